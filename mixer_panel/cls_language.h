@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+
+namespace vlm {
+
+class ErrorReporter;
+
+// The two deliverables build in the same catalogue; they differ in the name of
+// language 7, in whether setLanguage takes a file path, and in the fourth
+// operation (getLanguage in the control library, translationPath in the
+// program; both are available here).
+enum class LanguageBuild { Control, Program };
+
+// The translation catalogue.  Texts are looked up by their English wording in
+// the language file "<Language>Translation.xml"; a text the file does not hold
+// yet is added with itself as its translation and the file is saved at once.
+class clsLanguage {
+public:
+    clsLanguage(LanguageBuild build, ErrorReporter* err, QString folder = {});
+    clsLanguage(const clsLanguage&) = delete;
+    clsLanguage& operator=(const clsLanguage&) = delete;
+
+    // Control library: an empty TranslationPath selects the default file.
+    // Program: TranslationPath is ignored; the default file is always used.
+    void setLanguage(std::int32_t nLanguage, const QString& TranslationPath = {});
+
+    // Trims `text` (in the caller's variable, spaces only) and returns what to
+    // show for it.  Never fails towards the caller.
+    QString translateText(QString& text);
+    QString translateText(const QString& text)
+    {
+        QString copy = text;
+        return translateText(copy);
+    }
+
+    void CreateLanguages();
+    QString getLanguage() const;
+    QString translationPath() const;
+
+    QString languageName() const { return m_name; }
+    LanguageBuild build() const { return m_build; }
+    const pugi::xml_document& document() const { return m_doc; }
+
+    // The language name of an index in a build; empty for an unknown index.
+    static QString nameOf(LanguageBuild build, std::int32_t index);
+    // Space-only trimming as the catalogue does it.
+    static QString trimSpaces(const QString& text);
+
+private:
+    bool saveMerged();
+    void report(const char* operation, const QString& description);
+
+    LanguageBuild m_build;
+    ErrorReporter* m_err;
+    QString m_folder;
+    QString m_name;
+    QString m_path;
+    pugi::xml_document m_doc;
+};
+
+} // namespace vlm
