@@ -1,0 +1,150 @@
+#include "cls_language.h"
+#include "error_reporter.h"
+#include "fakes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace vlm;
+
+namespace {
+
+struct LanguageFixture : ::testing::Test {
+    QString file(const QString& name) const { return home.file(name); }
+    QString content(const QString& name) const { return QString::fromUtf8(test::readAll(file(name))); }
+
+    test::TempHome home;
+    ErrorReporter err;
+};
+
+} // namespace
+
+TEST_F(LanguageFixture, MissingFileIsCreatedAndMissesAreAppended)
+{
+    clsLanguage lang(LanguageBuild::Program, &err, home.path());
+    lang.setLanguage(1);
+    EXPECT_EQ(content(QStringLiteral("SpanishTranslation.xml")).trimmed(),
+              QStringLiteral("<Translations Language=\"Spanish\" />"));
+    EXPECT_EQ(lang.translationPath(), file(QStringLiteral("SpanishTranslation.xml")));
+
+    QString text = QStringLiteral("  Formula Name: ");
+    EXPECT_EQ(lang.translateText(text), QStringLiteral("Formula Name:"));
+    EXPECT_EQ(text, QStringLiteral("Formula Name:"));  // the caller's text is trimmed too
+    EXPECT_EQ(lang.translateText(QStringLiteral("O'Neil \"quoted\" ]['")), QStringLiteral("O'Neil \"quoted\" ]['"));
+    EXPECT_EQ(lang.translateText(QStringLiteral("ok")), QStringLiteral("ok"));
+    EXPECT_EQ(lang.translateText(QStringLiteral("OK")), QStringLiteral("OK"));
+    EXPECT_EQ(lang.translateText(QStringLiteral("ok")), QStringLiteral("ok"));  // found, not added twice
+    EXPECT_EQ(lang.translateText(QString()), QString());
+    EXPECT_EQ(lang.translateText(QStringLiteral("\tTab\n")), QStringLiteral("\tTab\n"));  // only spaces trimmed
+
+    clsLanguage again(LanguageBuild::Program, &err, home.path());
+    again.setLanguage(1);
+    const pugi::xpath_node_set entries = again.document().select_nodes("//Translate");
+    QStringList english;
+    for (const auto& n : entries) {
+        EXPECT_STREQ(n.node().attribute("English").value(), n.node().attribute("Translated").value());
+        english << QString::fromUtf8(n.node().attribute("English").value());
+    }
+    EXPECT_EQ(english, (QStringList{QStringLiteral("Formula Name:"), QStringLiteral("O'Neil \"quoted\" ]['"),
+                                    QStringLiteral("ok"), QStringLiteral("OK"), QString(),
+                                    QStringLiteral("\tTab\n")}));
+    EXPECT_TRUE(err.reports().empty());
+}
+
+TEST_F(LanguageFixture, TranslationsAreUsedAsWritten)
+{
+    test::writeAll(file(QStringLiteral("GermanTranslation.xml")),
+                   "<?xml version=\"1.0\"?>\n"
+                   "<Translations Language=\"German\">"
+                   "<Translate English=\"Cancel\" Translated=\" Abbrechen \"/>"
+                   "<Translate English=\"Cancel\" Translated=\"Second\"/>"
+                   "<Translate English=\"Save\" Translated=\"\"/>"
+                   "<Translate English=\"Open\"/>"
+                   "<Translate English=\"Jar\" Translated=\"Tiegel \xC3\xA4\xC3\xB6\xC3\xBC \xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA\xD0\xB0\"/>"
+                   "</Translations>");
+    clsLanguage lang(LanguageBuild::Program, &err, home.path());
+    lang.setLanguage(2);
+    EXPECT_EQ(lang.translateText(QStringLiteral("Cancel")), QStringLiteral(" Abbrechen "));  // first one wins
+    EXPECT_EQ(lang.translateText(QStringLiteral("Save")), QStringLiteral("Save"));
+    EXPECT_EQ(lang.translateText(QStringLiteral("Open ")), QStringLiteral("Open"));
+    EXPECT_EQ(lang.translateText(QStringLiteral("Jar")), QString::fromUtf8("Tiegel äöü Банка"));
+
+    // An addition writes the file back with its declaration and every entry,
+    // non-ASCII text intact.
+    lang.translateText(QStringLiteral("New text ü"));
+    const QString saved = content(QStringLiteral("GermanTranslation.xml"));
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("<?xml"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QString::fromUtf8("Tiegel äöü Банка")));
+    EXPECT_TRUE(saved.contains(QString::fromUtf8("English=\"New text ü\"")));
+}
+
+TEST_F(LanguageFixture, UnparsableFileIsLeftAsItWas)
+{
+    const QByteArray broken = "<Translations Language=\"French\"><Translate English=\"a\"";
+    test::writeAll(file(QStringLiteral("FrenchTranslation.xml")), broken);
+    clsLanguage lang(LanguageBuild::Program, &err, home.path());
+    lang.setLanguage(3);
+    EXPECT_EQ(lang.translateText(QStringLiteral(" a ")), QStringLiteral("a"));
+    EXPECT_EQ(lang.translateText(QStringLiteral("b")), QStringLiteral("b"));
+    EXPECT_EQ(test::readAll(file(QStringLiteral("FrenchTranslation.xml"))), broken);
+}
+
+TEST_F(LanguageFixture, FileNamesOfTheTwoBuilds)
+{
+    struct Case {
+        LanguageBuild build;
+        int index;
+        QString path;
+        const char* expectedFile;
+        const char* attribute;
+    };
+    const QString custom = file(QStringLiteral("custom/SharedTranslation.xml"));
+    QDir(home.path()).mkpath(QStringLiteral("custom"));
+    const Case cases[] = {
+        {LanguageBuild::Control, 7, {}, "PolishTranslation.xml", "Polish"},
+        {LanguageBuild::Program, 7, {}, "SwissTranslation.xml", "Swiss"},
+        {LanguageBuild::Program, 4, custom, "RussianTranslation.xml", "Russian"},  // the program ignores the path
+        {LanguageBuild::Control, 9, {}, "Translation.xml", ""},
+        {LanguageBuild::Control, 5, custom, "custom/SharedTranslation.xml", "Portuguese"},
+    };
+    for (const Case& c : cases) {
+        clsLanguage lang(c.build, &err, home.path());
+        lang.setLanguage(c.index, c.path);
+        EXPECT_EQ(lang.translationPath(), file(QString::fromLatin1(c.expectedFile))) << c.expectedFile;
+        EXPECT_TRUE(QFileInfo::exists(file(QString::fromLatin1(c.expectedFile)))) << c.expectedFile;
+        EXPECT_EQ(lang.getLanguage(), QString::fromLatin1(c.attribute)) << c.expectedFile;
+    }
+}
+
+TEST_F(LanguageFixture, BeforeSetLanguageNothingIsWritten)
+{
+    clsLanguage lang(LanguageBuild::Control, &err, home.path());
+    EXPECT_EQ(lang.translateText(QStringLiteral(" x ")), QStringLiteral("x"));
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LanguageFixture, TwoCatalogueOverOneFileKeepEachOthersEntries)
+{
+    clsLanguage program(LanguageBuild::Program, &err, home.path());
+    program.setLanguage(6);
+    clsLanguage control(LanguageBuild::Control, &err, home.path());
+    control.setLanguage(6, program.translationPath());
+
+    program.translateText(QStringLiteral("From the program"));
+    control.translateText(QStringLiteral("From the control"));
+    program.translateText(QStringLiteral("Second from the program"));
+
+    const QString saved = content(QStringLiteral("ItalianTranslation.xml"));
+    for (const char* t : {"From the program", "From the control", "Second from the program"})
+        EXPECT_EQ(saved.count(QStringLiteral("English=\"%1\"").arg(QLatin1String(t))), 1) << t;
+
+    // A translator's edit made while both run survives the next addition.
+    QString edited = saved;
+    edited.replace(QStringLiteral("Translated=\"From the control\""), QStringLiteral("Translated=\"Dal controllo\""));
+    test::writeAll(file(QStringLiteral("ItalianTranslation.xml")), edited.toUtf8());
+    control.translateText(QStringLiteral("Another"));
+    EXPECT_EQ(control.translateText(QStringLiteral("From the control")), QStringLiteral("Dal controllo"));
+    EXPECT_TRUE(content(QStringLiteral("ItalianTranslation.xml")).contains(QStringLiteral("Dal controllo")));
+}
