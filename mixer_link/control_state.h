@@ -1,7 +1,9 @@
 #pragma once
 
 #include "device_command.h"
+#include "serial_port.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -11,6 +13,7 @@
 namespace vlm {
 class Clock;
 class ErrorReporter;
+class EventPump;
 class Prompter;
 class clsLanguage;
 } // namespace vlm
@@ -58,6 +61,9 @@ struct ControlState {
     // Services of the platform layer.
     Clock* clock = nullptr;        // time for every wait, time-out and mix time
     Prompter* prompter = nullptr;  // message boxes
+    EventPump* pump = nullptr;     // how waits let events run; null: Qt's event loop
+    SerialPortFactory portFactory; // makes the serial port of each link start; empty: termios
+    QByteArray accessCode;         // the mixer's logon code; empty: VELMORAN_ACCESS_CODE or the factory code
     QString folder;                // the control library's folder (debug logs, language file)
     QString appTitle = QStringLiteral("VlmCtl");  // title of message boxes that name none
 

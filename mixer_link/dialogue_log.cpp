@@ -96,10 +96,15 @@ void DialogueLog::report(const char* operation, const QString& description)
         m_state.g_Err->report(QStringLiteral("clsComm:") + QLatin1String(operation), description);
 }
 
-void DialogueLog::DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, const ExchangeView& view)
+void DialogueLog::DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, const ExchangeView& view,
+                               bool maskData)
 {
     try {
-        const QString text = byteText(vBuf);
+        QString text;
+        if (maskData && !vBuf.empty())
+            text = byteText(Bytes(vBuf.begin(), vBuf.begin() + 1)) + QStringLiteral("** ").repeated(static_cast<qsizetype>(vBuf.size() - 1));
+        else
+            text = byteText(vBuf);
         if (!m_state.g_Admin)
             return;
         if (bSending) {

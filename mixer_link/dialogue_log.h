@@ -21,7 +21,10 @@ class DialogueLog {
 public:
     explicit DialogueLog(ControlState& state);
 
-    void DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, const ExchangeView& view);
+    // With `maskData` every byte after the command code is written as "**"
+    // (a frame that carries the mixer's logon code).
+    void DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, const ExchangeView& view,
+                      bool maskData = false);
     void UpdateRunDoc(const QString& sResponse, bool bDebug, const ExchangeView& view);
     void UpdateCommandDoc(bool Send, const QString& strBytes, const ExchangeView& view);
     void CreateRunDoc();
