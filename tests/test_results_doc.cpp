@@ -1,3 +1,4 @@
+#include "comm_fixture.h"
 #include "error_reporter.h"
 #include "fakes.h"
 #include "frames.h"
@@ -16,14 +17,7 @@ struct ResultsFixture : ::testing::Test {
     {
         state.g_Err = &err;
         state.prompter = &prompter;
-        const char* types[] = {"Combination Mix", "Emulsion +", "Emulsion", "Normal", "Suspension < 2%",
-                               "Suspension > 2%", "Gel", "Paste", "Powder", "Manual"};
-        const char* sizes[] = {"Combination Mix", "15 ml", "20 ml", "30 ml", "50 ml",
-                               "100 ml", "200 ml", "300 ml", "500 ml", "1000 ml"};
-        for (int i = 0; i < 10; ++i) {
-            state.g_FormulaTypes[i] = QString::fromLatin1(types[i]);
-            state.g_JarSizes[i] = QString::fromLatin1(sizes[i]);
-        }
+        test::fillFormulaLists(state);
     }
 
     // A cReadLastID reply: positions 0 to 15 as given (0 and 1 as the mixer

@@ -1,0 +1,89 @@
+#pragma once
+
+// Pseudo-terminals for the tests of the termios port and for the link
+// benchmark: the port opens the slave side by its path, the test or the
+// simulated mixer sits on the master side.
+
+#include "mixer_sim.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace vlm::test {
+
+// A pseudo-terminal pair.  The slave side stays open here as well (in raw
+// mode), so the master side never sees a hang-up while the port under test
+// is closed.
+class PtyPair {
+public:
+    PtyPair();  // throws std::runtime_error
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    int master() const { return m_master; }
+    QString slavePath() const { return m_path; }
+
+    // Helpers for the master side.
+    void write(const Bytes& data) const;
+    // Reads what is waiting, waiting at most `seconds` for the first byte.
+    Bytes read(double seconds) const;
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
+
+// Sets an environment variable while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value);
+    ~ScopedEnv();
+
+private:
+    QByteArray m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+// Serves a MixerSim on a pseudo-terminal, in real time, from a thread of its
+// own.  Frames from the host take their wire time (timing().byteTime a
+// byte) before the mixer acts on them, and the mixer's bytes go out at
+// their paced times.  Use withSim() to look at the mixer while it runs.
+class PtyMixer : private MixerSim::Sink {
+public:
+    explicit PtyMixer(MixerSim& sim);
+    ~PtyMixer() override;
+
+    QString slavePath() const { return m_pty.slavePath(); }
+
+    template <class F>
+    auto withSim(F&& f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return f(m_sim);
+    }
+
+    // Seconds on the time base the mixer runs on.
+    static double now();
+
+private:
+    void run();
+    void bytes(const Bytes& data) override;
+    void ctsToggle() override {}
+
+    PtyPair m_pty;
+    MixerSim& m_sim;
+    std::mutex m_mutex;
+    std::atomic<bool> m_stop{false};
+    int m_wake[2] = {-1, -1};
+    double m_wireFree = 0.0;
+    std::thread m_thread;
+};
+
+} // namespace vlm::test
