@@ -26,6 +26,7 @@ public:
     PtyPair& operator=(const PtyPair&) = delete;
 
     int master() const { return m_master; }
+    int slave() const { return m_slave; }
     QString slavePath() const { return m_path; }
 
     // Helpers for the master side.

@@ -1,0 +1,135 @@
+// The termios serial port on a pseudo-terminal pair (bytes only: a
+// pseudo-terminal has no CTS line).
+#include "error_reporter.h"
+#include "fakes.h"
+#include "pty_mixer.h"
+#include "serial_port.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <termios.h>
+#include <time.h>
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+long openError(int portNumber)
+{
+    TermiosSerialPort port;
+    try {
+        port.open(portNumber);
+    } catch (const NumberedError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+struct PtyPort : ::testing::Test {
+    PtyPort() : env("VELMORAN_COM9", pty.slavePath()) {}
+    PtyPair pty;
+    ScopedEnv env;
+};
+
+} // namespace
+
+TEST(SerialDevicePath, PortNumberOrEnvironment)
+{
+    EXPECT_EQ(serialDevicePath(1), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(serialDevicePath(4), QStringLiteral("/dev/ttyS3"));
+    EXPECT_EQ(serialDevicePath(0), QString());
+    ScopedEnv env("VELMORAN_COM2", QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(serialDevicePath(2), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(serialDevicePath(3), QStringLiteral("/dev/ttyS2"));
+}
+
+TEST_F(PtyPort, RawBytesBothWays)
+{
+    TermiosSerialPort port;
+    port.open(9);
+    ASSERT_TRUE(port.isOpen());
+
+    // 19200 baud, 8 data bits, no parity, one stop bit, raw, no flow control.
+    termios tio{};
+    ASSERT_EQ(tcgetattr(pty.slave(), &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B19200));
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ICRNL), 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);
+
+    // Bytes a terminal would otherwise translate or act on.
+    const Bytes frame{0x88, 0x0A, 0x0D, 0x11, 0x13, 0x03, 0x00, 0x7F, 0xFF, 0x04};
+    port.write(frame);
+    EXPECT_EQ(pty.read(1.0), frame);
+
+    EXPECT_EQ(port.bytesAvailable(), 0);
+    EXPECT_TRUE(port.readAll().empty());
+    pty.write(frame);
+    ASSERT_TRUE(port.waitForReadyRead(1.0));
+    EXPECT_EQ(port.bytesAvailable(), static_cast<int>(frame.size()));
+    EXPECT_EQ(port.readAll(), frame);
+    EXPECT_TRUE(port.readAll().empty());
+
+    port.close();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_THROW(port.write(frame), NumberedError);
+}
+
+TEST_F(PtyPort, WaitingForBytesSleeps)
+{
+    TermiosSerialPort port;
+    port.open(9);
+
+    // Nothing comes: the whole wait, asleep.
+    QElapsedTimer wall;
+    wall.start();
+    double cpu = threadCpuSeconds();
+    EXPECT_FALSE(port.waitForReadyRead(0.2));
+    cpu = threadCpuSeconds() - cpu;
+    EXPECT_GE(wall.nsecsElapsed(), 200'000'000);
+    EXPECT_LT(wall.nsecsElapsed(), 400'000'000);
+    EXPECT_LT(cpu, 0.02);
+
+    // Bytes come after 50 ms: the wait ends then.
+    std::thread writer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pty.write({0x06});
+    });
+    wall.restart();
+    EXPECT_TRUE(port.waitForReadyRead(2.0));
+    EXPECT_LT(wall.elapsed(), 1000);
+    writer.join();
+    EXPECT_EQ(port.readAll(), Bytes{0x06});
+}
+
+TEST_F(PtyPort, OpenErrors)
+{
+    TermiosSerialPort holder;
+    holder.open(9);
+    EXPECT_EQ(openError(9), kPortAlreadyOpen);  // also for root, who passes TIOCEXCL
+    holder.close();
+    EXPECT_EQ(openError(9), 0);
+
+    EXPECT_EQ(openError(0), kPortInvalid);
+    {
+        ScopedEnv missing("VELMORAN_COM9", QStringLiteral("/dev/no-such-serial-port"));
+        EXPECT_EQ(openError(9), kPortInvalid);
+    }
+    {
+        ScopedEnv notATerminal("VELMORAN_COM9", QStringLiteral("/dev/null"));
+        EXPECT_EQ(openError(9), kPortInvalid);
+    }
+}
