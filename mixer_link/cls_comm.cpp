@@ -54,7 +54,10 @@ Bytes accessCodeSetting(const ControlState& state)
 
 std::shared_ptr<clsComm> clsComm::create(ControlState& state, CommListener* listener)
 {
-    return std::make_shared<clsComm>(Private{}, state, listener);
+    // Not make_shared: the object's memory is freed when the last owner
+    // goes, not when the last weak reference does, so a use after that is
+    // caught by the sanitizers.
+    return std::shared_ptr<clsComm>(new clsComm(Private{}, state, listener));
 }
 
 clsComm::clsComm(Private, ControlState& state, CommListener* listener)
@@ -300,8 +303,6 @@ clsComm::Exchange clsComm::exchange(std::int32_t enuCommand, const Bytes* vData,
 
 void clsComm::drainStale()
 {
-    if (m_port->bytesAvailable() <= 0)
-        return;
     const Bytes stale = m_port->readAll();
     if (stale.empty())
         return;
@@ -370,18 +371,16 @@ bool clsComm::WaitForResponse(Bytes& resp, bool bDebug)
         bool matched = false;
         double quietUntil = 0.0;
         for (;;) {
-            if (m_port->bytesAvailable() > 0) {
-                const Bytes input = m_port->readAll();
-                if (!input.empty()) {
-                    appendBuffer(m_bytBuffer, input);
-                    m_log.DecodeBuffer(m_bytBuffer, false, bDebug, view());
-                    if (VerifyChecksum(m_bytBuffer)) {
-                        best = m_bytBuffer;
-                        matched = true;
-                    }
-                    if (matched)
-                        quietUntil = now() + m_quietGap;
+            const Bytes input = m_port->readAll();
+            if (!input.empty()) {
+                appendBuffer(m_bytBuffer, input);
+                m_log.DecodeBuffer(m_bytBuffer, false, bDebug, view());
+                if (VerifyChecksum(m_bytBuffer)) {
+                    best = m_bytBuffer;
+                    matched = true;
                 }
+                if (matched)
+                    quietUntil = now() + m_quietGap;
             }
             const double t = now();
             if (matched && (t >= quietUntil || t >= deadline)) {

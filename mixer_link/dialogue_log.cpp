@@ -100,13 +100,15 @@ void DialogueLog::DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, co
                                bool maskData)
 {
     try {
+        // Without service mode nothing is recorded, so the text is not even
+        // built (this runs for every read of a reply).
+        if (!m_state.g_Admin)
+            return;
         QString text;
         if (maskData && !vBuf.empty())
             text = byteText(Bytes(vBuf.begin(), vBuf.begin() + 1)) + QStringLiteral("** ").repeated(static_cast<qsizetype>(vBuf.size() - 1));
         else
             text = byteText(vBuf);
-        if (!m_state.g_Admin)
-            return;
         if (bSending) {
             UpdateCommandDoc(true, text, view);
         } else {

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -197,6 +198,8 @@ SerialPort::Bytes TermiosSerialPort::readAll()
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
         if (n > 0) {
             out.insert(out.end(), chunk, chunk + n);
+            if (static_cast<std::size_t>(n) < sizeof chunk)
+                break;  // that was all
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -212,10 +215,7 @@ bool TermiosSerialPort::waitForReadyRead(double seconds)
 {
     if (!isOpen())
         return false;
-    if (bytesAvailable() > 0)
-        return true;
-    if (!(seconds > 0.0))
-        return false;
+    seconds = std::max(0.0, seconds);
     const double whole = std::floor(seconds);
     timespec limit{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
     pollfd p{m_fd, POLLIN, 0};

@@ -237,6 +237,7 @@ void MixerSim::deliver(int command, Bytes r, double t)
     }
     const bool split = takeFault(Fault::Split, command);
     const bool stale = takeFault(Fault::Stale, command);
+    lastReplySize = r.size();
 
     double when = t + m_timing.replyDelay;
     if (m_timing.byteTime > 0.0) {
@@ -752,6 +753,11 @@ SerialPortFactory SimPort::factory(MixerSim& sim, ManualClock& clock)
 void SimPump::processEvents(double maxWaitSeconds)
 {
     ++calls;
+    ++depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth};
     if (onPump) {
         auto hook = onPump;
         hook();

@@ -150,6 +150,7 @@ public:
     Bytes programInForce() const;
     const MixData& lastMix() const { return m_last; }
     int portOpens = 0;  // counted by the port
+    std::size_t lastReplySize = 0;  // bytes of the last reply sent
 
     // Program of a preset: PreGrind 1 for type 5, else 0; FreeSpin 2; two
     // timed steps ((10 + 2 * jar) s and 20 s; one step for type 0).
@@ -305,6 +306,7 @@ public:
     std::function<void()> onPump;
 
     int calls = 0;
+    int depth = 0;  // processEvents calls on the stack (1: the outermost)
     int sleeps = 0;
     double slept = 0.0;
 
