@@ -1,6 +1,6 @@
 // Opening and closing the link.
 #include "comm_fixture.h"
-#include "pty_mixer.h"
+#include "pty_link.h"
 #include "xml_file.h"
 
 #include <QElapsedTimer>
@@ -211,28 +211,16 @@ TEST_F(Connection, ClearBufferSendsOkWithoutTouchingThePanelState)
 // pseudo-terminal, the simulated mixer in real time behind it.
 TEST(ConnectionOverPty, StartsAndStopsOverTermios)
 {
-    TempHome home;
-    ErrorReporter err;
-    ScriptedPrompter prompter;
-    MixerSim sim;
-    PtyMixer server(sim);
-    ScopedEnv env("VELMORAN_COM7", server.slavePath());
-    ControlState state;
-    state.g_Err = &err;
-    state.prompter = &prompter;
-    state.folder = home.path();
-    state.fillNameTables();
-
-    auto link = clsComm::create(state);
+    PtyLink pty(7, MixerSim::Timing());
     QElapsedTimer timer;
     timer.start();
-    ASSERT_TRUE(link->startVelmoran(7));
+    ASSERT_TRUE(pty.link->startVelmoran(7));
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_EQ(state.g_HardwareVersion, QStringLiteral("1.23A"));
-    EXPECT_TRUE(link->SendCommand(cGetProgram));
-    link->release();
-    EXPECT_EQ(server.withSim([](MixerSim& s) { return s.commands(); }),
+    EXPECT_EQ(pty.state.g_HardwareVersion, QStringLiteral("1.23A"));
+    EXPECT_TRUE(pty.link->SendCommand(cGetProgram));
+    pty.link->release();
+    EXPECT_EQ(pty.server.withSim([](MixerSim& s) { return s.commands(); }),
               (std::vector<int>{cProgrammer, cReadVersion, cGetProgram, cUnlockOK, cLogoff}));
-    EXPECT_TRUE(err.reports().empty());
+    EXPECT_TRUE(pty.err.reports().empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -137,6 +138,8 @@ void PtyMixer::bytes(const Bytes& data)
 
 void PtyMixer::run()
 {
+    // Pace the bytes as a UART would: wake on time, not up to 50 us late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     const double byteTime = m_sim.timing().byteTime;
     while (!m_stop) {
         double wait = 0.1;
