@@ -1,0 +1,228 @@
+#include "database.h"
+
+#include "schema_sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlResult>
+#include <QUrl>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace vlm::app {
+
+namespace {
+
+constexpr int kApplicationId = 1447841106;  // 'VLMR', set by schema.sql
+const char* const kTables[] = {"Formula", "FormChem", "Chemical", "Log", "LogChem", "Patient", "RXs", "Options"};
+
+QString describe(const QSqlError& error)
+{
+    const QString db = error.databaseText();
+    const QString driver = error.driverText();
+    if (db.isEmpty())
+        return driver;
+    if (driver.isEmpty())
+        return db;
+    return driver + QStringLiteral(": ") + db;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A failure while opening or checking: only a lock held by someone else (or
+// a missing driver, number 0) is something other than an unusable file.
+[[noreturn]] void rethrowAsInvalid(const DbError& e)
+{
+    if (e.isBusy() || e.number() == 0)
+        throw e;
+    throw InvalidDatabase(e.number(), e.description(), e.statement());
+}
+
+void checkDatabase(const QSqlDatabase& db)
+{
+    try {
+        execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        // The first read of the file: a file that is not SQLite fails here.
+        QSqlQuery tables = execSql(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        QStringList present;
+        while (tables.next())
+            present << tables.value(0).toString().toLower();
+        for (const char* table : kTables) {
+            if (!present.contains(QString::fromLatin1(table).toLower()))
+                throw InvalidDatabase(0, QStringLiteral("Not a Velmoran database: it has no table %1")
+                                             .arg(QString::fromLatin1(table)));
+        }
+        QSqlQuery id = execSql(db, QStringLiteral("PRAGMA application_id"));
+        if (id.next() && id.value(0).toInt() != 0 && id.value(0).toInt() != kApplicationId)
+            throw InvalidDatabase(0, QStringLiteral("Not a Velmoran database: it belongs to another program"));
+    } catch (const InvalidDatabase&) {
+        throw;
+    } catch (const DbError& e) {
+        rethrowAsInvalid(e);
+    }
+
+    QSqlQuery fk = execSql(db, QStringLiteral("PRAGMA foreign_keys"));
+    if (!fk.next() || fk.value(0).toInt() != 1)
+        throw DbError(0, QStringLiteral("This SQLite cannot enforce foreign keys"));
+
+    sqlite3* handle = sqliteHandle(db);
+    if (handle && sqlite3_db_readonly(handle, "main") == 1)
+        throw InvalidDatabase(SQLITE_READONLY, QStringLiteral("The database file is read-only"));
+}
+
+void buildSchema(const QString& path, const QString& connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    if (!db.isValid())
+        throw DbError(0, QStringLiteral("The SQLite driver of Qt (QSQLITE) is not available"));
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw DbError(db.lastError());
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        throw DbError(0, QStringLiteral("No SQLite handle for the new database"));
+    auto run = [handle](const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(handle, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(handle));
+            const int code = sqlite3_extended_errcode(handle);
+            sqlite3_free(message);
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw DbError(code, text, QStringLiteral("schema.sql"));
+        }
+    };
+    run("BEGIN");
+    run(schemaScript());
+    run("COMMIT");
+    db.close();
+}
+
+} // namespace
+
+DbError::DbError(const QSqlError& error, QString statement)
+    : NumberedError(error.nativeErrorCode().toLong(), describe(error)), m_statement(std::move(statement))
+{
+}
+
+DbError::DbError(long number, const QString& description, QString statement)
+    : NumberedError(number, description), m_statement(std::move(statement))
+{
+}
+
+QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    if (!db.isOpen())
+        throw DbError(0, QStringLiteral("The database is not open"), sql);
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError(), sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(query.lastError(), sql);
+    return query;
+}
+
+qint64 insertedKey(const QSqlQuery& query)
+{
+    bool ok = false;
+    const qint64 key = query.lastInsertId().toLongLong(&ok);
+    if (!ok || key <= 0)
+        throw DbError(0, QStringLiteral("The new row has no key"), query.lastQuery());
+    return key;
+}
+
+const char* schemaScript()
+{
+    return generated::kSchemaSql;
+}
+
+QString connectionText(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + QStringLiteral("?mode=rw");
+}
+
+void createDatabase(const QString& path)
+{
+    const QFileInfo target(path);
+    if (target.exists())
+        throw DbError(0, QStringLiteral("A file is already there: %1").arg(path));
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + id
+        + QStringLiteral(".new");
+    const QString connection = QStringLiteral("velmoran-new-") + id;
+    try {
+        buildSchema(temp, connection);
+        QSqlDatabase::removeDatabase(connection);
+        if (!QFile::rename(temp, path))
+            throw DbError(0, QStringLiteral("The new database could not be moved to %1").arg(path));
+    } catch (...) {
+        dropConnection(connection);
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+QSqlDatabase openDatabase(const QString& path, const QString& connectionName)
+{
+    dropConnection(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    if (!db.isValid())
+        throw DbError(0, QStringLiteral("The SQLite driver of Qt (QSQLITE) is not available"));
+    db.setDatabaseName(connectionText(path));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        rethrowAsInvalid(DbError(db.lastError()));
+    try {
+        checkDatabase(db);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    return db;
+}
+
+void dropConnection(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QStringList declaredTypes(const QSqlQuery& query)
+{
+    QStringList out;
+    const QSqlResult* result = query.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return out;
+    sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    if (!statement)
+        return out;
+    const int count = sqlite3_column_count(statement);
+    for (int i = 0; i < count; ++i) {
+        const char* type = sqlite3_column_decltype(statement, i);
+        out << (type ? QString::fromUtf8(type) : QString());
+    }
+    return out;
+}
+
+} // namespace vlm::app

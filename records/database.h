@@ -1,0 +1,78 @@
+#pragma once
+
+// The database file: laying down a new one, opening and checking one, and
+// running statements with bound values.
+
+#include "error_reporter.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace vlm::app {
+
+// A statement or an opening that the database refused.  number() is SQLite's
+// extended result code (787 for a foreign key that forbids the change), or 0
+// when the failure did not come from SQLite.
+class DbError : public NumberedError {
+public:
+    DbError(const QSqlError& error, QString statement = {});
+    DbError(long number, const QString& description, QString statement = {});
+
+    // The change was refused because a row still refers to this one (or
+    // refers to a row that does not exist).
+    bool isForeignKey() const { return number() == 787; }
+    bool isConstraint() const { return (number() & 0xff) == 19; }
+    // The file is locked by another program for the moment.
+    bool isBusy() const { return (number() & 0xff) == 5 || (number() & 0xff) == 6; }
+    // The statement text (with its ? placeholders, never the values).
+    const QString& statement() const { return m_statement; }
+
+private:
+    QString m_statement;
+};
+
+// The file is not a database this program can use: missing rights, not a
+// SQLite file, damaged, read-only, or a SQLite file without our tables.
+class InvalidDatabase : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// Prepares `sql` on `db`, binds `values` to its ? placeholders in order and runs
+// it.  The returned query holds the rows of a SELECT (positioned before the
+// first) or the number of rows changed (numRowsAffected()).  A refusal throws
+// DbError.  Values are never spliced into the statement text.
+QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// The key the last INSERT on this query's connection gave its row.
+qint64 insertedKey(const QSqlQuery& query);
+
+// The text of schema.sql.
+const char* schemaScript();
+
+// Lays down a new database at `path` with the schema and its Options row.  The
+// file is built under a temporary name in the same folder and renamed into
+// place, so a failure never leaves a half-made database; an existing file is
+// never replaced.  Throws DbError on failure.
+void createDatabase(const QString& path);
+
+// The connection text of a file: a SQLite URI that opens an existing file for
+// reading and writing and never creates one.
+QString connectionText(const QString& path);
+
+// Opens `path` as the connection named `connectionName` (replacing an earlier
+// connection of that name), switches foreign keys on and checks that the file
+// is one of our databases and writable.  Throws InvalidDatabase when it is not,
+// DbError for other failures (a locked file, a missing driver).
+QSqlDatabase openDatabase(const QString& path, const QString& connectionName);
+
+// Closes and forgets the connection of that name, if there is one.
+void dropConnection(const QString& connectionName);
+
+// The declared type of each result column of a prepared SQLite query, as the
+// table declares it ("VARCHAR(50)", "MONEY", ...); empty for a computed column.
+QStringList declaredTypes(const QSqlQuery& query);
+
+} // namespace vlm::app

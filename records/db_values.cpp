@@ -1,0 +1,222 @@
+#include "db_values.h"
+
+#include "error_reporter.h"
+#include "xml_file.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vlm::app {
+
+namespace err {
+
+void raise(long number, const QString& detail)
+{
+    QString text;
+    switch (number) {
+    case Overflow: text = QStringLiteral("Overflow"); break;
+    case TypeMismatch: text = QStringLiteral("Type mismatch"); break;
+    case ObjectNotSet: text = QStringLiteral("Object variable not set"); break;
+    case InvalidUseOfNull: text = QStringLiteral("Invalid use of Null"); break;
+    case NoCurrentRecord: text = QStringLiteral("No current record"); break;
+    default: text = QStringLiteral("Error %1").arg(number); break;
+    }
+    if (!detail.isEmpty())
+        text += QStringLiteral(": ") + detail;
+    throw NumberedError(number, text);
+}
+
+} // namespace err
+
+namespace {
+
+// Rounds to the nearest whole count, halves away from zero; overflow is an error.
+qint64 roundToRaw(long double value)
+{
+    constexpr long double limit = 9223372036854775808.0L;  // 2^63
+    if (!std::isfinite(value) || value >= limit || value < -limit)
+        err::raise(err::Overflow, QStringLiteral("money amount out of range"));
+    const long double rounded = std::round(value);
+    if (rounded >= limit || rounded < -limit)
+        err::raise(err::Overflow, QStringLiteral("money amount out of range"));
+    return static_cast<qint64>(rounded);
+}
+
+quint64 magnitude(qint64 v)
+{
+    return v < 0 ? quint64(0) - static_cast<quint64>(v) : static_cast<quint64>(v);
+}
+
+} // namespace
+
+Money Money::fromDouble(double units)
+{
+    return Money(roundToRaw(static_cast<long double>(units) * kScale));
+}
+
+Money Money::fromText(const QString& text, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        negative = s[i++] == QLatin1Char('-');
+    quint64 whole = 0;
+    int digits = 0;
+    constexpr quint64 maxWhole = quint64(std::numeric_limits<qint64>::max()) / kScale;
+    for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i, ++digits) {
+        whole = whole * 10 + quint64(s[i].unicode() - '0');
+        if (whole > maxWhole)
+            return {};
+    }
+    quint64 fraction = 0;
+    int fractionDigits = 0;
+    bool roundUp = false;
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        for (++i; i < s.size() && s[i].isDigit() && s[i].unicode() < 128; ++i, ++digits) {
+            const int d = s[i].unicode() - '0';
+            if (fractionDigits < 4)
+                fraction = fraction * 10 + quint64(d);
+            else if (fractionDigits == 4)
+                roundUp = d >= 5;
+            ++fractionDigits;
+        }
+    }
+    if (digits == 0 || i != s.size())
+        return {};
+    for (int k = fractionDigits; k < 4; ++k)
+        fraction *= 10;
+    const quint64 value = whole * kScale + fraction + (roundUp ? 1 : 0);
+    if (value > quint64(std::numeric_limits<qint64>::max()))
+        return {};
+    if (ok)
+        *ok = true;
+    return Money(negative ? -static_cast<qint64>(value) : static_cast<qint64>(value));
+}
+
+Money Money::fromDb(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return Money(value.toLongLong());
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            err::raise(err::Overflow, QStringLiteral("money amount out of range"));
+        return Money(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money(roundToRaw(static_cast<long double>(value.toDouble())));
+    default:
+        err::raise(err::TypeMismatch, QStringLiteral("not a money amount: %1").arg(value.toString()));
+    }
+}
+
+QString Money::toString() const
+{
+    const quint64 a = magnitude(m_raw);
+    QString out = QString::number(a / kScale);
+    quint64 fraction = a % kScale;
+    if (fraction != 0) {
+        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        out += QLatin1Char('.') + digits;
+    }
+    return m_raw < 0 ? QLatin1Char('-') + out : out;
+}
+
+QString Money::format(const QString& symbol, const QLocale& locale) const
+{
+    const quint64 cents = (magnitude(m_raw) + 50) / 100;
+    const QString whole = QString::number(cents / 100);
+    QString grouped;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += locale.groupSeparator();
+        grouped += whole[i];
+    }
+    const QString number = grouped + locale.decimalPoint()
+        + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    const QString sign = (m_raw < 0 && cents != 0) ? locale.negativeSign() : QString();
+    return symbol + QLatin1Char(' ') + sign + number;
+}
+
+Money Money::operator*(double factor) const
+{
+    return Money(roundToRaw(static_cast<long double>(m_raw) * factor));
+}
+
+Money Money::operator+(Money other) const
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(m_raw, other.m_raw, &sum))
+        err::raise(err::Overflow, QStringLiteral("money amount out of range"));
+    return Money(sum);
+}
+
+Money Money::operator-(Money other) const
+{
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(m_raw, other.m_raw, &difference))
+        err::raise(err::Overflow, QStringLiteral("money amount out of range"));
+    return Money(difference);
+}
+
+namespace {
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+QDateTime zeroDate()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+bool isNoDate(const QDateTime& when)
+{
+    return !when.isValid() || when == zeroDate();
+}
+
+QVariant dateToDb(const QDateTime& when)
+{
+    if (isNoDate(when))
+        return QVariant(QMetaType::fromType<QString>());
+    return when.toLocalTime().toString(kDateFormat);
+}
+
+QVariant dayToDb(const QDate& day)
+{
+    return dateToDb(QDateTime(day, QTime(0, 0)));
+}
+
+QDateTime dateFromDb(const QVariant& value)
+{
+    if (value.isNull())
+        return zeroDate();
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return zeroDate();
+    const QDateTime when = QDateTime::fromString(text, kDateFormat);
+    if (!when.isValid())
+        err::raise(err::TypeMismatch, QStringLiteral("not a date: %1").arg(text));
+    return when;
+}
+
+QVariant xmlToDb(const pugi::xml_document& doc)
+{
+    return xmlText(doc);
+}
+
+void xmlFromDb(pugi::xml_document& doc, const QVariant& value)
+{
+    if (!loadXmlText(doc, value.toString()))
+        doc.reset();
+}
+
+} // namespace vlm::app
