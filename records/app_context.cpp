@@ -1,0 +1,111 @@
+#include "app_context.h"
+
+#include "cls_language.h"
+#include "cls_options.h"
+#include "cls_search.h"
+#include "database.h"
+#include "db_values.h"
+#include "error_reporter.h"
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vlm::app {
+
+namespace {
+std::atomic<int> g_contextCount{0};
+}
+
+AppContext::AppContext(ErrorReporter& err, Prompter& prompter, ShellDialogs& dialogs)
+    : gErr(&err),
+      prompter(&prompter),
+      dialogs(&dialogs),
+      endProgram([] {
+          std::fflush(nullptr);
+          std::_Exit(EXIT_SUCCESS);
+      }),
+      m_connectionName(QStringLiteral("velmoran-%1").arg(++g_contextCount))
+{
+}
+
+AppContext::~AppContext()
+{
+    m_search.reset();
+    dropConnection(m_connectionName);
+}
+
+void AppContext::createOptions()
+{
+    gOptions = std::make_unique<clsOptions>(*this);
+}
+
+QSqlDatabase AppContext::gConn() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlDatabase AppContext::openDB()
+{
+    static const QString tag = QStringLiteral("frmMain:openDB");
+    bool retried = false;
+    for (;;) {
+        if (gConn().isOpen())
+            return gConn();
+
+        QString path;
+        try {
+            if (!gOptions)
+                err::raise(err::ObjectNotSet, QStringLiteral("the settings are not loaded"));
+            path = gOptions->DBLocation();
+        } catch (const std::exception& e) {
+            gErr->report(tag, e);
+            return gConn();
+        }
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            message(QStringLiteral("Database file not found. Please set in options"), MsgButtons::OK,
+                    MsgIcon::Information, QStringLiteral("DATABASE NOT FOUND"));
+            return gConn();
+        }
+
+        try {
+            gConnString = connectionText(path);
+            return openDatabase(path, m_connectionName);
+        } catch (const InvalidDatabase& e) {
+            if (retried)
+                throw;  // the one retry after the Options dialog failed too
+            const MsgResult answer = message(T(QStringLiteral("Database location invalid, please select new location.")),
+                                             MsgButtons::YesNoCancel, MsgIcon::None, title);
+            if (answer != MsgResult::Yes) {
+                endProgram();
+                return gConn();
+            }
+            retried = true;
+            dialogs->showOptions(*this);
+        } catch (const std::exception& e) {
+            gErr->report(tag, e);
+            return gConn();
+        }
+    }
+}
+
+clsSearch& AppContext::gSearch()
+{
+    if (!m_search)
+        m_search = std::make_unique<clsSearch>(*this);
+    return *m_search;
+}
+
+QString AppContext::T(const QString& english) const
+{
+    return gLang ? gLang->translateText(english) : english;
+}
+
+MsgResult AppContext::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) const
+{
+    return prompter->message(text, buttons, icon, title);
+}
+
+} // namespace vlm::app

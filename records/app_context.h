@@ -1,0 +1,119 @@
+#pragma once
+
+// The program-wide objects of the main program that the record store, the
+// shell, the views and the reports share, under the names the rest of the
+// program knows them by: the one database connection (reached through
+// openDB), gOptions, gErr, gLang and gSearch.  The main window creates one
+// AppContext at start-up and keeps it until the program ends.
+
+#include "prompter.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace vlm {
+class ErrorReporter;
+class clsLanguage;
+} // namespace vlm
+
+namespace vlm::app {
+
+class AppContext;
+class clsFormula;
+class clsOptions;
+class clsSearch;
+
+// The log-initials dialog (frmInitials) as the log records use it: a new one
+// for every finished mix.
+class InitialsDialog {
+public:
+    virtual ~InitialsDialog() = default;
+    // The Formula document that came back with the mix.
+    virtual void setFormula(const pugi::xml_document& logFormula) = 0;
+    // The lot shown in the dialog.
+    virtual void setLog_Lot(const QString& lot) = 0;
+    // Shows the dialog modally; returns when it is hidden (OK with both
+    // initials given, or Cancel).
+    virtual void showModal() = 0;
+    // The formula to log; null when cancelled or when no formula with a key
+    // was chosen.
+    virtual std::shared_ptr<clsFormula> getFormula() = 0;
+    // The initials of the compounder and of the verifier, as typed.
+    virtual QString initials() const = 0;
+    virtual QString verified() const = 0;
+};
+
+// The shell's dialogs that the record store shows.  The shell supplies the real
+// ones; tests supply fakes.
+class ShellDialogs {
+public:
+    virtual ~ShellDialogs() = default;
+    // frmOptions: a new Options dialog over ctx.gOptions, shown modally with no
+    // owner.  Returns when it closes; Save has then written every field into
+    // gOptions and saved the settings file, Cancel has changed nothing.
+    virtual void showOptions(AppContext& ctx) = 0;
+    // frmWizard: the first-run language chooser, shown modally.  Returns the
+    // language index clicked, 0 when it was closed without a choice.
+    virtual qint16 chooseLanguage(AppContext& ctx) = 0;
+    // frmInitials: a new log-initials dialog.
+    virtual std::unique_ptr<InitialsDialog> newInitialsDialog(AppContext& ctx) = 0;
+};
+
+class AppContext {
+public:
+    // The reporter, the message boxes and the dialogs outlive the context.
+    // The connection starts closed; gOptions, gLang and gSearch start empty.
+    AppContext(ErrorReporter& err, Prompter& prompter, ShellDialogs& dialogs);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    // Creates gOptions from options.xml in the program folder (on the first
+    // run: writes the file, asks the language and lays down a new database).
+    void createOptions();
+
+    // The one shared database connection, opened first when it is not open:
+    // a missing file gives the "not found" box and a closed connection; a file
+    // that is not a usable database asks for a new location (Yes shows the
+    // Options dialog and tries once more, No or Cancel end the program).  A
+    // failure of that one retry is thrown to the caller (DbError); other
+    // failures are reported and give the connection as it stands.  Callers use
+    // the result at once for one statement and keep no copy.
+    QSqlDatabase openDB();
+    // The shared connection as it stands, without opening it.
+    QSqlDatabase gConn() const;
+
+    // The program-wide pick list, created at its first use.
+    clsSearch& gSearch();
+
+    // A text through the catalogue when there is one, else unchanged.
+    QString T(const QString& english) const;
+    // A message box through the prompter.
+    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) const;
+
+    ErrorReporter* gErr;
+    Prompter* prompter;
+    ShellDialogs* dialogs;
+    std::unique_ptr<clsOptions> gOptions;
+    std::unique_ptr<clsLanguage> gLang;
+    // The connection text of the last opening.
+    QString gConnString;
+    // Caption of message boxes that name "the program's title", and of those
+    // that name its product name.
+    QString title = QStringLiteral("Velmoran");
+    QString productName = QStringLiteral("Velmoran");
+    // Ends the program at once, without its shut-down steps (the answer No or
+    // Cancel to the invalid-location question).  Tests replace it.
+    std::function<void()> endProgram;
+
+private:
+    QString m_connectionName;
+    std::unique_ptr<clsSearch> m_search;
+};
+
+} // namespace vlm::app
