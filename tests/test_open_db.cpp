@@ -1,0 +1,196 @@
+#include "app_fakes.h"
+#include "cls_options.h"
+#include "database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace vlm;
+using namespace vlm::app;
+
+namespace {
+
+const QString kInvalid = QStringLiteral("Database location invalid, please select new location.");
+const QString kNotFound = QStringLiteral("Database file not found. Please set in options");
+
+// The first run has laid down velmoran.db in the program folder.
+struct OpenDbTest : ::testing::Test, test::AppFixture {
+    OpenDbTest() { ctx.createOptions(); }
+
+    QString goodDb() const { return clsOptions::defaultDBLocation(); }
+    // A copy of the new database under another name.
+    QString copyOfGoodDb(const QString& name) const
+    {
+        const QString path = home.file(name);
+        QFile::copy(goodDb(), path);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(OpenDbTest, OpensOnceAndKeepsTheConnection)
+{
+    EXPECT_TRUE(QFileInfo(goodDb()).isFile());
+    QSqlDatabase db = ctx.openDB();
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(ctx.gConnString, connectionText(goodDb()));
+    execSql(db, QStringLiteral("CREATE TEMP TABLE Marker (x)"));
+
+    // A location saved while the connection is open applies at the next start.
+    ctx.gOptions->setDBLocation(home.file(QStringLiteral("elsewhere.db")));
+    QSqlDatabase again = ctx.openDB();
+    EXPECT_TRUE(again.isOpen());
+    EXPECT_NO_THROW(execSql(again, QStringLiteral("SELECT x FROM Marker")));  // same connection: its temp table is there
+    EXPECT_EQ(ctx.gConnString, connectionText(goodDb()));
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(err.reports().empty());
+}
+
+TEST_F(OpenDbTest, MissingFileIsReportedAtEveryAccessAndNeverCreated)
+{
+    for (const QString& location : {home.file(QStringLiteral("gone.db")), QString()}) {
+        ctx.gOptions->setDBLocation(location);
+        for (int access = 0; access < 2; ++access) {
+            prompter.shown.clear();
+            EXPECT_FALSE(ctx.openDB().isOpen());
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0].text, kNotFound);
+            EXPECT_EQ(prompter.shown[0].title, QStringLiteral("DATABASE NOT FOUND"));
+            EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Information);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("gone.db"))));
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(err.reports().empty());
+
+    // A caller's statement then fails on the closed connection.
+    EXPECT_THROW(execSql(ctx.openDB(), QStringLiteral("SELECT 1")), DbError);
+}
+
+TEST_F(OpenDbTest, AFileThatIsNotOurDatabaseAsksAndNoEndsTheProgram)
+{
+    auto write = [this](const QString& name, const QByteArray& data) {
+        test::writeAll(home.file(name), data);
+        return home.file(name);
+    };
+    QByteArray oldFormat("\x00\x01\x00\x00Standard Jet DB\x00", 20);
+    oldFormat.append(4076, '\0');
+    QByteArray damaged = test::readAll(goodDb());
+    damaged.replace(0, 16, "garbage garbage!");
+    const QString foreign = home.file(QStringLiteral("foreign.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        execSql(db, QStringLiteral("CREATE TABLE Formula (x)"));
+        db.close();
+    }
+    dropConnection(QStringLiteral("foreign"));
+    QDir(home.path()).mkdir(QStringLiteral("folder.db"));
+
+    const struct {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"text file", write(QStringLiteral("notes.txt"), "Formula;Cream A;MLS\r\nChemical;Zinc oxide\r\n")},
+        {"older database format", write(QStringLiteral("old.mdb"), oldFormat)},
+        {"damaged header", write(QStringLiteral("damaged.db"), damaged)},
+        {"empty file", write(QStringLiteral("empty.db"), QByteArray())},
+        {"SQLite file of another program", foreign},
+        {"a folder, which cannot be opened as a file", home.file(QStringLiteral("folder.db"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = test::readAll(c.path);
+        ctx.gOptions->setDBLocation(c.path);
+        for (MsgResult answer : {MsgResult::No, MsgResult::Cancel}) {
+            prompter.shown.clear();
+            prompter.answers = {answer};
+            ended = 0;
+            EXPECT_FALSE(ctx.openDB().isOpen());
+            EXPECT_EQ(ended, 1);
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0].text, kInvalid);
+            EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::YesNoCancel);
+            EXPECT_EQ(prompter.shown[0].icon, MsgIcon::None);
+            EXPECT_EQ(prompter.shown[0].title, ctx.title);
+        }
+        EXPECT_EQ(test::readAll(c.path), before);  // looked at, never changed
+    }
+    EXPECT_EQ(dialogs.optionsShown, 0);
+    EXPECT_TRUE(err.reports().empty());
+}
+
+TEST_F(OpenDbTest, NoPermissionAsksToo)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads and writes every file; the folder case covers a path that cannot be opened";
+    const QString unreadable = copyOfGoodDb(QStringLiteral("unreadable.db"));
+    const QString readOnly = copyOfGoodDb(QStringLiteral("readonly.db"));
+    QFile::setPermissions(unreadable, QFileDevice::Permissions());
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    for (const QString& path : {unreadable, readOnly}) {
+        SCOPED_TRACE(path.toStdString());
+        ctx.gOptions->setDBLocation(path);
+        prompter.shown.clear();
+        prompter.answers = {MsgResult::No};
+        EXPECT_FALSE(ctx.openDB().isOpen());
+        EXPECT_EQ(prompter.texts(), QStringList{kInvalid});
+    }
+    QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(OpenDbTest, YesShowsOptionsAndOpensTheCorrectedLocation)
+{
+    const QString good = copyOfGoodDb(QStringLiteral("moved.db"));
+    test::writeAll(home.file(QStringLiteral("bad.db")), "not a database");
+    ctx.gOptions->setDBLocation(home.file(QStringLiteral("bad.db")));
+    dialogs.onOptions = [&](AppContext& c) {
+        c.gOptions->setDBLocation(good);
+        c.gOptions->saveOptions();
+    };
+    prompter.answers = {MsgResult::Yes};
+
+    QSqlDatabase db = ctx.openDB();
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(dialogs.optionsShown, 1);
+    EXPECT_EQ(prompter.texts(), QStringList{kInvalid});
+    EXPECT_EQ(ctx.gConnString, connectionText(good));
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(OpenDbTest, ARetryThatFailsAgainReachesTheCallerAndTheNextAccessAsksAgain)
+{
+    test::writeAll(home.file(QStringLiteral("bad.db")), "not a database");
+    ctx.gOptions->setDBLocation(home.file(QStringLiteral("bad.db")));
+    prompter.answers = {MsgResult::Yes};  // then Options is closed without saving
+
+    EXPECT_THROW(ctx.openDB(), InvalidDatabase);
+    EXPECT_EQ(dialogs.optionsShown, 1);
+    EXPECT_EQ(prompter.shown.size(), 1u);  // asked once per call
+    EXPECT_EQ(ended, 0);
+
+    prompter.answers = {MsgResult::No};
+    EXPECT_FALSE(ctx.openDB().isOpen());
+    EXPECT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(OpenDbTest, PathsWithUnusualCharactersOpen)
+{
+    const QString folder = home.file(QString::fromUtf8("Apotheke Müller #1 (100%)?"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QString::fromUtf8("/daten 2024 #?&=.db");
+    createDatabase(path);
+    ctx.gOptions->setDBLocation(path);
+    EXPECT_TRUE(ctx.openDB().isOpen());
+    EXPECT_TRUE(prompter.shown.empty());
+    // Nothing was created beside it under a cut-off name.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+}
