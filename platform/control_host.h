@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtPlugin>
+
+#include <memory>
+
+class QPluginLoader;
+class QWidget;
+
+namespace vlm {
+
+// What a control library offers to its host: it makes the controls it
+// registered, by ProgID, and tells whether it may be unloaded (no control of
+// it is alive).  A control library is a Qt plugin whose root object
+// implements this interface; its metadata lists its controls:
+//   { "controls": [ { "progId": "Lib.Control", "classId": "{...}" } ] }
+class ControlFactory {
+public:
+    virtual ~ControlFactory() = default;
+    virtual QWidget* createControl(const QString& progId, QWidget* parent) = 0;
+    virtual bool canUnload() const = 0;
+};
+
+} // namespace vlm
+
+#define VlmControlFactory_iid "org.velmoran.ControlFactory/1.0"
+Q_DECLARE_INTERFACE(vlm::ControlFactory, VlmControlFactory_iid)
+
+namespace vlm {
+
+// The registry of control libraries: a small JSON file that maps each ProgID
+// to the library file that makes it.  Registering a library reads its
+// metadata (without loading it) and records its controls; creating a
+// control loads the library once and keeps it loaded while any control it
+// made is alive.
+class ControlRegistry {
+public:
+    // `file` defaults to controls.json in the program folder.
+    explicit ControlRegistry(QString file = {});
+    ~ControlRegistry();
+    ControlRegistry(const ControlRegistry&) = delete;
+    ControlRegistry& operator=(const ControlRegistry&) = delete;
+
+    // Records every control the library lists.  False (with the reason in
+    // `error`) when the file is not a control library of ours.
+    bool registerServer(const QString& libraryPath, QString* error = nullptr);
+    // Removes every entry that points at the library.
+    bool unregisterServer(const QString& libraryPath, QString* error = nullptr);
+
+    QString libraryFor(const QString& progId) const;
+    QString classIdFor(const QString& progId) const;
+    QStringList progIds() const;
+
+    // Makes a control by its ProgID; null (with the reason in `error`) when it
+    // is not registered, its library cannot be loaded or does not make it.
+    QWidget* createControl(const QString& progId, QWidget* parent = nullptr, QString* error = nullptr);
+
+    // Controls made by this registry and still alive.
+    int liveControls() const;
+    bool isLoaded(const QString& libraryPath) const;
+    // Unloads every loaded library whose controls are all gone and which
+    // agrees to it.  Returns how many were unloaded.
+    int unloadUnused();
+
+    QString file() const { return m_file; }
+
+private:
+    struct Entry {
+        QString library;
+        QString classId;
+    };
+    struct Loaded;
+    bool load(QHash<QString, Entry>& entries, QString* error) const;
+    bool save(const QHash<QString, Entry>& entries, QString* error) const;
+
+    QString m_file;
+    QHash<QString, std::shared_ptr<Loaded>> m_loaded;  // by canonical library path
+};
+
+} // namespace vlm
