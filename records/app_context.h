@@ -62,6 +62,11 @@ public:
     virtual qint16 chooseLanguage(AppContext& ctx) = 0;
     // frmInitials: a new log-initials dialog.
     virtual std::unique_ptr<InitialsDialog> newInitialsDialog(AppContext& ctx) = 0;
+    // InputBox: a modal question with a one-line text box holding
+    // `defaultText`.  Returns the text as typed (OK), or the empty text
+    // (Cancel or the close box).
+    virtual QString inputBox(AppContext& ctx, const QString& prompt, const QString& title,
+                             const QString& defaultText) = 0;
 };
 
 class AppContext {

@@ -233,6 +233,11 @@ qint32 clsSearch::dialogEdge(qint32 position, qint32 extent, qint32 screenExtent
 
 qint64 clsSearch::searchList(QSqlQuery& rs, qint32 left, qint32 top)
 {
+    return searchList(rs, QStringList(), left, top);
+}
+
+qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 left, qint32 top)
+{
     static const QString tag = QStringLiteral("clsSearch:ShowList");
     QList<SearchColumn> columns;
     SearchRows rows;
@@ -242,7 +247,8 @@ qint64 clsSearch::searchList(QSqlQuery& rs, qint32 left, qint32 top)
         const QStringList declared = declaredTypes(rs);
         const QSqlRecord record = rs.record();
         for (int i = 0; i < record.count(); ++i)
-            columns << SearchColumn::fromDeclaredType(record.fieldName(i), declared.value(i));
+            columns << SearchColumn::fromDeclaredType(headers.value(i).isEmpty() ? record.fieldName(i) : headers[i],
+                                                      declared.value(i));
         for (bool more = rs.isForwardOnly() ? rs.next() : rs.first(); more; more = rs.next()) {
             QList<QVariant> values;
             for (int i = 0; i < record.count(); ++i)

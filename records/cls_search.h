@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -84,6 +85,12 @@ public:
     // `rs` is forward-only it is left on the chosen row (after its last row
     // when none was chosen).
     qint64 searchList(QSqlQuery& rs, qint32 left = 0, qint32 top = 0);
+    // The same, with the list's column headers given: headers[i] names column
+    // i (the query's column name where the list is shorter or the header is
+    // empty).  The record
+    // classes pass their translated captions this way, so that no caption
+    // ever becomes part of a statement.
+    qint64 searchList(QSqlQuery& rs, const QStringList& headers, qint32 left = 0, qint32 top = 0);
 
     // Always empty; callers use the result of searchList.
     QVariant ID() const { return {}; }

@@ -15,6 +15,7 @@ void raise(long number, const QString& detail)
     QString text;
     switch (number) {
     case Overflow: text = QStringLiteral("Overflow"); break;
+    case DivisionByZero: text = QStringLiteral("Division by zero"); break;
     case TypeMismatch: text = QStringLiteral("Type mismatch"); break;
     case ObjectNotSet: text = QStringLiteral("Object variable not set"); break;
     case InvalidUseOfNull: text = QStringLiteral("Invalid use of Null"); break;
@@ -210,7 +211,9 @@ QDateTime dateFromDb(const QVariant& value)
 
 QVariant xmlToDb(const pugi::xml_document& doc)
 {
-    return xmlText(doc);
+    const QString text = xmlText(doc);
+    // An empty document is the empty text, never NULL: the columns are NOT NULL.
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
 void xmlFromDb(pugi::xml_document& doc, const QVariant& value)

@@ -20,6 +20,7 @@ namespace vlm::app {
 // errors report them with these numbers.
 namespace err {
 constexpr long Overflow = 6;
+constexpr long DivisionByZero = 11;
 constexpr long TypeMismatch = 13;
 constexpr long ObjectNotSet = 91;
 constexpr long InvalidUseOfNull = 94;

@@ -107,5 +107,6 @@ TEST(StoredXml, DocumentsAreKeptWholeAndBadTextLoadsEmpty)
         xmlFromDb(doc, stored);
         EXPECT_FALSE(doc.document_element()) << stored.toString().toStdString();
         EXPECT_EQ(xmlToDb(doc), QVariant(QString()));
+        EXPECT_FALSE(xmlToDb(doc).isNull());
     }
 }

@@ -7,8 +7,10 @@
 #include "error_reporter.h"
 #include "fakes.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vlm::test {
 
@@ -29,11 +31,24 @@ public:
     {
         return newInitials ? newInitials(ctx) : nullptr;
     }
+    QString inputBox(app::AppContext&, const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        inputs.push_back({prompt, title, defaultText});
+        if (inputAnswers.empty())
+            return {};  // Cancel
+        const QString answer = inputAnswers.front();
+        inputAnswers.pop_front();
+        return answer;
+    }
 
     // What the user does in the Options dialog (nothing: Cancel).
     std::function<void(app::AppContext&)> onOptions;
     std::function<std::unique_ptr<app::InitialsDialog>(app::AppContext&)> newInitials;
     qint16 language = 0;  // the wizard's answer
+    // The input boxes shown (prompt, title, default) and the answers typed,
+    // in order; Cancel once the answers are used up.
+    std::vector<QStringList> inputs;
+    std::deque<QString> inputAnswers;
     int optionsShown = 0;
     int wizardShown = 0;
 };

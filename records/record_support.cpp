@@ -1,0 +1,152 @@
+#include "record_support.h"
+
+#include "app_context.h"
+#include "cls_search.h"
+#include "database.h"
+#include "db_values.h"
+
+#include <QSqlError>
+
+#include <cmath>
+#include <limits>
+
+namespace vlm::app {
+
+XmlDocPtr newXmlDoc()
+{
+    return std::make_shared<pugi::xml_document>();
+}
+
+QString dbText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+double dbNumber(const QVariant& value)
+{
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        err::raise(err::TypeMismatch, QStringLiteral("not a number: %1").arg(value.toString()));
+    return number;
+}
+
+qint64 dbKey(const QVariant& value)
+{
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 key = value.toLongLong(&ok);
+    if (ok)
+        return key;
+    const double number = dbNumber(value);
+    if (std::fabs(number) >= 9.2e18)
+        err::raise(err::Overflow, QStringLiteral("%1 is out of range").arg(value.toString()));
+    return std::llround(number);
+}
+
+qint16 dbShort(const QVariant& value)
+{
+    const qint64 number = dbKey(value);
+    if (number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max())
+        err::raise(err::Overflow, QStringLiteral("%1 is out of range").arg(number));
+    return static_cast<qint16>(number);
+}
+
+bool dbFlag(const QVariant& value)
+{
+    return dbNumber(value) != 0;
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    const QString trimmed = text.mid(begin, end - begin);
+    return trimmed.isNull() ? QStringLiteral("") : trimmed;
+}
+
+QVariant textValue(const QString& text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+QVariant prefixPattern(const QString& text)
+{
+    return QVariant(text + QLatin1Char('%'));
+}
+
+QString searchCondition(QString& text, const QList<SearchMarker>& markers, const QString& nameColumn, bool anywhere,
+                        QVariantList& values)
+{
+    QString column = nameColumn;
+    for (const SearchMarker& m : markers) {
+        if (anywhere ? text.contains(m.marker) : text.startsWith(m.marker)) {
+            text.remove(m.marker);
+            column = m.column;
+            break;
+        }
+    }
+    values << prefixPattern(text);
+    return column + QStringLiteral(" LIKE ?");
+}
+
+bool askDelete(AppContext& ctx, const QString& what)
+{
+    return ctx.message(ctx.T(QStringLiteral("Delete")) + QLatin1Char(' ') + what, MsgButtons::YesNoCancel,
+                       MsgIcon::Warning, ctx.title)
+        == MsgResult::Yes;
+}
+
+bool deleteUnlessUsed(AppContext& ctx, const QString& sql, qint64 key, const QString& name, const QString& inUse)
+{
+    try {
+        execSql(ctx.openDB(), sql, {key});
+        return true;
+    } catch (const DbError& e) {
+        // Only a reference to the record says it is in use; a locked or
+        // damaged file is an error like any other.
+        if (!e.isForeignKey())
+            throw;
+    }
+    ctx.message(name + QStringLiteral("\r\n") + ctx.T(inUse), MsgButtons::OK, MsgIcon::None, ctx.title);
+    return false;
+}
+
+Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
+{
+    if (!m_db.isOpen())
+        throw DbError(0, QStringLiteral("The database is not open"), QStringLiteral("BEGIN"));
+    if (!m_db.transaction())
+        throw DbError(m_db.lastError(), QStringLiteral("BEGIN"));
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_db.commit())
+        throw DbError(m_db.lastError(), QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+bool pickRow(AppContext& ctx, QSqlQuery& rs, const QStringList& headers, bool quietWhenEmpty)
+{
+    if (quietWhenEmpty && !rs.first())
+        return false;
+    const qint64 key = ctx.gSearch().searchList(rs, headers);
+    return key != 0 && rs.isValid() && dbKey(rs.value(0)) == key;
+}
+
+} // namespace vlm::app

@@ -1,0 +1,91 @@
+#pragma once
+
+// What the record classes share: reading column values, prefix patterns of
+// searches, the delete question and transactions.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <pugixml.hpp>
+
+#include <memory>
+
+namespace vlm::app {
+
+class AppContext;
+
+// An XML document a record holds (a CustomMix, a Results, a Formula
+// document); shared the way the record's callers hand documents around.
+using XmlDocPtr = std::shared_ptr<pugi::xml_document>;
+XmlDocPtr newXmlDoc();
+
+// Column values as the records hold them.  NULL reads as empty text, 0 or
+// false; a value of another kind is a type-mismatch error, a whole number
+// outside the field's range an overflow error (vlm::NumberedError).
+QString dbText(const QVariant& value);
+double dbNumber(const QVariant& value);
+qint16 dbShort(const QVariant& value);
+qint64 dbKey(const QVariant& value);
+bool dbFlag(const QVariant& value);
+
+// A text as the records write it: without leading and trailing blanks (other
+// white space, such as the line breaks of notes, is kept).  Never a null
+// QString, which would be bound as NULL.
+QString trimBlanks(const QString& text);
+// A text bound as it stands: the empty text for a null QString.
+QVariant textValue(const QString& text);
+
+// The pattern of a prefix search: the text as the user typed it followed by
+// the any-characters wildcard (bound as a value, never part of the statement).
+QVariant prefixPattern(const QString& text);
+
+// A marker character of search texts and the column it searches.
+struct SearchMarker {
+    QChar marker;
+    QString column;
+};
+// The condition of a search by text: the first marker that the text begins
+// with (or, with `anywhere`, holds anywhere) picks its column and every copy
+// of that marker is removed from the text (the caller's variable); without a
+// marker `nameColumn` is searched.  The condition is a prefix match ("<column>
+// LIKE ?") whose pattern is appended to `values`.
+QString searchCondition(QString& text, const QList<SearchMarker>& markers, const QString& nameColumn, bool anywhere,
+                        QVariantList& values);
+
+// The question before a record is deleted: T("Delete"), a blank and `what`;
+// Yes, No and Cancel with the exclamation icon, titled with the program's
+// title.  True on Yes.
+bool askDelete(AppContext& ctx, const QString& what);
+
+// Runs a DELETE of one record by its key.  When the database refuses it
+// because rows still refer to the record, the user is told `name`, CR LF and
+// T(inUse) (OK, no icon, the program's title) and the result is false; other
+// failures throw.  True when the statement ran.
+bool deleteUnlessUsed(AppContext& ctx, const QString& sql, qint64 key, const QString& name, const QString& inUse);
+
+// One transaction on a connection: begun by the constructor, rolled back by
+// the destructor unless commit() ran.  A failure to begin or to commit
+// throws DbError.
+class Transaction {
+public:
+    explicit Transaction(const QSqlDatabase& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+// Runs a search query and, when it has rows, lets the user choose one through
+// the program-wide pick list under the given column headers.  Returns whether
+// a row was chosen; `rs` then stands on it.  With `quietWhenEmpty` a query
+// without rows shows no "No Records" notice.
+bool pickRow(AppContext& ctx, QSqlQuery& rs, const QStringList& headers, bool quietWhenEmpty = false);
+
+} // namespace vlm::app
