@@ -1,0 +1,64 @@
+#pragma once
+
+// One chemical and the manager of the table Chemical.
+
+#include "db_values.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace vlm::app {
+
+class AppContext;
+
+// The manager operations may be called on any instance; they work on the
+// database and on the chemical they are given and never change the instance
+// they are called on.  They trap their errors and report them (tags below).
+class clsChemical {
+public:
+    // A blank chemical: key 0, empty texts, cost and AWP 0, and the pick-list
+    // placeholders T("Select Units") and T("Select Form") as unit and form.
+    explicit clsChemical(AppContext& ctx);
+
+    // Unless `Override`, asks "Delete <name>?"; deletes the row.  True also
+    // when no row had that key.  A chemical still used by a formula line is
+    // refused by the database: the user is told "<name>" CR LF T("is
+    // currently used in a formula,<CR>it can not be deleted.") and the result
+    // is false.  Other failures: "clsChemical:deleteChemical", false.
+    bool deleteChemical(const clsChemical& chemical, bool Override);
+    // Writes every field but the key and the GUID (texts trimmed).  Returns
+    // the chemical, or null when no row was changed.  Failures:
+    // "clsChemical:saveChemical" with the statement as extra text.
+    std::shared_ptr<clsChemical> saveChemical(const std::shared_ptr<clsChemical>& chemical);
+    // Inserts a blank row with a new GUID and returns it opened (its unit and
+    // form are then empty).  Failures: "clsChemical:chemicalAdd" with the
+    // statement as extra text, null.
+    std::shared_ptr<clsChemical> addChemical();
+    // Opens by key when strSearch is empty; otherwise a "#" anywhere searches
+    // NDC prefixes, else a "$" anywhere lot prefixes (every such marker is
+    // removed, in the caller's text too), else name prefixes.  No match gives
+    // the "No Records" notice; several go to the pick list.  Not found or
+    // nothing chosen: a blank chemical.  Failures: "clsChemical:chemicalOpen",
+    // null.
+    std::shared_ptr<clsChemical> openChemical(qint64 intChemicalID, QString& strSearch);
+    std::shared_ptr<clsChemical> openChemical(qint64 intChemicalID);
+
+    // The record's fields; plain values, checked by nothing.
+    qint64 ChemicalID = 0;
+    QString chm_Name;
+    QString chm_Units;
+    QString chm_Lot;
+    QString chm_NDC;
+    Money chm_Cost;  // per unit
+    Money chm_AWP;   // per unit
+    QString chm_Notes;
+    QString chm_Form;
+    QString chm_Supplier;
+    QString chm_GUID;  // set when the row is made, never written afterwards
+
+private:
+    AppContext* m_ctx;
+};
+
+} // namespace vlm::app

@@ -1,0 +1,407 @@
+#include "cls_formula.h"
+
+#include "app_context.h"
+#include "database.h"
+#include "error_reporter.h"
+#include "guid_factory.h"
+
+#include <QLocale>
+
+#include <cfloat>
+#include <cmath>
+
+namespace vlm::app {
+
+namespace {
+
+const QString kTag = QStringLiteral("clsFormula:");
+
+// The formula's columns, in the order fromRow reads them.
+const QString kSelectFormula = QStringLiteral(
+    "SELECT FormulaID, frm_Name, frm_Desc, frm_Strength, frm_Units, frm_Instructions, frm_Quantity, frm_JarSize, "
+    "frm_FormType, frm_NDC, frm_AWP, frm_GUID, frm_Mix FROM Formula WHERE ");
+
+const QString kSelectLines = QStringLiteral(
+    "SELECT Chemical.chm_Name, Chemical.chm_Units, FormChem.fch_Qty, FormChem.fch_Active, FormChem.fch_QS, "
+    "FormChem.FormChemID, Chemical.chm_Form, Chemical.chm_Supplier, Chemical.chm_Notes, Chemical.chm_Cost, "
+    "Chemical.chm_AWP, Chemical.chm_NDC, Chemical.chm_Lot, Chemical.chm_GUID, FormChem.ChemicalID "
+    "FROM Chemical INNER JOIN FormChem ON Chemical.ChemicalID = FormChem.ChemicalID "
+    "WHERE FormChem.FormulaID = ? ORDER BY FormChem.FormChemID");
+
+const QString kSelectTotals = QStringLiteral(
+    "SELECT SUM(Chemical.chm_Cost * FormChem.fch_Qty), SUM(Chemical.chm_AWP * FormChem.fch_Qty) "
+    "FROM Chemical INNER JOIN FormChem ON Chemical.ChemicalID = FormChem.ChemicalID WHERE FormChem.FormulaID = ?");
+
+const QString kInsertLine = QStringLiteral(
+    "INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (?, ?, ?, ?, ?)");
+
+// Rounds to `places` decimals, halves away from zero, as a formatted number
+// shows it (a product like 1.0005 that binary arithmetic holds a hair below
+// the half still rounds up).
+double roundHalfAway(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    const double scaled = value * scale;
+    const double nudge = std::fabs(scaled) * 4 * DBL_EPSILON;
+    return std::round(scaled + std::copysign(nudge, scaled)) / scale;
+}
+
+// A quantity typed into the input box: an ordinary number ("2.5"), blanks
+// around it allowed.  Anything else is a type mismatch.
+double typedQuantity(const QString& answer)
+{
+    bool ok = false;
+    const double quantity = QLocale::c().toDouble(answer.trimmed(), &ok);
+    if (!ok || !std::isfinite(quantity))
+        err::raise(err::TypeMismatch, QStringLiteral("the quantity \"%1\" is not a number").arg(answer));
+    return quantity;
+}
+
+} // namespace
+
+clsFormula::clsFormula(AppContext& ctx) : m_ctx(&ctx) {}
+
+qint16 clsFormula::jarSizeFor(int quantity, qint16 unchanged)
+{
+    static const struct {
+        int upTo;
+        qint16 code;
+    } sizes[] = {{15, 1}, {20, 2}, {30, 3}, {50, 4}, {100, 5}, {200, 6}, {300, 7}, {500, 8}, {1000, 9}};
+    if (quantity < 0)
+        return unchanged;
+    for (const auto& size : sizes) {
+        if (quantity <= size.upTo)
+            return size.code;
+    }
+    return unchanged;
+}
+
+std::shared_ptr<clsFormula> clsFormula::fromRow(const QSqlQuery& rs) const
+{
+    auto formula = std::make_shared<clsFormula>(*m_ctx);
+    formula->FormulaID = dbKey(rs.value(0));
+    formula->frm_Name = dbText(rs.value(1));
+    formula->frm_Desc = dbText(rs.value(2));
+    formula->frm_Strength = dbText(rs.value(3));
+    formula->frm_Units = dbText(rs.value(4));
+    formula->frm_Instructions = dbText(rs.value(5));
+    formula->frm_Quantity = dbShort(rs.value(6));
+    formula->frm_JarSize = dbShort(rs.value(7));
+    formula->frm_FormType = dbShort(rs.value(8));
+    formula->frm_NDC = dbText(rs.value(9));
+    formula->frm_AWP = Money::fromDb(rs.value(10));
+    formula->frm_GUID = dbText(rs.value(11));
+    xmlFromDb(*formula->frm_Mix, rs.value(12));
+    return formula;
+}
+
+void clsFormula::computeTotals(const QSqlDatabase& db)
+{
+    QSqlQuery totals = execSql(db, kSelectTotals, {FormulaID});
+    Money cost;
+    Money awp;
+    if (totals.next()) {
+        cost = Money::fromDb(totals.value(0));
+        awp = Money::fromDb(totals.value(1));
+    }
+    frm_Cost = cost;
+    frm_AWP = awp;
+}
+
+void clsFormula::loadLines()
+{
+    const QSqlDatabase db = m_ctx->openDB();
+    std::vector<IngredientLine> lines;
+    QSqlQuery rs = execSql(db, kSelectLines, {FormulaID});
+    while (rs.next()) {
+        IngredientLine line;
+        line.chm_Name = dbText(rs.value(0));
+        line.chm_Units = dbText(rs.value(1));
+        line.fch_Qty = dbNumber(rs.value(2));
+        line.fch_Active = dbFlag(rs.value(3));
+        line.fch_QS = dbFlag(rs.value(4));
+        line.FormChemID = dbKey(rs.value(5));
+        line.chm_Form = dbText(rs.value(6));
+        line.chm_Supplier = dbText(rs.value(7));
+        line.chm_Notes = dbText(rs.value(8));
+        line.chm_Cost = Money::fromDb(rs.value(9));
+        line.chm_AWP = Money::fromDb(rs.value(10));
+        line.chm_NDC = dbText(rs.value(11));
+        line.chm_Lot = dbText(rs.value(12));
+        line.chm_GUID = dbText(rs.value(13));
+        line.ChemicalID = dbKey(rs.value(14));
+        lines.push_back(std::move(line));
+    }
+    computeTotals(db);
+    m_lines = std::move(lines);
+    m_scaled = false;
+}
+
+std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key)
+{
+    QString search;
+    return openFormula(key, search);
+}
+
+std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSearch)
+{
+    try {
+        QVariantList values;
+        QString where = QStringLiteral("FormulaID = ?");
+        if (strSearch.isEmpty()) {
+            values << key;
+        } else {
+            where = searchCondition(strSearch, {{QLatin1Char('#'), QStringLiteral("frm_NDC")}},
+                                    QStringLiteral("frm_Name"), false, values);
+        }
+        const QStringList headers = {
+            QString(),
+            m_ctx->T(QStringLiteral("Name")),
+            m_ctx->T(QStringLiteral("Description")),
+            m_ctx->T(QStringLiteral("Strength")),
+            m_ctx->T(QStringLiteral("Units")),
+            m_ctx->T(QStringLiteral("Instructions")),
+            m_ctx->T(QStringLiteral("Quantity")),
+            m_ctx->T(QStringLiteral("Jar")),
+            m_ctx->T(QStringLiteral("Form")),
+            m_ctx->T(QStringLiteral("NDC")),
+            m_ctx->T(QStringLiteral("AWP")),
+            m_ctx->T(QStringLiteral("UniqueID")),
+            m_ctx->T(QStringLiteral("Mix")),
+        };
+        QSqlQuery rs = execSql(m_ctx->openDB(), kSelectFormula + where, values);
+        // A search without matches shows nothing at all.
+        auto formula = pickRow(*m_ctx, rs, headers, true) ? fromRow(rs) : std::make_shared<clsFormula>(*m_ctx);
+        rs.finish();
+        formula->loadLines();
+        return formula;
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("openFormula"), e);
+        return nullptr;
+    }
+}
+
+qint64 clsFormula::insertDefault(const QSqlDatabase& db, const QString& guid)
+{
+    return insertedKey(execSql(db,
+                               QStringLiteral("INSERT INTO Formula (frm_Name, frm_Desc, frm_Strength, frm_Units, "
+                                              "frm_Instructions, frm_Quantity, frm_JarSize, frm_FormType, frm_AWP, "
+                                              "frm_NDC, frm_GUID, frm_Mix) "
+                                              "VALUES ('', '', '', 'MLS', '', 0, 3, 3, 0, '', ?, '')"),
+                               {guid}));
+}
+
+std::shared_ptr<clsFormula> clsFormula::addFormula()
+{
+    qint64 key = 0;
+    try {
+        key = insertDefault(m_ctx->openDB(), GUIDFactory().CreateGUID());
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("addFormula"), e);
+        return nullptr;
+    }
+    return openFormula(key);
+}
+
+void clsFormula::writeFields(const QSqlDatabase& db, const clsFormula& f, QSqlQuery* result)
+{
+    QSqlQuery update = execSql(
+        db,
+        QStringLiteral("UPDATE Formula SET frm_Name = ?, frm_Desc = ?, frm_Strength = ?, frm_Units = ?, "
+                       "frm_Instructions = ?, frm_Quantity = ?, frm_JarSize = ?, frm_FormType = ?, frm_NDC = ?, "
+                       "frm_AWP = ?, frm_Mix = ? WHERE FormulaID = ?"),
+        {trimBlanks(f.frm_Name), trimBlanks(f.frm_Desc), trimBlanks(f.frm_Strength), trimBlanks(f.frm_Units),
+         trimBlanks(f.frm_Instructions), f.frm_Quantity, f.frm_JarSize, f.frm_FormType, trimBlanks(f.frm_NDC),
+         f.frm_AWP.toDb(), f.frm_Mix ? xmlToDb(*f.frm_Mix) : textValue(QString()), f.FormulaID});
+    if (result)
+        *result = std::move(update);
+}
+
+std::shared_ptr<clsFormula> clsFormula::saveFormula(const std::shared_ptr<clsFormula>& formula)
+{
+    try {
+        if (!formula)
+            err::raise(err::ObjectNotSet, QStringLiteral("no formula to save"));
+        const QSqlDatabase db = m_ctx->openDB();
+        formula->computeTotals(db);
+        QSqlQuery update;
+        writeFields(db, *formula, &update);
+        return update.numRowsAffected() > 0 ? formula : nullptr;
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("saveFormula"), e);
+        return nullptr;
+    }
+}
+
+std::shared_ptr<clsFormula> clsFormula::copyFormula(const clsFormula& source)
+{
+    qint64 key = 0;
+    try {
+        const QSqlDatabase db = m_ctx->openDB();
+        Transaction transaction(db);
+        clsFormula copy(*m_ctx);
+        copy.frm_GUID = GUIDFactory().CreateGUID();
+        key = insertDefault(db, copy.frm_GUID);
+        copy.FormulaID = key;
+        copy.frm_Name = QStringLiteral("Copy of ") + source.frm_Name;
+        copy.frm_Desc = source.frm_Desc;
+        copy.frm_FormType = source.frm_FormType;
+        copy.frm_Instructions = source.frm_Instructions;
+        copy.frm_JarSize = source.frm_JarSize;
+        copy.frm_Mix = source.frm_Mix;
+        copy.frm_NDC = source.frm_NDC;
+        copy.frm_Quantity = source.frm_Quantity;
+        copy.frm_Strength = source.frm_Strength;
+        copy.frm_Units = source.frm_Units;
+        // Saved as a new formula is: the totals of its (still empty) lines.
+        copy.computeTotals(db);
+        writeFields(db, copy);
+        for (const IngredientLine& line : source.m_lines)
+            execSql(db, kInsertLine, {key, line.ChemicalID, line.fch_Qty, line.fch_QS, line.fch_Active});
+        transaction.commit();
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("copyFormula"), e);
+        return nullptr;
+    }
+    return openFormula(key);
+}
+
+bool clsFormula::deleteFormula(const clsFormula& formula, bool skipQuestion)
+{
+    try {
+        if (!skipQuestion && !askDelete(*m_ctx, formula.frm_Name + QLatin1Char('?')))
+            return false;
+        const QSqlDatabase db = m_ctx->openDB();
+        Transaction transaction(db);
+        execSql(db, QStringLiteral("DELETE FROM FormChem WHERE FormulaID = ?"), {formula.FormulaID});
+        execSql(db, QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {formula.FormulaID});
+        transaction.commit();
+        return true;
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("deleteFormula"), e);
+        return false;
+    }
+}
+
+bool clsFormula::addChemical(QString& strSearch)
+{
+    try {
+        QVariantList values;
+        QString where = QStringLiteral("ChemicalID = ?");
+        if (strSearch.isEmpty()) {
+            values << 0;  // the key of an empty text: no chemical has it
+        } else {
+            where = searchCondition(
+                strSearch, {{QLatin1Char('#'), QStringLiteral("chm_NDC")}, {QLatin1Char('?'), QStringLiteral("chm_Lot")}},
+                QStringLiteral("chm_Name"), false, values);
+        }
+        const QSqlDatabase db = m_ctx->openDB();
+        QSqlQuery rs = execSql(
+            db, QStringLiteral("SELECT ChemicalID, chm_Name AS Name, chm_NDC AS NDC FROM Chemical WHERE ") + where,
+            values);
+        if (!pickRow(*m_ctx, rs, {}))
+            return false;
+        const qint64 chemical = dbKey(rs.value(0));
+        rs.finish();
+
+        const QString answer = m_ctx->dialogs->inputBox(
+            *m_ctx, m_ctx->T(QStringLiteral("Input desired quantity for chemical")), m_ctx->title, QString());
+        const double quantity = typedQuantity(answer);
+        const bool added = execSql(db, kInsertLine, {FormulaID, chemical, quantity, false, true}).numRowsAffected() > 0;
+        loadLines();
+        return added;
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("addChemical"), e);
+        return false;
+    }
+}
+
+bool clsFormula::deleteChemical(qint64 FormChemID)
+{
+    try {
+        const bool deleted = execSql(m_ctx->openDB(), QStringLiteral("DELETE FROM FormChem WHERE FormChemID = ?"),
+                                     {FormChemID})
+                                 .numRowsAffected()
+            > 0;
+        loadLines();
+        return deleted;
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("deleteChemical"), e);
+        return false;
+    }
+}
+
+bool clsFormula::updateIngredient(qint64 FormChemID, double fch_Qty, bool fch_QS, bool fch_Active)
+{
+    try {
+        if (m_scaled)
+            return false;
+        if (!std::isfinite(fch_Qty))
+            err::raise(err::TypeMismatch, QStringLiteral("the quantity is not a number"));
+        const bool changed =
+            execSql(m_ctx->openDB(),
+                    QStringLiteral("UPDATE FormChem SET fch_Qty = ?, fch_QS = ?, fch_Active = ? "
+                                   "WHERE FormChemID = ? AND FormulaID = ?"),
+                    {fch_Qty, fch_QS, fch_Active, FormChemID, FormulaID})
+                .numRowsAffected()
+            > 0;
+        loadLines();
+        return changed;
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("updateIngredient"), e);
+        return false;
+    }
+}
+
+void clsFormula::setMakeQuantity(qint16 quantity)
+{
+    m_makeQuantity = quantity;
+    if (frm_Quantity == 0)
+        err::raise(err::DivisionByZero, QStringLiteral("the formula's quantity is 0"));
+    const double ratio = double(quantity) / double(frm_Quantity);
+
+    // Everything is computed first, so a failure leaves the object unscaled.
+    const Money cost = frm_Cost * ratio;
+    const Money awp = frm_AWP * ratio;
+    std::vector<IngredientLine> lines = m_lines;
+    for (IngredientLine& line : lines) {
+        line.fch_Qty = roundHalfAway(line.fch_Qty * ratio, 3);
+        line.chm_Cost = Money::fromDouble(roundHalfAway(line.chm_Cost.toDouble() * line.fch_Qty, 2));
+        line.chm_AWP = Money::fromDouble(roundHalfAway(line.chm_AWP.toDouble() * line.fch_Qty, 2));
+    }
+
+    frm_Cost = cost;
+    frm_AWP = awp;
+    if (!lines.empty()) {
+        m_lines = std::move(lines);
+        m_scaled = true;
+    }
+    frm_JarSize = jarSizeFor(quantity, frm_JarSize);
+}
+
+XmlDocPtr clsFormula::getFormulaXML() const
+{
+    try {
+        const pugi::xml_node mix = frm_Mix ? frm_Mix->child("CustomMix") : pugi::xml_node();
+        if (!mix)
+            err::raise(err::ObjectNotSet, QStringLiteral("the formula has no CustomMix"));
+        XmlDocPtr doc = newXmlDoc();
+        pugi::xml_node root = doc->append_child("Formula");
+        auto add = [&root](const char* name, const QString& text) {
+            root.append_child(name).text().set(text.toUtf8().constData());
+        };
+        add("ID", QString::number(FormulaID));
+        add("Name", frm_Name);
+        add("Type", QString::number(frm_FormType));
+        add("Size", QString::number(frm_JarSize));
+        add("QTY", QString::number(frm_Quantity));
+        add("Make", QString::number(m_makeQuantity));
+        root.append_copy(mix);
+        return doc;
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("getFormulaXML"), e);
+        return nullptr;
+    }
+}
+
+} // namespace vlm::app
