@@ -1,9 +1,11 @@
 #pragma once
 
-// Fakes for the main program's context: the shell's dialogs answered by the
-// test, and a fixture holding a context over a temporary program folder.
+// Fakes for the main program's context: the shell's dialogs (the log-initials
+// dialog among them) answered by the test, and a fixture holding a context
+// over a temporary program folder.
 
 #include "app_context.h"
+#include "cls_formula.h"
 #include "error_reporter.h"
 #include "fakes.h"
 
@@ -51,6 +53,49 @@ public:
     std::deque<QString> inputAnswers;
     int optionsShown = 0;
     int wizardShown = 0;
+};
+
+// The log-initials dialog as the shell's one behaves towards addLog: it opens
+// the formula of the document's ID, takes the document's Type, scales it to
+// Make, takes Size and the CustomMix; then the user types the initials and
+// presses OK (or Cancel).
+class FakeInitials : public app::InitialsDialog {
+public:
+    struct Script {
+        QString initials;
+        QString verified;
+        bool cancel = false;
+        QString lotShown;
+        int shown = 0;
+    };
+    FakeInitials(app::AppContext& ctx, Script& script) : m_ctx(ctx), m_script(script) {}
+
+    void setFormula(const pugi::xml_document& doc) override
+    {
+        auto text = [&doc](const char* path) { return QString::fromUtf8(doc.select_node(path).node().text().get()); };
+        const qint64 key = text("//Formula/ID").toLongLong();
+        if (key < 1)
+            return;
+        m_formula = app::clsFormula(m_ctx).openFormula(key);
+        m_formula->frm_FormType = qint16(text("//Formula/Type").toInt());
+        m_formula->setMakeQuantity(qint16(text("//Formula/Make").toInt()));
+        m_formula->frm_JarSize = qint16(text("//Formula/Size").toInt());
+        m_formula->frm_Mix = app::newXmlDoc();
+        m_formula->frm_Mix->append_copy(doc.select_node("//Formula/CustomMix").node());
+    }
+    void setLog_Lot(const QString& lot) override { m_script.lotShown = lot; }
+    void showModal() override { ++m_script.shown; }
+    std::shared_ptr<app::clsFormula> getFormula() override
+    {
+        return m_script.cancel || !m_formula || m_formula->FormulaID == 0 ? nullptr : m_formula;
+    }
+    QString initials() const override { return m_script.initials; }
+    QString verified() const override { return m_script.verified; }
+
+private:
+    app::AppContext& m_ctx;
+    Script& m_script;
+    std::shared_ptr<app::clsFormula> m_formula;
 };
 
 // A program folder of its own, the error reporter, scripted message boxes,

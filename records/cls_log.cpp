@@ -1,0 +1,260 @@
+#include "cls_log.h"
+
+#include "app_context.h"
+#include "cls_formula.h"
+#include "database.h"
+#include "error_reporter.h"
+
+#include <optional>
+
+namespace vlm::app {
+
+namespace {
+
+const QString kTag = QStringLiteral("clsLog:");
+
+// The log's columns in the order of the pick list, as fill reads them.
+const QString kSelect = QStringLiteral(
+    "SELECT LogID, log_Lot, log_Date, log_Name, log_Quantity, log_JarSize, log_NDC, log_Cost, log_AWP, log_Initials, "
+    "log_Verified, log_Results, log_Mix, log_Version, log_Notes, log_Desc, log_Strength, log_Units, log_FormType, "
+    "FormulaID FROM Log WHERE ");
+const QString kNewestFirst = QStringLiteral(" ORDER BY log_Date DESC, LogID DESC");
+
+const QString kSelectSnapshot = QStringLiteral(
+    "SELECT LogChem.LogChemID, LogChem.LogID, LogChem.ChemicalID, LogChem.lch_Name, LogChem.lch_Units, "
+    "LogChem.lch_Lot, LogChem.lch_NDC, LogChem.lch_Cost, LogChem.lch_AWP, LogChem.lch_Supplier, LogChem.lch_Form, "
+    "LogChem.lch_GUID, LogChem.lch_QTY, Chemical.chm_Notes "
+    "FROM LogChem LEFT OUTER JOIN Chemical ON Chemical.ChemicalID = LogChem.ChemicalID "
+    "WHERE LogChem.LogID = ? ORDER BY LogChem.LogChemID");
+
+const QString kInsertLog = QStringLiteral(
+    "INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Desc, log_Units, log_FormType, log_Quantity, "
+    "log_JarSize, log_NDC, log_Date, log_Lot, log_Initials, log_Verified, log_Results, log_Version, log_AWP, "
+    "log_Cost, log_Notes, log_Mix) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+const QString kInsertSnapshot = QStringLiteral(
+    "INSERT INTO LogChem (LogID, ChemicalID, lch_Name, lch_Units, lch_Lot, lch_NDC, lch_Cost, lch_AWP, lch_Supplier, "
+    "lch_Form, lch_GUID, lch_QTY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// The Value attribute of the first element the path finds; empty when there
+// is none.
+QString valueAt(const pugi::xml_document& doc, const char* path)
+{
+    return QString::fromUtf8(doc.select_node(path).node().attribute("Value").value());
+}
+
+} // namespace
+
+const QList<SearchMarker>& logMarkers()
+{
+    static const QList<SearchMarker> markers = {{QLatin1Char('#'), QStringLiteral("log_NDC")},
+                                                {QLatin1Char('?'), QStringLiteral("log_Lot")}};
+    return markers;
+}
+
+clsLog::clsLog(AppContext& ctx) : m_ctx(&ctx) {}
+
+void clsLog::fill(const QSqlQuery& rs)
+{
+    LogID = dbKey(rs.value(0));
+    log_Lot = dbText(rs.value(1));
+    log_Date = dateFromDb(rs.value(2));
+    log_Name = dbText(rs.value(3));
+    log_Quantity = dbShort(rs.value(4));
+    log_JarSize = dbShort(rs.value(5));
+    log_NDC = dbText(rs.value(6));
+    log_Cost = Money::fromDb(rs.value(7));
+    log_AWP = Money::fromDb(rs.value(8));
+    log_Initials = dbText(rs.value(9));
+    log_Verified = dbText(rs.value(10));
+    xmlFromDb(*log_Results, rs.value(11));
+    xmlFromDb(*log_Mix, rs.value(12));
+    log_Version = dbText(rs.value(13));
+    log_Notes = dbText(rs.value(14));
+    log_Desc = dbText(rs.value(15));
+    log_Strength = dbText(rs.value(16));
+    log_Units = dbText(rs.value(17));
+    log_FormType = dbShort(rs.value(18));
+    FormulaID = dbKey(rs.value(19));
+}
+
+std::vector<LogChemLine> clsLog::loadSnapshot(const QSqlDatabase& db, qint64 key) const
+{
+    std::vector<LogChemLine> lines;
+    QSqlQuery rs = execSql(db, kSelectSnapshot, {key});
+    while (rs.next()) {
+        LogChemLine line;
+        line.LogChemID = dbKey(rs.value(0));
+        line.LogID = dbKey(rs.value(1));
+        line.ChemicalID = dbKey(rs.value(2));
+        line.lch_Name = dbText(rs.value(3));
+        line.lch_Units = dbText(rs.value(4));
+        line.lch_Lot = dbText(rs.value(5));
+        line.lch_NDC = dbText(rs.value(6));
+        line.lch_Cost = Money::fromDb(rs.value(7));
+        line.lch_AWP = Money::fromDb(rs.value(8));
+        line.lch_Supplier = dbText(rs.value(9));
+        line.lch_Form = dbText(rs.value(10));
+        line.lch_GUID = dbText(rs.value(11));
+        line.lch_QTY = dbNumber(rs.value(12));
+        line.chm_Notes = dbText(rs.value(13));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void clsLog::openLog(qint64 lngLogID)
+{
+    QString search;
+    openLog(lngLogID, search);
+}
+
+void clsLog::openLog(qint64 lngLogID, QString& strSearch)
+{
+    try {
+        QVariantList values;
+        QString where = QStringLiteral("LogID = ?");
+        if (strSearch.isEmpty())
+            values << lngLogID;
+        else
+            where = searchCondition(strSearch, logMarkers(), QStringLiteral("log_Name"), false, values);
+        const QStringList headers = {
+            QString(),
+            m_ctx->T(QStringLiteral("Lot")),
+            m_ctx->T(QStringLiteral("DateLogged")),
+            m_ctx->T(QStringLiteral("FormulaName")),
+            m_ctx->T(QStringLiteral("Quantity")),
+            m_ctx->T(QStringLiteral("JarSize")),
+            m_ctx->T(QStringLiteral("NDC")),
+            m_ctx->T(QStringLiteral("Cost")),
+            m_ctx->T(QStringLiteral("AWP")),
+            m_ctx->T(QStringLiteral("Initials")),
+            m_ctx->T(QStringLiteral("Verified")),
+            m_ctx->T(QStringLiteral("Results")),
+            m_ctx->T(QStringLiteral("Mix")),
+            QLatin1Char('c') + m_ctx->T(QStringLiteral("Version")),
+            m_ctx->T(QStringLiteral("Notes")),
+            m_ctx->T(QStringLiteral("Description")),
+            m_ctx->T(QStringLiteral("Strength")),
+            m_ctx->T(QStringLiteral("Units")),
+            m_ctx->T(QStringLiteral("FormulaType")),
+            QStringLiteral("FormulaID"),
+        };
+        const QSqlDatabase db = m_ctx->openDB();
+        QSqlQuery rs = execSql(db, kSelect + where + kNewestFirst, values);
+        std::optional<clsLog> found;
+        if (pickRow(*m_ctx, rs, headers)) {
+            found.emplace(*m_ctx);
+            found->fill(rs);
+        }
+        rs.finish();
+        std::vector<LogChemLine> snapshot = loadSnapshot(db, found ? found->LogID : LogID);
+        if (found)
+            *this = std::move(*found);
+        m_chemical = std::move(snapshot);
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("openLog"), e);
+    }
+}
+
+bool clsLog::saveLog(const clsLog& log)
+{
+    try {
+        return execSql(m_ctx->openDB(),
+                       QStringLiteral("UPDATE Log SET log_Initials = ?, log_Verified = ?, log_Notes = ? WHERE LogID = ?"),
+                       {trimBlanks(log.log_Initials), trimBlanks(log.log_Verified), trimBlanks(log.log_Notes), log.LogID})
+                   .numRowsAffected()
+            > 0;
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("saveLog"), e);
+        return false;
+    }
+}
+
+bool clsLog::deleteLog(const clsLog& log)
+{
+    try {
+        if (!askDelete(*m_ctx, log.log_Name + QStringLiteral(" ?")))
+            return false;
+        return deleteUnlessUsed(*m_ctx, QStringLiteral("DELETE FROM Log WHERE LogID = ?"), log.LogID, log.log_Name,
+                                QStringLiteral("is currently used in a prescription,\rit can not be deleted."));
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("deleteLog"), e);
+        return false;
+    }
+}
+
+std::shared_ptr<clsLog> clsLog::addLog(const pugi::xml_document& logFormula, const pugi::xml_document* xmlResults)
+{
+    const QString tag = kTag + QStringLiteral("addLog");
+    std::shared_ptr<clsFormula> formula;
+    QString initials;
+    QString verified;
+    QString lot;
+    try {
+        std::unique_ptr<InitialsDialog> dialog = m_ctx->dialogs->newInitialsDialog(*m_ctx);
+        if (!dialog)
+            err::raise(err::ObjectNotSet, QStringLiteral("no log-initials dialog"));
+        dialog->setFormula(logFormula);
+        if (xmlResults)
+            lot = valueAt(*xmlResults, "//Results") + valueAt(*xmlResults, "//Results/PreparationNumber");
+        dialog->setLog_Lot(lot);
+        dialog->showModal();
+        formula = dialog->getFormula();
+        if (!formula)
+            return nullptr;
+        initials = dialog->initials();
+        verified = dialog->verified();
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(tag, e);
+        return nullptr;
+    }
+
+    qint64 key = 0;
+    try {
+        const clsFormula& f = *formula;
+        const QVariantList values = {
+            f.FormulaID,
+            textValue(f.frm_Name),
+            textValue(f.frm_Strength),
+            textValue(f.frm_Desc),
+            textValue(f.frm_Units),
+            f.frm_FormType,
+            f.makeQuantity(),
+            f.frm_JarSize,
+            textValue(f.frm_NDC),
+            dateToDb(QDateTime::currentDateTime()),  // when the dialog closed
+            textValue(lot),
+            textValue(initials),
+            textValue(verified),
+            xmlResults ? xmlToDb(*xmlResults) : textValue(QString()),
+            textValue(xmlResults ? valueAt(*xmlResults, "//Results/HardwareVersion") : QString()),
+            f.frm_AWP.toDb(),
+            f.frm_Cost.toDb(),
+            textValue(QString()),
+            f.frm_Mix ? xmlToDb(*f.frm_Mix) : textValue(QString()),
+        };
+        const QSqlDatabase db = m_ctx->openDB();
+        Transaction transaction(db);
+        key = insertedKey(execSql(db, kInsertLog, values));
+        for (const IngredientLine& line : f.Chemical()) {
+            execSql(db, kInsertSnapshot,
+                    {key, line.ChemicalID, textValue(line.chm_Name), textValue(line.chm_Units),
+                     textValue(line.chm_Lot), textValue(line.chm_NDC), line.chm_Cost.toDb(), line.chm_AWP.toDb(),
+                     textValue(line.chm_Supplier), textValue(line.chm_Form), textValue(line.chm_GUID), line.fch_Qty});
+        }
+        transaction.commit();
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(tag, e);
+        m_ctx->message(m_ctx->T(QStringLiteral("This mix could not be logged.")) + QStringLiteral("\r\n")
+                           + QString::fromUtf8(e.what()),
+                       MsgButtons::OK, MsgIcon::Critical, m_ctx->title);
+        return nullptr;
+    }
+
+    auto log = std::make_shared<clsLog>(*m_ctx);
+    log->openLog(key);
+    return log;
+}
+
+} // namespace vlm::app

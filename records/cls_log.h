@@ -1,0 +1,116 @@
+#pragma once
+
+// One compounding log entry (one preparation made) with its chemical
+// snapshot, and the manager of the table Log; addLog records a finished mix.
+
+#include "db_values.h"
+#include "record_support.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace vlm::app {
+
+class AppContext;
+
+// One row of a log's chemical snapshot (LogChem): the chemical and its line
+// as they were when the mix was logged (cost, AWP and quantity for the
+// quantity made), and the chemical's notes of today (empty when the chemical
+// is gone).
+struct LogChemLine {
+    qint64 LogChemID = 0;
+    qint64 LogID = 0;
+    qint64 ChemicalID = 0;
+    QString lch_Name;
+    QString lch_Units;
+    QString lch_Lot;
+    QString lch_NDC;
+    Money lch_Cost;
+    Money lch_AWP;
+    QString lch_Supplier;
+    QString lch_Form;
+    QString lch_GUID;
+    double lch_QTY = 0;
+    QString chm_Notes;
+};
+
+// How the searches of logs read their texts: a leading "#" searches NDC
+// prefixes, a leading "?" lot prefixes.
+const QList<SearchMarker>& logMarkers();
+
+class clsLog {
+public:
+    // A blank log: key 0, empty fields, the zero date, two empty documents.
+    explicit clsLog(AppContext& ctx);
+
+    // Asks "Delete <log_Name> ?" and on Yes deletes the entry (its snapshot
+    // goes with it); true when the statement ran.  A log that a prescription
+    // uses is refused: the user is told "<log_Name>" CR LF T("is currently
+    // used in a prescription,<CR>it can not be deleted.") and the result is
+    // false.  Other failures: "clsLog:deleteLog", false.
+    bool deleteLog(const clsLog& log);
+
+    // Records a finished mix.  Shows the log-initials dialog with the Formula
+    // document and the lot (the Results document's Value followed by its
+    // PreparationNumber's Value; a missing element reads as empty text, no
+    // document gives an empty lot).  When the dialog gives a formula, the log
+    // row and a snapshot row for every line of that (scaled) formula are
+    // written in one transaction, texts as given (not trimmed), and the new
+    // log is returned opened.  Cancel, or no formula, writes nothing and gives
+    // null.  A failed write writes nothing, tells the user and is reported
+    // ("clsLog:addLog"); the result is then null.  The object it is called
+    // on does not change.
+    std::shared_ptr<clsLog> addLog(const pugi::xml_document& logFormula, const pugi::xml_document* xmlResults);
+
+    // Fills this object.  Empty strSearch: the entry with that key; a leading
+    // "#" searches NDC prefixes, "?" lot prefixes (every such marker is
+    // removed, in the caller's text too), other texts formula-name prefixes,
+    // newest first.  No match gives the "No Records" notice; several go to
+    // the pick list.  The entry and its snapshot are loaded as a whole or not
+    // at all: when nothing is found or chosen the fields stay and the
+    // snapshot is read again for the key held.  Failures are reported
+    // ("clsLog:openLog") and change nothing.
+    void openLog(qint64 lngLogID, QString& strSearch);
+    void openLog(qint64 lngLogID);
+
+    // Writes the initials, the verifier and the notes of `log` (trimmed);
+    // true when a row was changed.  Failures: "clsLog:saveLog", false.
+    bool saveLog(const clsLog& log);
+
+    // The chemical snapshot, in the order the rows were written.
+    const std::vector<LogChemLine>& Chemical() const { return m_chemical; }
+
+    // The record's fields; plain values, checked by nothing.
+    qint64 LogID = 0;
+    qint64 FormulaID = 0;     // a copy: the formula may be gone
+    qint16 log_Quantity = 0;  // the quantity made
+    qint16 log_JarSize = 0;
+    QString log_NDC;
+    QDateTime log_Date = zeroDate();
+    QString log_Lot;
+    QString log_Initials;
+    QString log_Verified;
+    XmlDocPtr log_Results = newXmlDoc();  // the mixer's Results document
+    XmlDocPtr log_Mix = newXmlDoc();      // the CustomMix document used
+    QString log_Version;
+    QString log_Name;
+    QString log_Desc;
+    QString log_Strength;
+    QString log_Units;
+    qint16 log_FormType = 0;
+    Money log_Cost;  // for the quantity made
+    Money log_AWP;
+    QString log_Notes;
+
+private:
+    void fill(const QSqlQuery& rs);
+    std::vector<LogChemLine> loadSnapshot(const QSqlDatabase& db, qint64 key) const;
+
+    AppContext* m_ctx;
+    std::vector<LogChemLine> m_chemical;
+};
+
+} // namespace vlm::app

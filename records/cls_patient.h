@@ -1,0 +1,114 @@
+#pragma once
+
+// One patient with the prescriptions, and the manager of the tables Patient
+// and RXs.
+
+#include "db_values.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace vlm::app {
+
+class AppContext;
+
+// One prescription of the patient: an RXs row with its log.
+struct RXLine {
+    qint64 RXsID = 0;
+    QString log_Name;
+    QString log_Strength;
+    QDateTime log_Date;  // when the preparation was logged
+    QString log_Lot;
+    double rxs_QTY = 0;
+    Money rxs_Cost;
+    Money rxs_Price;
+    QString rxs_Consult;
+    QString rxs_Doctor;
+    QDateTime rxs_Date;  // the day the prescription was added (midnight)
+    qint64 LogID = 0;
+};
+
+// The columns of a prescription that the Patients view edits in its grid.
+struct RXEdit {
+    double rxs_QTY = 0;
+    Money rxs_Cost;
+    Money rxs_Price;
+    QString rxs_Consult;
+    QString rxs_Doctor;
+    QDate rxs_Date;  // a null date for none
+};
+
+// The patient operations take the patient they work on and return a new
+// object or a flag; the prescription operations work on the object they are
+// called on and read its prescriptions again.
+class clsPatient {
+public:
+    // A blank patient: key 0, empty texts, the zero birth date, no
+    // prescriptions.
+    explicit clsPatient(AppContext& ctx);
+
+    // Unless `Override`, asks "Delete <last>, <first>?"; deletes the
+    // prescriptions and the patient in one transaction.  True also when no
+    // row had that key.  Failures: "clsPatient:deletePatient", false.
+    bool deletePatient(const clsPatient& patient, bool Override);
+    // Opens by key when strSearch is empty; otherwise a "#" anywhere searches
+    // phone prefixes (every "#" removed, in the caller's text too), else a
+    // comma searches last-name and first-name prefixes (before and after the
+    // first comma, as typed), else last-name prefixes.  No match gives the
+    // "No Records" notice; several go to the pick list.  Not found or nothing
+    // chosen: a blank patient.  The prescriptions come newest first.
+    // Failures: "clsPatient:openPatient", null.
+    std::shared_ptr<clsPatient> openPatient(qint64 intPatientID, QString& strSearch);
+    std::shared_ptr<clsPatient> openPatient(qint64 intPatientID);
+    // Inserts a blank patient (no birth date) and returns it opened.
+    // Failures: "clsPatient:addPatient", null.
+    std::shared_ptr<clsPatient> addPatient();
+    // Writes every field (texts trimmed); true when a row was changed.  Traps
+    // nothing: a failure (DbError) goes to the caller.
+    bool savePatient(const clsPatient& patient);
+
+    // Lets the user choose a log (a leading "#" searches NDC prefixes, "?" lot
+    // prefixes, with every such marker removed; other texts log-name
+    // prefixes; newest first) and adds a prescription of it for this patient:
+    // today's date, the log's quantity, the log's AWP as cost and the log's
+    // cost as price, no doctor.  Reads the prescriptions again either way.
+    // True when a row was added.  Failures: "clsPatient:addRX", false, the
+    // prescriptions unchanged.
+    bool addRX(QString& strSearch);
+    // Deletes the prescription with that key and reads the prescriptions
+    // again; true when a row was deleted.  Traps nothing.
+    bool deleteRX(qint64 intID);
+    // Writes the grid's edits of one of this patient's prescriptions (texts
+    // trimmed) and takes them into RXs(); true when the row was changed.
+    // Failures: "clsPatient:updateRX", false.
+    bool updateRX(qint64 RXsID, const RXEdit& edit);
+
+    // The prescriptions, newest prescription date first.
+    const std::vector<RXLine>& RXs() const { return m_rxs; }
+
+    // The record's fields; plain values, checked by nothing.
+    qint64 PatientID = 0;
+    QString pat_FName;
+    QString pat_LName;
+    QString pat_Address1;
+    QString pat_Address2;
+    QString pat_City;
+    QString pat_State;
+    QString pat_Zip;
+    QString pat_Country;
+    QDateTime pat_BDay = zeroDate();  // the zero date: not given
+    QString pat_Phone;
+    QString pat_Fax;
+    QString pat_Notes;
+
+private:
+    void loadRXs();
+
+    AppContext* m_ctx;
+    std::vector<RXLine> m_rxs;
+};
+
+} // namespace vlm::app

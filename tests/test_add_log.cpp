@@ -1,0 +1,170 @@
+#include "cls_formula.h"
+#include "cls_log.h"
+#include "record_fixture.h"
+#include "xml_file.h"
+
+using namespace vlm;
+using namespace vlm::app;
+
+namespace {
+
+const char* const kResults =
+    "<Results Value=\"03040001A\" Desc=\"Value Returned for Previous Mix\">"
+    "<Type Value=\"Normal\" Desc=\"Mix Type\"/><Size Value=\"50 ml\" Desc=\"Jar Size\"/>"
+    "<PreparationNumber Value=\"261\" Desc=\"Preparation\"/>"
+    "<HardwareVersion Value=\"V2.1\" Desc=\"Velmoran Hardware Version\"/></Results>";
+const char* const kMix = "<CustomMix PreGrind=\"1\" FreeSpin=\"0\"><Mix LiftRPM=\"48\" MixRPM=\"600\" "
+                         "MixTime=\"00:01:30\" Cycles=\"0\"/></CustomMix>";
+
+// Cream A, base 30, stored as type 3 with jar 3, with a QS line and an
+// inactive line; its Formula document says type 5, make 45, jar 4.
+struct AddLogTest : test::RecordFixture {
+    AddLogTest()
+    {
+        formulaKey = formula(QStringLiteral("Cream A"), QStringLiteral("0003-1"), 30);
+        run(QStringLiteral("UPDATE Formula SET frm_Strength = '2%', frm_Desc = 'O''Neil''s cream ', frm_Units = 'g' "
+                           "WHERE FormulaID = ?"),
+            {formulaKey});
+        zinc = chemical(QStringLiteral("Zinc"), QStringLiteral("51"), QStringLiteral("L1"), 12500, 20000);
+        line(formulaKey, zinc, 2.0, true, true);
+        line(formulaKey, chemical(QStringLiteral("Talc"), {}, QStringLiteral("L2"), 10000, 0), 1.0, false, false);
+        dialogs.newInitials = [this](AppContext& c) { return std::make_unique<test::FakeInitials>(c, script); };
+        loadXmlText(results, QString::fromUtf8(kResults));
+        setDocument(formulaKey, 45);
+    }
+    void setDocument(qint64 key, int make)
+    {
+        loadXmlText(document, QStringLiteral("<Formula><ID>%1</ID><Name>Cream A</Name><Type>5</Type><Size>4</Size>"
+                                             "<QTY>30</QTY><Make>%2</Make>%3</Formula>")
+                                  .arg(key)
+                                  .arg(make)
+                                  .arg(QString::fromUtf8(kMix)));
+    }
+
+    qint64 formulaKey = 0;
+    qint64 zinc = 0;
+    test::FakeInitials::Script script{QStringLiteral("O'Neil "), QStringLiteral(" JB"), false, QString(), 0};
+    pugi::xml_document document;
+    pugi::xml_document results;
+    clsLog current{ctx};  // the Logs view's current log
+};
+
+} // namespace
+
+TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
+{
+    nextKey(QStringLiteral("Log"), 40000);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    auto added = current.addLog(document, &results);
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(script.lotShown, QStringLiteral("03040001A261"));
+    EXPECT_EQ(script.shown, 1);
+    EXPECT_EQ(current.LogID, 0);  // the object it was called on stays as it was
+
+    const qint64 key = added->LogID;
+    EXPECT_EQ(key, 40000);
+    EXPECT_EQ(field("Log", "FormulaID", key).toLongLong(), formulaKey);
+    EXPECT_EQ(field("Log", "log_Name", key).toString(), QStringLiteral("Cream A"));
+    EXPECT_EQ(field("Log", "log_Strength", key).toString(), QStringLiteral("2%"));
+    EXPECT_EQ(field("Log", "log_Desc", key).toString(), QStringLiteral("O'Neil's cream "));  // not trimmed
+    EXPECT_EQ(field("Log", "log_Units", key).toString(), QStringLiteral("g"));
+    EXPECT_EQ(field("Log", "log_NDC", key).toString(), QStringLiteral("0003-1"));
+    EXPECT_EQ(field("Log", "log_FormType", key).toInt(), 5);   // from the document, not the stored 3
+    EXPECT_EQ(field("Log", "log_Quantity", key).toInt(), 45);  // made, not the base 30
+    EXPECT_EQ(field("Log", "log_JarSize", key).toInt(), 4);
+    EXPECT_EQ(field("Log", "log_Lot", key).toString(), QStringLiteral("03040001A261"));
+    EXPECT_EQ(field("Log", "log_Initials", key).toString(), QStringLiteral("O'Neil "));
+    EXPECT_EQ(field("Log", "log_Verified", key).toString(), QStringLiteral(" JB"));
+    EXPECT_EQ(field("Log", "log_Results", key).toString(), QString::fromUtf8(kResults));
+    EXPECT_EQ(field("Log", "log_Version", key).toString(), QStringLiteral("V2.1"));
+    EXPECT_EQ(field("Log", "log_Mix", key).toString(), QString::fromUtf8(kMix));
+    EXPECT_EQ(field("Log", "log_Notes", key).toString(), QString());
+    // 2 x 1.25 + 1 x 1.00 for 30, made as 45; AWP 2 x 2.00.
+    EXPECT_EQ(field("Log", "log_Cost", key).toLongLong(), 52500);
+    EXPECT_EQ(field("Log", "log_AWP", key).toLongLong(), 60000);
+    EXPECT_GE(added->log_Date, before);
+    EXPECT_LE(added->log_Date, after);
+
+    // Every line, whatever its flags, at the quantity made.
+    QSqlQuery rows = run(QStringLiteral("SELECT LogID, ChemicalID, lch_Name, lch_Units, lch_Lot, lch_NDC, lch_Cost, "
+                                        "lch_AWP, lch_Supplier, lch_Form, lch_GUID, lch_QTY FROM LogChem "
+                                        "ORDER BY LogChemID"));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toLongLong(), 40000);
+    EXPECT_EQ(rows.value(1).toLongLong(), zinc);
+    EXPECT_EQ(rows.value(2).toString(), QStringLiteral("Zinc"));
+    EXPECT_EQ(rows.value(3).toString(), QStringLiteral("g"));
+    EXPECT_EQ(rows.value(4).toString(), QStringLiteral("L1"));
+    EXPECT_EQ(rows.value(5).toString(), QStringLiteral("51"));
+    EXPECT_EQ(rows.value(6).toLongLong(), 37500);  // 1.25 x 3
+    EXPECT_EQ(rows.value(7).toLongLong(), 60000);
+    EXPECT_EQ(rows.value(8).toString(), QStringLiteral("Acme"));
+    EXPECT_EQ(rows.value(9).toString(), QStringLiteral("powder"));
+    EXPECT_EQ(rows.value(10).toString(), QStringLiteral("G-Zinc"));
+    EXPECT_EQ(rows.value(11).toDouble(), 3.0);
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(11).toDouble(), 1.5);
+    EXPECT_FALSE(rows.next());
+
+    ASSERT_EQ(added->Chemical().size(), 2u);
+    EXPECT_EQ(added->Chemical()[0].LogID, 40000);
+    EXPECT_EQ(added->Chemical()[1].lch_Name, QStringLiteral("Talc"));
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(err.reports().empty());
+}
+
+TEST_F(AddLogTest, CancelOrNoFormulaWritesNothing)
+{
+    script.cancel = true;
+    EXPECT_EQ(current.addLog(document, &results), nullptr);
+    script.cancel = false;
+    setDocument(0, 45);  // a mix without a formula, and none typed
+    EXPECT_EQ(current.addLog(document, &results), nullptr);
+    EXPECT_EQ(count(QStringLiteral("Log")), 0);
+    EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(err.reports().empty());
+}
+
+TEST_F(AddLogTest, MissingResultsReadAsEmptyTexts)
+{
+    auto none = current.addLog(document, nullptr);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(script.lotShown, QString());
+    EXPECT_EQ(none->log_Lot, QString());
+    EXPECT_EQ(none->log_Version, QString());
+    EXPECT_FALSE(none->log_Results->first_child());
+
+    // A document without PreparationNumber and HardwareVersion.
+    loadXmlText(results, QStringLiteral("<Results Value=\"03040001A\"/>"));
+    auto partial = current.addLog(document, &results);
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->log_Lot, QStringLiteral("03040001A"));
+    EXPECT_EQ(partial->log_Version, QString());
+    EXPECT_TRUE(err.reports().empty());
+}
+
+TEST_F(AddLogTest, AFormulaWithoutLinesGivesALogWithoutSnapshot)
+{
+    const qint64 empty = formula(QStringLiteral("Base only"));
+    setDocument(empty, 30);
+    auto added = current.addLog(document, &results);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->log_Name, QStringLiteral("Base only"));
+    EXPECT_TRUE(added->Chemical().empty());
+    EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
+}
+
+TEST_F(AddLogTest, AFailedSnapshotRowLeavesNoLogAndTellsTheUser)
+{
+    run(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LogChem WHEN NEW.lch_Name = 'Talc' "
+                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_EQ(current.addLog(document, &results), nullptr);
+    EXPECT_EQ(count(QStringLiteral("Log")), 0);
+    EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsLog:addLog")});
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("This mix could not be logged.\r\n")));
+    EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
+}
