@@ -1,0 +1,254 @@
+// Benchmark of the record classes on a database of a busy pharmacy: 100,000
+// logs (4 snapshot rows each), 10,000 formulas (4 lines each), 5,000
+// chemicals and 5,000 patients (4 prescriptions each), in a temporary
+// folder.  For opening by key, each kind of search (every search finds one
+// row, so no pick list is shown), addLog and copyFormula it prints the median
+// and the slowest time against the target of 20 ms.
+//
+// Not a test: run it by hand, on a quiet machine.
+//     build/bin/bench_records [repetitions]
+#include "app_fakes.h"
+#include "cls_chemical.h"
+#include "cls_formula.h"
+#include "cls_log.h"
+#include "cls_options.h"
+#include "cls_patient.h"
+#include "database.h"
+#include "xml_file.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace vlm;
+using namespace vlm::app;
+
+namespace {
+
+constexpr int kChemicals = 5000;
+constexpr int kFormulas = 10000;
+constexpr int kLogs = 100000;
+constexpr int kPatients = 5000;
+constexpr int kLines = 4;
+constexpr double kTargetMs = 20.0;
+
+QString numbered(const char* prefix, int n, int width)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+// Runs one prepared statement for many rows inside the caller's transaction.
+class Inserter {
+public:
+    Inserter(const QSqlDatabase& db, const QString& sql) : m_query(db)
+    {
+        if (!m_query.prepare(sql))
+            throw DbError(m_query.lastError(), sql);
+    }
+    void operator()(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values[i]);
+        if (!m_query.exec())
+            throw DbError(m_query.lastError(), m_query.lastQuery());
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
+void seed(const QSqlDatabase& db)
+{
+    QRandomGenerator random(7);
+    Transaction transaction(db);
+    Inserter chemical(db, QStringLiteral("INSERT INTO Chemical (ChemicalID, chm_Name, chm_NDC, chm_Lot, chm_Units, "
+                                         "chm_Cost, chm_AWP, chm_GUID) VALUES (?, ?, ?, ?, 'g', ?, ?, ?)"));
+    for (int i = 1; i <= kChemicals; ++i)
+        chemical({i, numbered("Chemical ", i, 5), numbered("C", i, 5), numbered("L", i, 5),
+                  qint64(random.bounded(1, 500000)), qint64(random.bounded(1, 900000)), QUuid::createUuid().toString()});
+
+    Inserter formula(db, QStringLiteral("INSERT INTO Formula (FormulaID, frm_Name, frm_NDC, frm_Quantity, frm_Mix, "
+                                        "frm_GUID) VALUES (?, ?, ?, 30, ?, ?)"));
+    Inserter line(db, QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, ?)"));
+    const QString mix = QStringLiteral("<CustomMix PreGrind=\"1\" FreeSpin=\"0\"><Mix LiftRPM=\"48\" MixRPM=\"600\" "
+                                       "MixTime=\"00:01:30\" Cycles=\"0\"/></CustomMix>");
+    for (int i = 1; i <= kFormulas; ++i) {
+        formula({i, numbered("Formula ", i, 5), numbered("F", i, 5), mix, QUuid::createUuid().toString()});
+        for (int k = 1; k <= kLines; ++k)
+            line({i, (i * k) % kChemicals + 1, 0.5 * k});
+    }
+
+    Inserter log(db, QStringLiteral("INSERT INTO Log (LogID, FormulaID, log_Name, log_NDC, log_Lot, log_Date, "
+                                    "log_Quantity, log_JarSize, log_Cost, log_AWP, log_Initials, log_Verified, "
+                                    "log_Results, log_Mix) VALUES (?, ?, ?, ?, ?, ?, 45, 4, 52500, 60000, 'AB', 'CD', "
+                                    "'<Results Value=\"03040001A\"/>', ?)"));
+    Inserter snapshot(db, QStringLiteral("INSERT INTO LogChem (LogID, ChemicalID, lch_Name, lch_QTY, lch_Cost) "
+                                         "VALUES (?, ?, ?, 1.5, 30000)"));
+    const QDateTime start(QDate(2015, 1, 1), QTime(8, 0));
+    for (int j = 1; j <= kLogs; ++j) {
+        const int f = j % kFormulas + 1;
+        log({j, f, numbered("Formula ", f, 5) + numbered(" run ", j, 6), numbered("N", j, 6), numbered("LOT", j, 6),
+             dateToDb(start.addSecs(qint64(j) * 2400)), mix});
+        for (int k = 1; k <= kLines; ++k)
+            snapshot({j, (f * k) % kChemicals + 1, numbered("Chemical ", (f * k) % kChemicals + 1, 5)});
+    }
+
+    Inserter patient(db, QStringLiteral("INSERT INTO Patient (PatientID, pat_LName, pat_FName, pat_Phone, pat_BDay) "
+                                        "VALUES (?, ?, ?, ?, '1960-05-01 00:00:00')"));
+    Inserter rx(db, QStringLiteral("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, rxs_Cost, rxs_Price) "
+                                   "VALUES (?, ?, ?, 45, 60000, 52500)"));
+    for (int p = 1; p <= kPatients; ++p) {
+        patient({p, numbered("Last", p, 4), numbered("First", p, 4), numbered("555-", p, 4)});
+        for (int k = 0; k < 4; ++k)
+            rx({(p * 17 + k * 997) % kLogs + 1, p, dayToDb(QDate(2024, 1, 1).addDays(k * 30))});
+    }
+    transaction.commit();
+    execSql(db, QStringLiteral("ANALYZE"));
+}
+
+struct Result {
+    double median = 0;
+    double slowest = 0;
+};
+
+// Times `op(i)` for i = 0 .. repetitions - 1, in milliseconds.
+Result measure(int repetitions, const std::function<void(int)>& op)
+{
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < repetitions; ++i) {
+        timer.start();
+        op(i);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
+
+    test::AppFixture fixture;
+    AppContext& ctx = fixture.ctx;
+    ctx.createOptions();
+    QElapsedTimer seeding;
+    seeding.start();
+    try {
+        seed(ctx.openDB());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "seeding failed: %s\n", e.what());
+        return 1;
+    }
+    std::printf("seeded %d logs, %d formulas, %d chemicals, %d patients in %.1f s; %d runs each\n", kLogs, kFormulas,
+                kChemicals, kPatients, double(seeding.elapsed()) / 1000.0, repetitions);
+
+    test::FakeInitials::Script script{QStringLiteral("AB"), QStringLiteral("CD"), false, QString(), 0};
+    fixture.dialogs.newInitials = [&script](AppContext& c) { return std::make_unique<test::FakeInitials>(c, script); };
+    pugi::xml_document results;
+    loadXmlText(results, QStringLiteral("<Results Value=\"03040001A\"><PreparationNumber Value=\"261\"/>"
+                                        "<HardwareVersion Value=\"V2\"/></Results>"));
+
+    // Keys spread over the tables.
+    auto key = [](int i, int size) { return (i * 7919) % size + 1; };
+    auto patient = std::make_shared<clsPatient>(ctx);
+    patient->PatientID = 1;
+    std::vector<std::shared_ptr<clsFormula>> sources;  // the formulas to copy, opened beforehand
+    for (int i = 0; i < repetitions; ++i)
+        sources.push_back(clsFormula(ctx).openFormula(key(i, kFormulas)));
+
+    const struct {
+        const char* name;
+        std::function<void(int)> op;
+    } rows[] = {
+        {"formula by key", [&](int i) { clsFormula(ctx).openFormula(key(i, kFormulas)); }},
+        {"formula by name", [&](int i) {
+             QString s = numbered("Formula ", key(i, kFormulas), 5);
+             clsFormula(ctx).openFormula(0, s);
+         }},
+        {"formula by NDC (#)", [&](int i) {
+             QString s = numbered("#F", key(i, kFormulas), 5);
+             clsFormula(ctx).openFormula(0, s);
+         }},
+        {"chemical by key", [&](int i) { clsChemical(ctx).openChemical(key(i, kChemicals)); }},
+        {"chemical by name", [&](int i) {
+             QString s = numbered("Chemical ", key(i, kChemicals), 5);
+             clsChemical(ctx).openChemical(0, s);
+         }},
+        {"chemical by NDC (#)", [&](int i) {
+             QString s = numbered("#C", key(i, kChemicals), 5);
+             clsChemical(ctx).openChemical(0, s);
+         }},
+        {"chemical by lot ($)", [&](int i) {
+             QString s = numbered("$L", key(i, kChemicals), 5);
+             clsChemical(ctx).openChemical(0, s);
+         }},
+        {"log by key", [&](int i) { clsLog(ctx).openLog(key(i, kLogs)); }},
+        {"log by name", [&](int i) {
+             const int j = key(i, kLogs);
+             QString s = numbered("Formula ", j % kFormulas + 1, 5) + numbered(" run ", j, 6);
+             clsLog(ctx).openLog(0, s);
+         }},
+        {"log by NDC (#)", [&](int i) {
+             QString s = numbered("#N", key(i, kLogs), 6);
+             clsLog(ctx).openLog(0, s);
+         }},
+        {"log by lot (?)", [&](int i) {
+             QString s = numbered("?LOT", key(i, kLogs), 6);
+             clsLog(ctx).openLog(0, s);
+         }},
+        {"patient by key", [&](int i) { clsPatient(ctx).openPatient(key(i, kPatients)); }},
+        {"patient by last name", [&](int i) {
+             QString s = numbered("Last", key(i, kPatients), 4);
+             clsPatient(ctx).openPatient(0, s);
+         }},
+        {"patient by last,first", [&](int i) {
+             const int p = key(i, kPatients);
+             QString s = numbered("Last", p, 4) + numbered(",First", p, 4);
+             clsPatient(ctx).openPatient(0, s);
+         }},
+        {"patient by phone (#)", [&](int i) {
+             QString s = numbered("#555-", key(i, kPatients), 4);
+             clsPatient(ctx).openPatient(0, s);
+         }},
+        {"addRX by lot (?)", [&](int i) {
+             QString s = numbered("?LOT", key(i, kLogs), 6);
+             patient->addRX(s);
+         }},
+        {"addLog", [&](int i) {
+             pugi::xml_document doc;
+             loadXmlText(doc, QStringLiteral("<Formula><ID>%1</ID><Name>x</Name><Type>3</Type><Size>4</Size><QTY>30</QTY>"
+                                             "<Make>45</Make><CustomMix PreGrind=\"1\" FreeSpin=\"0\"/></Formula>")
+                                  .arg(key(i, kFormulas)));
+             clsLog(ctx).addLog(doc, &results);
+         }},
+        {"copyFormula", [&](int i) { clsFormula(ctx).copyFormula(*sources[std::size_t(i)]); }},
+    };
+
+    std::printf("%-24s %10s %10s  %s\n", "operation", "median ms", "slowest ms", "target 20 ms");
+    bool allMet = true;
+    for (const auto& row : rows) {
+        const std::size_t promptsBefore = fixture.prompter.shown.size();
+        const Result r = measure(repetitions, row.op);
+        const bool met = r.median < kTargetMs;
+        allMet = allMet && met;
+        std::printf("%-24s %10.2f %10.2f  %s\n", row.name, r.median, r.slowest, met ? "met" : "MISSED");
+        if (fixture.prompter.shown.size() != promptsBefore)
+            std::printf("    (a message box was shown: %s)\n", qPrintable(fixture.prompter.shown.back().text));
+    }
+    if (!fixture.err.reports().empty())
+        std::printf("errors reported: %s\n", qPrintable(fixture.err.tags().join(QStringLiteral(", "))));
+    return allMet && fixture.err.reports().empty() ? 0 : 1;
+}
