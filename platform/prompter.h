@@ -16,6 +16,15 @@ public:
     virtual ~Prompter() = default;
     virtual MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon,
                               const QString& title) = 0;
+    // The same box with the button that Enter presses named, for questions
+    // whose safe answer is not the first button ("Delete ...?" defaults to
+    // No).  A prompter that cannot show a default button asks plainly.
+    virtual MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                          MsgResult defaultButton)
+    {
+        (void)defaultButton;
+        return message(text, buttons, icon, title);
+    }
 };
 
 } // namespace vlm

@@ -4,8 +4,40 @@
 
 namespace vlm {
 
+namespace {
+
+QMessageBox::StandardButton standardButton(MsgResult r)
+{
+    switch (r) {
+    case MsgResult::OK: return QMessageBox::Ok;
+    case MsgResult::Cancel: return QMessageBox::Cancel;
+    case MsgResult::Retry: return QMessageBox::Retry;
+    case MsgResult::Yes: return QMessageBox::Yes;
+    case MsgResult::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+MsgResult firstButton(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    case MsgButtons::RetryCancel: return MsgResult::Retry;
+    default: return MsgResult::OK;
+    }
+}
+
+} // namespace
+
 MsgResult WidgetPrompter::message(const QString& text, MsgButtons buttons, MsgIcon icon,
                                   const QString& title)
+{
+    return ask(text, buttons, icon, title, firstButton(buttons));
+}
+
+MsgResult WidgetPrompter::ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                              MsgResult defaultButton)
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
@@ -26,6 +58,7 @@ MsgResult WidgetPrompter::message(const QString& text, MsgButtons buttons, MsgIc
         break;
     case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
+    box.setDefaultButton(standardButton(defaultButton));
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgResult::OK;
     case QMessageBox::Yes: return MsgResult::Yes;

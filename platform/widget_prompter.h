@@ -12,6 +12,8 @@ public:
     explicit WidgetPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
     MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon,
                       const QString& title) override;
+    MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                  MsgResult defaultButton) override;
 
 private:
     QWidget* m_parent;

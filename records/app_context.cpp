@@ -76,8 +76,8 @@ QSqlDatabase AppContext::openDB()
         } catch (const InvalidDatabase& e) {
             if (retried)
                 throw;  // the one retry after the Options dialog failed too
-            const MsgResult answer = message(T(QStringLiteral("Database location invalid, please select new location.")),
-                                             MsgButtons::YesNoCancel, MsgIcon::None, title);
+            const MsgResult answer = ask(T(QStringLiteral("Database location invalid, please select new location.")),
+                                         MsgButtons::YesNoCancel, MsgIcon::None, title, MsgResult::Yes);
             if (answer != MsgResult::Yes) {
                 endProgram();
                 return gConn();
@@ -106,6 +106,12 @@ QString AppContext::T(const QString& english) const
 MsgResult AppContext::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) const
 {
     return prompter->message(text, buttons, icon, title);
+}
+
+MsgResult AppContext::ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                          MsgResult defaultButton) const
+{
+    return prompter->ask(text, buttons, icon, title, defaultButton);
 }
 
 } // namespace vlm::app

@@ -100,6 +100,9 @@ public:
     QString T(const QString& english) const;
     // A message box through the prompter.
     MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) const;
+    // A question whose Enter key gives `defaultButton`.
+    MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                  MsgResult defaultButton) const;
 
     ErrorReporter* gErr;
     Prompter* prompter;

@@ -99,8 +99,9 @@ QString searchCondition(QString& text, const QList<SearchMarker>& markers, const
 
 bool askDelete(AppContext& ctx, const QString& what)
 {
-    return ctx.message(ctx.T(QStringLiteral("Delete")) + QLatin1Char(' ') + what, MsgButtons::YesNoCancel,
-                       MsgIcon::Warning, ctx.title)
+    // No is the default: Enter alone never deletes a record.
+    return ctx.ask(ctx.T(QStringLiteral("Delete")) + QLatin1Char(' ') + what, MsgButtons::YesNoCancel,
+                   MsgIcon::Warning, ctx.title, MsgResult::No)
         == MsgResult::Yes;
 }
 

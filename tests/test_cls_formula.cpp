@@ -233,6 +233,7 @@ TEST_F(FormulaTest, DeleteAsksFirstAndTakesTheLinesButNotTheChemicals)
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Delete Cream A?"));
     EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(prompter.shown[0].defaultButton, MsgResult::No);  // Enter alone never deletes
     EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
     EXPECT_EQ(prompter.shown[0].title, ctx.title);
 

@@ -181,6 +181,7 @@ TEST_F(LogTest, DeleteAsksAndIsRefusedWhileAPrescriptionUsesTheLog)
     ASSERT_EQ(prompter.shown.size(), 4u);
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Delete Cold cream 2% ?"));
     EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(prompter.shown[0].defaultButton, MsgResult::No);
     EXPECT_EQ(prompter.shown[3].text, QStringLiteral("Cold cream 2%\r\n") + kInUse);
     EXPECT_EQ(prompter.shown[3].buttons, MsgButtons::OK);
     EXPECT_EQ(prompter.shown[3].icon, MsgIcon::None);

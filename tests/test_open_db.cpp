@@ -118,6 +118,7 @@ TEST_F(OpenDbTest, AFileThatIsNotOurDatabaseAsksAndNoEndsTheProgram)
             ASSERT_EQ(prompter.shown.size(), 1u);
             EXPECT_EQ(prompter.shown[0].text, kInvalid);
             EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::YesNoCancel);
+            EXPECT_EQ(prompter.shown[0].defaultButton, MsgResult::Yes);
             EXPECT_EQ(prompter.shown[0].icon, MsgIcon::None);
             EXPECT_EQ(prompter.shown[0].title, ctx.title);
         }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -26,11 +27,20 @@ public:
         MsgButtons buttons;
         MsgIcon icon;
         QString title;
+        std::optional<MsgResult> defaultButton;  // when the caller named one
     };
+
+    MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                  MsgResult defaultButton) override
+    {
+        const MsgResult r = message(text, buttons, icon, title);
+        shown.back().defaultButton = defaultButton;
+        return r;
+    }
 
     MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
     {
-        shown.push_back({text, buttons, icon, title});
+        shown.push_back({text, buttons, icon, title, std::nullopt});
         if (!answers.empty()) {
             const MsgResult r = answers.front();
             answers.pop_front();
