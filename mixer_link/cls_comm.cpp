@@ -323,7 +323,7 @@ void clsComm::applyTimerRules(std::int32_t enuCommand)
         m_lngMixTimeUsed = rounded(now() - m_lngStartMixTime + m_lngMixTimeUsed);
         raise([](CommListener& l) { l.timerStatus(false); });
     }
-    if (m_state.m_intCurrScreen == 15 /* sBreakMix */ && enuCommand == cOK && m_status == enMixing) {
+    if (m_state.m_intCurrScreen == sBreakMix && enuCommand == cOK && m_status == enMixing) {
         m_lngStartMixTime = rounded(now());
         raise([](CommListener& l) { l.timerStatus(true); });
     }
@@ -540,6 +540,7 @@ void clsComm::ParseReturn(const Bytes& resp)
             m_blnMixStarted = false;
             m_lngMixTimeUsed = 0;
             m_programRead = true;
+            ++m_programReads;
             try {
                 parseMix(resp, m_state.g_TimeIndexs, m_program);
             } catch (const std::exception& e) {

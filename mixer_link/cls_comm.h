@@ -118,6 +118,8 @@ public:
     bool linkStarted() const { return m_blnLinkUp; }
     bool released() const { return m_released; }
     const ProgramReadBack& program() const { return m_program; }
+    // cGetProgram replies read so far: tells whether program() is new.
+    std::uint32_t programReads() const { return m_programReads; }
 
     // A passing reply is taken once the line has been quiet this long after
     // it, so that a reply whose first bytes happen to pass the checksum is
@@ -184,6 +186,7 @@ private:
     std::int32_t m_lngMixTimeUsed = 0;
     ProgramReadBack m_program;
     bool m_programRead = false;
+    std::uint32_t m_programReads = 0;
     double m_dblMixStep = 0.0;
 
     LinkStatus m_status = enPreProgram;

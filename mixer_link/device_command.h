@@ -89,6 +89,44 @@ enum LinkStatus : std::int32_t {
 constexpr int kStatusCount = 22;
 constexpr int kScreenCount = 33;
 
+// The screens of the mixer's panel.  The ones the panel never shows are named
+// so that the name table is complete.
+enum PanelScreen : std::int16_t {
+    sIntro = 0,
+    sType = 1,
+    sSize = 2,
+    sProgram = 3,
+    sStartPosition = 4,
+    sMount = 5,
+    sFixingShaft = 6,
+    sMainMix = 7,
+    sCalculate = 8,
+    sMixingData = 9,
+    sPreGrindReady = 10,
+    sPreGrindRunning = 11,
+    sShaftError = 12,
+    sRemoveJar = 13,
+    sFreeSpin = 14,
+    sBreakMix = 15,
+    sMalfunction = 16,
+    sPrepareFreeSpin = 17,
+    sCombInsert = 18,
+    sCombMotor = 19,
+    sCombLifter = 20,
+    sCombMixTime = 21,
+    sCombSpeed = 22,
+    sCombStart = 23,
+    sCombRunning = 24,
+    sCombBroken = 25,
+    sCombBroken2 = 26,
+    sCombFinish = 27,
+    sCombData = 28,
+    sIntro2 = 29,  // asking for it shows sIntro
+    sBreakMotor = 30,
+    sBreakPregrind = 31,
+    sStartUp = 32,
+};
+
 // Names of the link status values, by value.
 const std::array<QString, kStatusCount>& statusNames();
 // Names of the panel screens sIntro (0) to sStartUp (32), by number.

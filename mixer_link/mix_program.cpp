@@ -2,6 +2,7 @@
 
 #include "mix_times.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -44,6 +45,11 @@ Bytes encodeProgram(int preGrind, int freeSpin, const std::vector<ProgramStepCod
 
 void parseMix(const Bytes& resp, const std::array<QString, 256>& timeIndexs, ProgramReadBack& program)
 {
+    // Everything between the command byte and the checksum, at most 65 bytes.
+    const std::size_t first = std::min<std::size_t>(2, resp.size());
+    const std::size_t bytesEnd = resp.size() > first ? std::min<std::size_t>(resp.size() - 1, 2 + kProgramLength) : first;
+    program.bytes.assign(resp.begin() + static_cast<std::ptrdiff_t>(first),
+                         resp.begin() + static_cast<std::ptrdiff_t>(bytesEnd));
     program.m_lngTotalMixTime = 0;
     program.m_Steps.clear();
     program.m_blnHasPreGrind = at(resp, 2) >= 16;

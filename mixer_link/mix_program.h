@@ -39,14 +39,15 @@ struct MixStepRecord {
 
 // What the link keeps of the program read back.
 struct ProgramReadBack {
+    Bytes bytes;  // the program as read (reply positions 2 to 66)
     bool m_blnHasPreGrind = false;
     std::vector<MixStepRecord> m_Steps;
     std::int32_t m_lngTotalMixTime = 0;  // seconds of all timed steps
 };
 
 // Reads a cGetProgram reply (program byte k at reply position k + 2).  The
-// steps of an earlier program are always dropped first, also when no step is
-// read back.  A reply too short for a step that is examined throws
+// program bytes and the steps of an earlier program are always replaced
+// first, also when no step is read back.  A reply too short for a step that is examined throws
 // std::out_of_range; the steps read up to then stay.
 void parseMix(const Bytes& resp, const std::array<QString, 256>& timeIndexs, ProgramReadBack& program);
 

@@ -64,6 +64,7 @@ TEST(MixProgram, ReadsStepsPregrindAndTotalTime)
     for (const Case& c : cases) {
         ProgramReadBack back;
         parseMix(replyFor(c.program), timeTable(), back);
+        EXPECT_EQ(back.bytes, c.program) << c.name;
         EXPECT_EQ(back.m_blnHasPreGrind, c.preGrind) << c.name;
         EXPECT_EQ(back.m_lngTotalMixTime, c.total) << c.name;
         ASSERT_EQ(back.m_Steps.size(), c.steps.size()) << c.name;
@@ -82,6 +83,7 @@ TEST(MixProgram, SixteenStepsAndNothingBeyond)
     reply.insert(reply.end() - 1, {7, 7, 7, 7});  // stray bytes past the program
     ProgramReadBack back;
     parseMix(reply, timeTable(), back);
+    EXPECT_EQ(back.bytes.size(), 65u);
     EXPECT_EQ(back.m_Steps.size(), 16u);
     EXPECT_EQ(back.m_lngTotalMixTime, 16);
 }
@@ -105,8 +107,10 @@ TEST(MixProgram, ShortReplyKeepsWhatWasRead)
     EXPECT_THROW(parseMix(reply, timeTable(), back), std::out_of_range);
     EXPECT_EQ(back.m_Steps.size(), 2u);
     EXPECT_EQ(back.m_lngTotalMixTime, 120);
+    EXPECT_EQ(back.bytes, Bytes(reply.begin() + 2, reply.end() - 1));  // all that came before the checksum
 
     ProgramReadBack none;
     EXPECT_THROW(parseMix(Bytes{0, 0}, timeTable(), none), std::out_of_range);
     EXPECT_TRUE(none.m_Steps.empty());
+    EXPECT_TRUE(none.bytes.empty());
 }

@@ -67,9 +67,10 @@ private:
     }
 };
 
-class CommFixture : public ::testing::Test {
-protected:
-    CommFixture() : clock(36000.0), pump(sim, clock)
+// The simulated mixer on a manual clock, and a control state wired to it:
+// everything the link and the device model need besides themselves.
+struct SimBench {
+    SimBench() : clock(36000.0), pump(sim, clock)
     {
         state.g_Err = &err;
         state.clock = &clock;
@@ -84,20 +85,13 @@ protected:
         state.fillNameTables();
         ctl::BuildTimeIndexs(state);
         fillFormulaLists(state);
-        comm = ctl::clsComm::create(state, &events);
     }
 
-    ~CommFixture() override
+    ~SimBench()
     {
-        if (comm)
-            comm->release();
-        comm.reset();
         // Ports closed by the link are deleted by the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    // Opens the link on the simulator; the mixer answers unless told not to.
-    bool start() { return comm->startVelmoran(1); }
 
     // The commands the mixer received after the first `skip`.
     std::vector<int> commandsFrom(std::size_t skip) const
@@ -113,8 +107,24 @@ protected:
     SimPump pump;
     ScriptedPrompter prompter;
     ctl::ControlState state;
+    SimPort* port = nullptr;  // the last port a link made
+};
+
+class CommFixture : public ::testing::Test, protected SimBench {
+protected:
+    CommFixture() { comm = ctl::clsComm::create(state, &events); }
+
+    ~CommFixture() override
+    {
+        if (comm)
+            comm->release();
+        comm.reset();
+    }
+
+    // Opens the link on the simulator; the mixer answers unless told not to.
+    bool start() { return comm->startVelmoran(1); }
+
     EventLog events;
-    SimPort* port = nullptr;  // the last port the link made
     std::shared_ptr<ctl::clsComm> comm;
 };
 
