@@ -1,0 +1,252 @@
+// The device model's screen machine: a panel key on a screen, against the
+// simulated mixer through the real link.
+#include "panel_fixture.h"
+
+using namespace vlm;
+using namespace vlm::ctl;
+using namespace vlm::test;
+
+namespace {
+
+// How the panel got to the screen of a case, by real keys and mixes.
+enum class Road {
+    StartUp,        // power on with a preset formula (Normal, jar 5)
+    Mount,          // started: the mixer waits for the jar
+    MountPregrind,  // the same with a program that has a pregrind
+    MountAfterOK,   // OK pressed on sMount, the main mix not shown yet
+    MainMix,        // the main mix runs
+    BreakMix,       // Escape during the main mix
+    PregrindReady,  // the pregrind has run
+    BreakPregrind,  // Escape during the pregrind
+    MainMixPregrind,  // the main mix of a program with a pregrind, after it
+};
+
+struct Case {
+    const char* name;
+    Road road;
+    std::int32_t key;
+    bool sendFails;
+    std::int16_t screen;
+    LinkStatus status;
+    QStringList painted;
+    std::vector<int> screens;  // screenChange, in order
+    int jarSize = -1;          // g_JarSize afterwards, when not -1
+    int preGrindDone = -1;     // 0 or 1 when checked
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QStringList kNone;
+
+const Case kCases[] = {
+    {"OK on sMount starts the main mix", Road::Mount, cOK, false, sMount, enMixing, {"showMountJar"}, {sMount}},
+    {"OK on sMount runs the pregrind first", Road::MountPregrind, cOK, false, sPreGrindReady, enFreespin,
+     {"showPregrindRunning", "showPregrindReady"}, {sPreGrindRunning, sPreGrindReady}, -1, 1},
+    {"OK on sMount not taken leaves the panel ready for OK", Road::Mount, cOK, true, sMount, enMount, kNone, {}},
+    {"OK on sMount with a pregrind not taken", Road::MountPregrind, cOK, true, sMount, enMount,
+     {"showPregrindRunning", "showMountJar"}, {}, -1, 0},
+    {"Escape on sMount keeps the selection", Road::Mount, cEsc, false, sStartUp, enPreProgram, {"showPressOK"},
+     {sIntro, sStartUp}, 5},
+    {"Escape on sMount not taken still ends at sStartUp, ready for OK", Road::Mount, cEsc, true, sStartUp,
+     enPreProgram, {"showPressOK"}, {sIntro, sStartUp}, 3},
+    {"Escape on sMount just after OK breaks the mix", Road::MountAfterOK, cEsc, false, sBreakMix, enBreak,
+     {"showMainMixBreak"}, {sBreakMix}},
+    {"Plus on sMount", Road::Mount, cPlus, false, sMount, enMount, {"showMountJar"}, {sMount}},
+    {"Minus on sStartUp", Road::StartUp, cMinus, false, sStartUp, enPreProgram, {"showPressOK"}, {sStartUp}},
+    {"Plus on sMainMix", Road::MainMix, cPlus, false, sMainMix, enMixing, {"showMainMixRunning"}, {sMainMix}},
+    {"Escape on sMainMix", Road::MainMix, cEsc, false, sBreakMix, enBreak, {"showMainMixBreak"}, {sBreakMix}},
+    {"Escape on sMainMix not taken", Road::MainMix, cEsc, true, sMainMix, enMixing, kNone, {}},
+    {"OK on sBreakMix resumes", Road::BreakMix, cOK, false, sMainMix, enMixing, {"showMainMixRunning"},
+     {sMainMix}},
+    {"Escape on sBreakMix ends the mix", Road::BreakMix, cEsc, false, sStartUp, enPreProgram, {"showPressOK"},
+     {sStartUp}},
+    {"Escape on sBreakMix not taken", Road::BreakMix, cEsc, true, sBreakMix, enBreak, kNone, {}},
+    {"Plus on sBreakMix", Road::BreakMix, cPlus, false, sBreakMix, enBreak, kNone, {sBreakMix}},
+    {"OK on sPreGrindReady goes on to the jar", Road::PregrindReady, cOK, false, sMount, enMount,
+     {"showMountJar"}, {sMount}, -1, 1},
+    {"Plus on sPreGrindReady repeats the pregrind", Road::PregrindReady, cPlus, false, sMount, enMount,
+     {"showMountJar"}, {sMount}, -1, 0},
+    // The key reaches sStartUp still set, so its entry runs twice.
+    {"Escape on sPreGrindReady ends", Road::PregrindReady, cEsc, false, sStartUp, enPreProgram,
+     {"showPressOK", "showPressOK"}, {sIntro, sStartUp}, 3, 0},
+    {"OK on sPreGrindReady not taken", Road::PregrindReady, cOK, true, sPreGrindReady, enFreespin, kNone, {}, -1,
+     1},
+    {"OK on sBreakPregrind restarts the pregrind", Road::BreakPregrind, cOK, false, sPreGrindReady, enFreespin,
+     {"showPregrindRunning", "showPregrindReady"}, {sPreGrindRunning, sPreGrindReady}, -1, 1},
+    {"OK on sBreakPregrind not taken", Road::BreakPregrind, cOK, true, sBreakPregrind, enBreakPregrind,
+     {"showPregrindRunning", "showPregrindBreak"}, {}},
+    {"Escape on sBreakPregrind ends", Road::BreakPregrind, cEsc, false, sStartUp, enPreProgram, {"showPressOK"},
+     {sIntro, sStartUp}, 3},
+};
+
+class Roads : public PanelFixture {
+protected:
+    void drive(Road road)
+    {
+        const bool pregrind = road == Road::MountPregrind || road == Road::PregrindReady || road == Road::BreakPregrind
+            || road == Road::MainMixPregrind;
+        if (pregrind)
+            loadFormula(5, 2);  // the preset of type 5 has a pregrind
+        else
+            loadFormula(3, 5);
+        ASSERT_TRUE(powerOn());
+        ASSERT_EQ(screen(), sStartUp);
+        if (road == Road::StartUp)
+            return;
+        model->startMix(state.g_Formula);
+        ASSERT_EQ(screen(), sMount);
+        ASSERT_EQ(model->link()->HasPreGrind(), pregrind);
+        switch (road) {
+        case Road::MountAfterOK:
+        case Road::MainMix:
+        case Road::BreakMix:
+            ASSERT_TRUE(model->sendCommand(cOK));
+            ASSERT_EQ(status(), enMixing);
+            if (road == Road::MountAfterOK)
+                return;
+            runUntil([this] { return screen() == sMainMix; }, 5.0);
+            ASSERT_EQ(screen(), sMainMix);
+            if (road == Road::BreakMix) {
+                ASSERT_TRUE(model->sendCommand(cEsc));
+                ASSERT_EQ(screen(), sBreakMix);
+            }
+            return;
+        case Road::PregrindReady:
+            ASSERT_TRUE(model->sendCommand(cOK));
+            ASSERT_EQ(screen(), sPreGrindReady);
+            return;
+        case Road::MainMixPregrind:
+            for (std::int16_t next : {sPreGrindReady, sMount, sMount}) {
+                ASSERT_TRUE(model->sendCommand(cOK));
+                ASSERT_EQ(screen(), next);
+            }
+            ASSERT_EQ(status(), enMixing);
+            runUntil([this] { return screen() == sMainMix; }, 5.0);
+            ASSERT_EQ(screen(), sMainMix);
+            return;
+        case Road::BreakPregrind:
+            // The user's Escape while the pregrind runs.
+            listener.onScreen = [this](int shown) {
+                if (shown == sPreGrindRunning) {
+                    listener.onScreen = nullptr;
+                    model->pressEscape();
+                }
+            };
+            ASSERT_TRUE(model->sendCommand(cOK));
+            ASSERT_EQ(screen(), sBreakPregrind);
+            ASSERT_EQ(status(), enBreakPregrind);
+            return;
+        default:
+            return;
+        }
+    }
+
+    // The mixer changes CTS and answers the poll of `command` with `bits`;
+    // the program runs until the screen changes or `seconds` have passed.
+    void statusReport(int command, std::uint8_t bits, double seconds)
+    {
+        mark();
+        const std::int16_t before = screen();
+        sim.scriptData(command, {bits});
+        sim.toggleCtsAt(clock.now() + 0.1);
+        runUntil([this, before] { return screen() != before; }, seconds);
+    }
+};
+
+class Screens : public Roads, public ::testing::WithParamInterface<Case> {};
+
+} // namespace
+
+TEST_P(Screens, KeyMovesTheScreenMachine)
+{
+    const Case& c = GetParam();
+    drive(c.road);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t errorsBefore = err.reports().size();
+    mark();
+    if (c.sendFails)
+        sim.addFault(Fault::Silent, c.key, 1);
+
+    EXPECT_EQ(model->sendCommand(c.key), !c.sendFails);
+
+    EXPECT_EQ(screen(), c.screen);
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(painted, c.painted);
+    EXPECT_EQ(listener.screens, c.screens);
+    EXPECT_EQ(sentSinceMark().front(), c.key);
+    if (c.jarSize >= 0) {
+        EXPECT_EQ(state.g_JarSize, c.jarSize);
+    }
+    if (c.preGrindDone >= 0) {
+        EXPECT_EQ(model->preGrindDone(), c.preGrindDone == 1);
+    }
+    EXPECT_EQ(err.reports().size(), errorsBefore) << err.tags().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, Screens, ::testing::ValuesIn(kCases), caseName<Case>);
+
+TEST_F(Roads, PowerOnShowsTheIntroThenTheStartUpPrompt)
+{
+    std::vector<LinkStatus> statuses;
+    listener.onScreen = [&](int) { statuses.push_back(model->CommStatus()); };
+    ASSERT_TRUE(powerOn());
+    EXPECT_EQ(listener.screens, (std::vector<int>{sIntro, sIntro, sStartUp}));
+    // enPreProgram only once the prompt is up.
+    EXPECT_EQ(statuses, (std::vector<LinkStatus>{enStarting, enStarting, enStarting}));
+    EXPECT_EQ(status(), enPreProgram);
+    EXPECT_EQ(painted, QStringList{"showSelectPrompt"});  // no formula loaded
+    EXPECT_EQ(upper->text(), QStringLiteral("Please make selections\nbelow or to the left\nand press OK."));
+    EXPECT_TRUE(model->linkStarted());
+
+    // Asking for screen 29 shows the intro and runs its entry.
+    mark();
+    model->changeScreen(0, sIntro2);
+    EXPECT_EQ(listener.screens, (std::vector<int>{sIntro, sStartUp}));
+    EXPECT_EQ(screen(), sStartUp);
+}
+
+TEST_F(Roads, PowerOnWithoutAMixerStaysOnTheIntro)
+{
+    sim.addFault(Fault::Silent);
+    EXPECT_FALSE(powerOn());
+    EXPECT_EQ(listener.screens, (std::vector<int>{sIntro, sIntro}));
+    EXPECT_EQ(screen(), sIntro);
+    EXPECT_EQ(status(), enStarting);
+    EXPECT_FALSE(model->linkStarted());
+}
+
+// The mixer reports an interruption of the main mix (cStatus bits 3 and 4):
+// a program without a pregrind breaks; a second report on the break screen
+// ends the mix.  A program with a pregrind ignores it.
+TEST_F(Roads, InterruptionReportedByTheMixer)
+{
+    drive(Road::MainMix);
+    ASSERT_FALSE(HasFatalFailure());
+    statusReport(cStatus, 0x18, 1.0);
+    EXPECT_EQ(screen(), sBreakMix);
+    EXPECT_EQ(status(), enBreak);
+    EXPECT_EQ(state.g_VlmCommand, cEsc);
+    EXPECT_EQ(painted, QStringList{"showMainMixBreak"});
+    EXPECT_EQ(listener.screens, std::vector<int>{sBreakMix});
+
+    // In the break the poll is cMotorStatus and cStatus2: main mix bit clear.
+    statusReport(cStatus2, 0x03, 1.0);
+    EXPECT_EQ(screen(), sStartUp);
+    EXPECT_EQ(status(), enPreProgram);
+    EXPECT_EQ(listener.screens, std::vector<int>{sStartUp});
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(Roads, InterruptionReportIgnoredWithAPregrind)
+{
+    drive(Road::MainMixPregrind);
+    ASSERT_FALSE(HasFatalFailure());
+    statusReport(cStatus, 0x18, 0.5);
+    EXPECT_EQ(sentSinceMark(), (std::vector<int>{cStatus2, cStatus}));
+    EXPECT_EQ(screen(), sMainMix);
+    EXPECT_EQ(status(), enMixing);
+    EXPECT_TRUE(listener.screens.empty());
+}
