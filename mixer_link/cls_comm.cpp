@@ -39,6 +39,11 @@ const QString kPortMessage = QStringLiteral(
 
 } // namespace
 
+const QString& portMessage()
+{
+    return kPortMessage;
+}
+
 Bytes accessCodeSetting(const ControlState& state)
 {
     QByteArray code = state.accessCode;

@@ -23,6 +23,11 @@ inline constexpr char kFactoryAccessCode[] = "VLMPRG01";
 // std::invalid_argument for a code that is not 8 printable ASCII characters.
 Bytes accessCodeSetting(const ControlState& state);
 
+// The message shown (once) when the mixer is not on the configured port: by
+// the link when the port cannot be opened, by the panel when the mixer does
+// not answer.  Not translated.
+const QString& portMessage();
+
 // Receives the events of the link, synchronously, on the control's thread.
 // A handler may run further exchanges, pump events, and even release the
 // link: the link stays valid until its own methods have returned.

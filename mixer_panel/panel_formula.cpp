@@ -26,6 +26,18 @@ XmlDoc clsFormula::emptyCustomMix()
     return doc;
 }
 
+std::int16_t clsFormula::jarSizeFor(int quantity, std::int16_t unchanged)
+{
+    static constexpr int kUpTo[] = {15, 20, 30, 50, 100, 200, 300, 500, 1000};
+    if (quantity < 0)
+        return unchanged;
+    for (std::int16_t code = 1; code <= 9; ++code) {
+        if (quantity <= kUpTo[code - 1])
+            return code;
+    }
+    return unchanged;
+}
+
 XmlDoc clsFormula::getFormulaXML(const XmlDoc& xmlResults, ErrorReporter* err) const
 {
     try {

@@ -42,6 +42,12 @@ public:
 
     // A CustomMix document without steps: PreGrind "0", FreeSpin "0".
     static XmlDoc emptyCustomMix();
+
+    // The jar size code for a quantity to make: 1 for 0 to 15, 2 up to 20,
+    // 3 up to 30, 4 up to 50, 5 up to 100, 6 up to 200, 7 up to 300, 8 up
+    // to 500, 9 up to 1000; `unchanged` for a negative quantity or one above
+    // 1000.
+    static std::int16_t jarSizeFor(int quantity, std::int16_t unchanged);
 };
 
 } // namespace vlm::ctl

@@ -60,7 +60,10 @@ double leadingNumber(const QString& text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-int wholeNumber(const QString& text, const char* what)
+namespace {
+
+// Numeric text rounded half to even, within -limit to limit - 1.
+double roundedNumber(const QString& text, const char* what, double limit)
 {
     const QString trimmed = text.trimmed();
     bool ok = false;
@@ -69,9 +72,21 @@ int wholeNumber(const QString& text, const char* what)
     if (trimmed.isEmpty() || !ok || !std::isfinite(value))
         throw std::invalid_argument(std::string(what) + " is not a number: \"" + text.toStdString() + "\"");
     const double rounded = std::nearbyint(value);
-    if (rounded < -32768.0 || rounded > 32767.0)
+    if (rounded < -limit || rounded > limit - 1.0)
         throw std::invalid_argument(std::string(what) + " is out of range: " + text.toStdString());
-    return static_cast<int>(rounded);
+    return rounded;
+}
+
+} // namespace
+
+int wholeNumber(const QString& text, const char* what)
+{
+    return static_cast<int>(roundedNumber(text, what, 32768.0));
+}
+
+qint64 wholeKey(const QString& text, const char* what)
+{
+    return static_cast<qint64>(roundedNumber(text, what, 9007199254740992.0));
 }
 
 QString zeroPadded(double value, int digits)

@@ -16,6 +16,10 @@ double leadingNumber(const QString& text);
 // std::invalid_argument naming `what`.
 int wholeNumber(const QString& text, const char* what);
 
+// The same for a record key: any whole number a double holds exactly
+// (up to 2^53 either side).
+qint64 wholeKey(const QString& text, const char* what);
+
 // A number as text with at least `digits` digits (leading zeros), rounded to
 // a whole number: 1234 with 6 digits is "001234".
 QString zeroPadded(double value, int digits);
