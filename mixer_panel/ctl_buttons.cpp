@@ -1,0 +1,289 @@
+// The panel's buttons and keys, the per-screen enabling and the 2-second
+// timer of a running mix.
+#include "ctl_velmoran_p.h"
+
+#include "step_editor.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+namespace vlm::ctl {
+
+namespace {
+
+constexpr std::int16_t kManualType = 9;
+
+} // namespace
+
+void ctlVelmoran::pressOK()
+{
+    cmdOK_Click();
+}
+
+void ctlVelmoran::cmdOK_Click()
+{
+    Call call(*this);
+    try {
+        const std::shared_ptr<clsVelmoran> model = call.model;
+        if (!panelOn())
+            return;
+        if (model->CurrScreen() == sStartUp && model->CommStatus() == enPreProgram) {
+            cmdExecute_Click();
+            return;
+        }
+        ControlState& state = m_core->state;
+        if (state.g_ClearOnOK) {
+            clearFormula();
+            state.g_ClearOnOK = false;
+        }
+        if (model->MixType() != kManualType) {
+            model->sendCommand(cOK, false);
+            return;
+        }
+        switch (model->CurrScreen()) {
+        case sMixingData:
+            cmdOK->setEnabled(true);
+            cmdGetID->setEnabled(true);
+            cmdClear->setEnabled(true);
+            break;
+        case sMount:
+            cmdGetID->setEnabled(false);
+            cmdClear->setEnabled(false);
+            break;
+        case sBreakPregrind:
+        case sPreGrindReady:
+        case sBreakMix:
+            break;
+        default:
+            message(T("Please set manual mix parameters below or to the left, then click OK."), MsgIcon::Critical,
+                    T("Formula Error"));
+            return;
+        }
+        model->sendCommand(cOK, false);
+    } catch (const std::exception& e) {
+        if (!call.gone())
+            report("cmdOK_Click", e);
+    }
+}
+
+void ctlVelmoran::cmdExecute_Click()
+{
+    Call call(*this);
+    try {
+        ControlState& state = m_core->state;
+        const std::shared_ptr<clsFormula> formula = state.g_Formula;
+        if (!formula || formula->frm_FormType == 0 || formula->frm_JarSize == 0) {
+            message(T("Invalid formula settings"), MsgIcon::Critical, T("Formula Error"));
+            return;
+        }
+        const XmlDoc mix = custom->makeCustomXML();
+        if (!mix)
+            throw std::runtime_error("The custom mix document could not be made");
+        formula->frm_Mix = mix;
+        if (formula->frm_FormType == kManualType && !mix->document_element().first_child()) {
+            message(T("Invalid formula settings, missing custom settings"), MsgIcon::Critical, T("Formula Error"));
+            return;
+        }
+        // Steps added or loaded before the jar was changed may mix faster
+        // than the jar allows.
+        const QList<int> tooFast = stepsOverSpeedCap();
+        if (!tooFast.isEmpty()) {
+            QStringList steps;
+            for (int step : tooFast)
+                steps << QString::number(step);
+            message(T("These steps mix faster than the jar size allows:") + QLatin1Char(' ')
+                        + steps.join(QStringLiteral(", ")),
+                    MsgIcon::Critical, T("Formula Error"));
+            return;
+        }
+        if (!panelOn())
+            return;
+        const std::shared_ptr<clsVelmoran> model = Velmoran;
+        call.hold(model);
+        // A mix that finished without its OK is no longer waiting: the OK
+        // that mounts the jar must not empty the formula now being mixed.
+        state.g_ClearOnOK = false;
+        model->startMix(state.g_Formula);
+        if (call.gone())
+            return;
+        cmdClear->setEnabled(false);
+        cmdGetID->setEnabled(false);
+        // A start that did not go ahead leaves the mixer on its start-up
+        // screen: the panel is as it was before.
+        if (panelOn() && Velmoran == model && model->CurrScreen() == sStartUp)
+            Velmoran_screenChange(sStartUp);
+    } catch (const std::exception& e) {
+        if (!call.gone())
+            report("cmdExecute_Click", e);
+    }
+}
+
+void ctlVelmoran::sendKey(const char* procedure, std::int32_t command, bool debug)
+{
+    Call call(*this);
+    try {
+        if (panelOn())
+            call.model->sendCommand(command, debug);
+    } catch (const std::exception& e) {
+        if (!call.gone())
+            report(procedure, e);
+    }
+}
+
+void ctlVelmoran::cmdPlus_Click()
+{
+    sendKey("cmdPlus_Click", cPlus, false);
+}
+
+void ctlVelmoran::cmdMinus_Click()
+{
+    sendKey("cmdMinus_Click", cMinus, false);
+}
+
+void ctlVelmoran::cmdEsc_Click()
+{
+    Call call(*this);
+    try {
+        if (!panelOn())
+            return;
+        if (call.model->CurrScreen() == sMount) {
+            message(T("Velmoran must be reset."), MsgIcon::None, m_core->state.appTitle);
+            if (call.gone())
+                return;
+        }
+        // Deferred while the mixer moves to its start position.
+        call.model->pressEscape();
+    } catch (const std::exception& e) {
+        if (!call.gone())
+            report("cmdESC_Click", e);
+    }
+}
+
+void ctlVelmoran::UserControl_KeyPress(int KeyAscii)
+{
+    switch (KeyAscii) {
+    case 27: sendKey("UserControl_KeyPress", cEsc, false); break;
+    case 43: sendKey("UserControl_KeyPress", cPlus, false); break;
+    case 45: sendKey("UserControl_KeyPress", cMinus, false); break;
+    default: break;
+    }
+}
+
+void ctlVelmoran::cmdGetID_Click()
+{
+    Call call(*this);
+    try {
+        clearFormula();
+        // mixDone reaches the program from inside this send.
+        if (panelOn())
+            call.model->sendCommand(cReadLastID, false);
+        if (call.gone())
+            return;
+        if (m_Started)
+            paint("cmdGetID_Click", [](clsDisplay& d) { d.showSelectPrompt(); });
+        m_core->state.m_intCurrScreen = sStartUp;
+        Velmoran_screenChange(sStartUp);
+        if (formulaChosen())
+            cmdClear->setEnabled(true);
+        tabFormula->setCurrentIndex(TabGeneral);
+        setCustomTabEnabled(false);
+    } catch (const std::exception& e) {
+        if (!call.gone())
+            report("cmdGetID_Click", e);
+    }
+}
+
+void ctlVelmoran::cmdClear_Click()
+{
+    try {
+        clearFormula();
+        tabFormula->setCurrentIndex(TabGeneral);
+        setCustomTabEnabled(false);
+        if (m_Started)
+            paint("cmdClear_Click", [](clsDisplay& d) { d.showSelectPrompt(); });
+        m_core->state.m_intCurrScreen = sStartUp;
+        Velmoran_screenChange(sStartUp);
+    } catch (const std::exception& e) {
+        report("cmdClear_Click", e);
+    }
+}
+
+void ctlVelmoran::Velmoran_screenChange(std::int16_t nScreen)
+{
+    const bool chosen = formulaChosen();
+    switch (nScreen) {
+    case sStartUp:
+        cboFormType->setEnabled(true);
+        cboJarSize->setEnabled(true);
+        setCustomTabEnabled(true);
+        if (chosen) {
+            cmdOK->setEnabled(true);
+            cmdClear->setEnabled(true);
+            cmdGetID->setEnabled(true);
+        } else {
+            cmdOK->setEnabled(false);
+        }
+        cmdPlus->setEnabled(false);
+        break;
+    case sIntro:
+        cmdOK->setEnabled(chosen);
+        break;
+    case sMount:
+        cmdOK->setEnabled(true);
+        cmdOK->setFocus();
+        cmdPlus->setEnabled(false);
+        cboFormType->setEnabled(false);
+        cboJarSize->setEnabled(false);
+        setCustomTabEnabled(false);
+        break;
+    case sMainMix:
+    case sPreGrindRunning:
+        cmdOK->setEnabled(false);
+        break;
+    case sCalculate:
+        cmdOK->setEnabled(false);
+        cmdPlus->setEnabled(false);
+        break;
+    case sMixingData:
+        cmdOK->setEnabled(true);
+        cmdPlus->setEnabled(false);
+        break;
+    case sPreGrindReady:
+        cmdOK->setEnabled(true);
+        cmdPlus->setEnabled(true);
+        break;
+    case sBreakMix:
+    case sBreakPregrind:
+        cmdOK->setEnabled(true);
+        break;
+    default:
+        cmdGetID->setEnabled(false);
+        break;
+    }
+}
+
+void ctlVelmoran::Velmoran_timerStatus(bool Active)
+{
+    if (!tmrDataSet2)
+        return;
+    if (Active)
+        tmrDataSet2->start();
+    else
+        tmrDataSet2->stop();
+}
+
+void ctlVelmoran::tmrDataSet2_Timer()
+{
+    Call call(*this);
+    try {
+        if (panelOn())
+            call.model->CheckMixTime();
+    } catch (const std::exception& e) {
+        if (!call.gone())
+            report("tmrDataSet2_Timer", e);
+    }
+}
+
+} // namespace vlm::ctl
