@@ -3,29 +3,18 @@
 // A device model on the simulated mixer, with the display labels and a
 // listener that does what the control does with the model's events.
 
+#include "case_name.h"
 #include "cls_velmoran.h"
 #include "comm_fixture.h"
 
 #include <QLabel>
 #include <QWidget>
 
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace vlm::test {
-
-// The name of a parameterised case: its `name` with every character that is
-// not a letter or digit made '_'.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
 
 // Paints as usual and notes the name of every page painted (the header that
 // the prompts paint first is not noted).

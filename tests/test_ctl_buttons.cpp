@@ -1,0 +1,261 @@
+// The panel's buttons and keys against the simulated mixer, and the
+// per-screen enabling.
+#include "control_fixture.h"
+
+#include <QTest>
+
+using namespace vlm;
+using namespace vlm::ctl;
+using namespace vlm::test;
+
+namespace {
+
+// What the per-screen rows set; unset: the row leaves it as it was.
+struct Enabling {
+    std::optional<bool> ok, plus, clear, getId, combos, customTab;
+};
+
+struct ScreenCase {
+    const char* name;
+    std::int16_t screen;
+    bool chosen;  // a formula with a type and a jar size
+    Enabling set;
+};
+
+const ScreenCase kScreens[] = {
+    {"startup_chosen", sStartUp, true, {true, false, true, true, true, true}},
+    {"startup_not_chosen", sStartUp, false, {false, false, {}, {}, true, true}},
+    {"intro_chosen", sIntro, true, {true, {}, {}, {}, {}, {}}},
+    {"intro_not_chosen", sIntro, false, {false, {}, {}, {}, {}, {}}},
+    {"mount", sMount, true, {true, false, {}, {}, false, false}},
+    {"main_mix", sMainMix, true, {false, {}, {}, {}, {}, {}}},
+    {"calculate", sCalculate, true, {false, false, {}, {}, {}, {}}},
+    {"mixing_data", sMixingData, true, {true, false, {}, {}, {}, {}}},
+    {"pregrind_ready", sPreGrindReady, true, {true, true, {}, {}, {}, {}}},
+    {"pregrind_running", sPreGrindRunning, true, {false, {}, {}, {}, {}, {}}},
+    {"break_mix", sBreakMix, true, {true, {}, {}, {}, {}, {}}},
+    {"break_pregrind", sBreakPregrind, true, {true, {}, {}, {}, {}, {}}},
+    {"start_position", sStartPosition, true, {{}, {}, {}, false, {}, {}}},
+    {"free_spin", sFreeSpin, true, {{}, {}, {}, false, {}, {}}},
+};
+
+class ScreenEnabling : public ControlFixture, public ::testing::WithParamInterface<ScreenCase> {};
+
+} // namespace
+
+TEST_P(ScreenEnabling, SetsWhatItsRowNamesAndKeepsTheRest)
+{
+    const ScreenCase& c = GetParam();
+    init();
+    panel.state().g_Formula->frm_FormType = c.chosen ? 3 : 0;
+    panel.state().g_Formula->frm_JarSize = c.chosen ? 5 : 0;
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before);
+        for (QWidget* w : std::initializer_list<QWidget*>{panel.cmdOK, panel.cmdPlus, panel.cmdClear, panel.cmdGetID,
+                                                          panel.cboFormType, panel.cboJarSize})
+            w->setEnabled(before);
+        panel.tabFormula->setTabEnabled(ctlVelmoran::TabCustomMix, before);
+
+        panel.Velmoran_screenChange(c.screen);
+
+        EXPECT_EQ(panel.cmdOK->isEnabled(), c.set.ok.value_or(before));
+        EXPECT_EQ(panel.cmdPlus->isEnabled(), c.set.plus.value_or(before));
+        EXPECT_EQ(panel.cmdClear->isEnabled(), c.set.clear.value_or(before));
+        EXPECT_EQ(panel.cmdGetID->isEnabled(), c.set.getId.value_or(before));
+        EXPECT_EQ(panel.cboFormType->isEnabled(), c.set.combos.value_or(before));
+        EXPECT_EQ(panel.cboJarSize->isEnabled(), c.set.combos.value_or(before));
+        EXPECT_EQ(customTabEnabled(), c.set.customTab.value_or(before));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, ScreenEnabling, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// 2500 RPM mixing: allowed in jars up to 30 ml, too fast in a 1000 ml jar.
+const QString kFastStep = QStringLiteral(
+    "<CustomMix PreGrind=\"0\" FreeSpin=\"1\">"
+    "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:00:30\" Cycles=\"0\"/>"
+    "<Mix LiftRPM=\"1200\" MixRPM=\"2496\" MixTime=\"00:00:30\" Cycles=\"0\"/>"
+    "</CustomMix>");
+
+struct ExecuteCase {
+    const char* name;
+    int type, size, make;
+    QString customMix;
+    short overspeed;
+    const char* message;  // the refusal, or none: the mix starts
+};
+
+const ExecuteCase kExecutes[] = {
+    {"preset", 3, 5, 100, {}, 0, nullptr},
+    {"no type", 0, 5, 100, {}, 0, "Invalid formula settings"},
+    {"manual without steps", 9, 3, 30, {}, 0, "Invalid formula settings, missing custom settings"},
+    {"manual within the speed cap", 9, 3, 30, kFastStep, 0, nullptr},
+    {"manual over the speed cap", 9, 9, 1000, kFastStep, 0, "These steps mix faster than the jar size allows: 2"},
+    {"manual over the cap with Override Speed", 9, 9, 1000, kFastStep, 1, nullptr},
+};
+
+class Execute : public ControlFixture, public ::testing::WithParamInterface<ExecuteCase> {};
+
+} // namespace
+
+TEST_P(Execute, OKOnTheStartUpScreenChecksAndStartsTheFormula)
+{
+    const ExecuteCase& c = GetParam();
+    init(true, c.overspeed);
+    ASSERT_TRUE(powerOn());
+    panel.setFormulabyXML(formulaXml(c.type, c.size, c.make, c.customMix));
+    mark();
+    panel.pressOK();
+    if (c.message) {
+        ASSERT_EQ(world.prompter.shown.size(), 1u);
+        EXPECT_EQ(world.prompter.shown[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(world.prompter.shown[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(world.prompter.shown[0].title, QStringLiteral("Formula Error"));
+        EXPECT_TRUE(sentSinceMark().empty());
+        EXPECT_EQ(screen(), sStartUp);
+    } else {
+        EXPECT_EQ(messages(), QStringList{});
+        EXPECT_EQ(screen(), sMount);
+        EXPECT_EQ(world.sim.phase(), MixerSim::Phase::Mount);
+        EXPECT_TRUE(panel.cmdOK->isEnabled());
+        EXPECT_FALSE(panel.cmdClear->isEnabled());
+        EXPECT_FALSE(panel.cmdGetID->isEnabled());
+        EXPECT_FALSE(panel.cboJarSize->isEnabled());
+        EXPECT_FALSE(customTabEnabled());
+    }
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, Execute, ::testing::ValuesIn(kExecutes), caseName<ExecuteCase>);
+
+TEST_F(ControlFixture, AStartThatFailsGivesTheButtonsBack)
+{
+    init();
+    ASSERT_TRUE(powerOn());
+    panel.setFormulabyXML(formulaXml(3, 5, 100));
+    world.sim.addFault(Fault::Silent, cSelectPreSet, 1);
+    mark();
+    QTest::mouseClick(panel.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please reset Velmoran.")});
+    EXPECT_EQ(screen(), sStartUp);
+    for (QWidget* w : std::initializer_list<QWidget*>{panel.cmdOK, panel.cmdClear, panel.cmdGetID, panel.cboJarSize})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+
+    // And the next OK starts it.
+    QTest::mouseClick(panel.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(screen(), sMount);
+}
+
+TEST_F(ControlFixture, OKDuringAManualMixOnlyWhereTheMixerExpectsIt)
+{
+    init();
+    startMix(9, 3, 30, kTwoSteps);
+    // On sMount: OK goes to the mixer; Get last ID and Clear Formula close.
+    panel.cmdClear->setEnabled(true);
+    panel.cmdGetID->setEnabled(true);
+    mark();
+    panel.cmdOK_Click();
+    ASSERT_FALSE(sentSinceMark().empty());
+    EXPECT_EQ(sentSinceMark().front(), cOK);
+    EXPECT_FALSE(panel.cmdClear->isEnabled());
+    EXPECT_FALSE(panel.cmdGetID->isEnabled());
+    world.runUntil([this] { return screen() == sMainMix; }, 60.0);
+    ASSERT_EQ(screen(), sMainMix);
+
+    // While the main mix runs: a message, nothing sent.
+    mark();
+    panel.cmdOK_Click();
+    EXPECT_TRUE(sentSinceMark().empty());
+    ASSERT_EQ(world.prompter.shown.size(), 1u);
+    EXPECT_EQ(world.prompter.shown[0].text,
+              QStringLiteral("Please set manual mix parameters below or to the left, then click OK."));
+    EXPECT_EQ(world.prompter.shown[0].title, QStringLiteral("Formula Error"));
+}
+
+// A mix whose data nobody acknowledged must not empty the next formula
+// when its jar is mounted.
+TEST_F(ControlFixture, AnUnacknowledgedMixLeavesTheNextFormulaAlone)
+{
+    init();
+    std::vector<QString> ids;
+    QObject::connect(&panel, &ctlVelmoran::mixDone,
+                     [&](const QString& newLog) { ids.push_back(valueAt(newLog, "/Formula/ID")); });
+    for (const char* id : {"11", "12"}) {
+        ASSERT_TRUE(powerOn());
+        panel.setFormulabyXML(formulaXml(3, 5, 100, {}, QString::fromLatin1(id)));
+        panel.pressOK();
+        panel.pressOK();
+        world.runUntil([&] { return ids.size() == (id[1] == '1' ? 1u : 2u); }, 600.0);
+        panel.cmdPower_Click();
+    }
+    EXPECT_EQ(ids, (std::vector<QString>{"11", "12"}));
+}
+
+TEST_F(ControlFixture, KeysAreTheMixersKeys)
+{
+    init();
+    const struct {
+        Qt::Key key;
+        std::vector<int> sent;
+    } cases[] = {{Qt::Key_Plus, {cPlus}}, {Qt::Key_Minus, {cMinus}}, {Qt::Key_Escape, {cEsc}}, {Qt::Key_A, {}}};
+    for (const bool on : {false, true}) {
+        if (on) {
+            ASSERT_TRUE(powerOn());
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << on << " " << c.key);
+            mark();
+            // Wherever the focus is on the panel.
+            QTest::keyClick(panel.cboJarSize, c.key);
+            const std::vector<int> sent = sentSinceMark();
+            if (!on || c.sent.empty()) {
+                EXPECT_TRUE(sent.empty());
+            } else {
+                ASSERT_FALSE(sent.empty());
+                EXPECT_EQ(sent.front(), c.sent.front());
+            }
+        }
+    }
+}
+
+TEST_F(ControlFixture, EscapeOnTheMountScreenTellsTheMixerMustBeReset)
+{
+    init();
+    startMix(3, 5, 100);
+    mark();
+    panel.cmdEsc_Click();
+    ASSERT_EQ(world.prompter.shown.size(), 1u);
+    EXPECT_EQ(world.prompter.shown[0].text, QStringLiteral("Velmoran must be reset."));
+    ASSERT_FALSE(sentSinceMark().empty());
+    EXPECT_EQ(sentSinceMark().front(), cEsc);
+    EXPECT_EQ(screen(), sStartUp);
+}
+
+TEST_F(ControlFixture, GetLastIDReportsTheLastMixWithAnEmptyFormula)
+{
+    init();
+    ASSERT_TRUE(powerOn());
+    panel.setFormulabyXML(formulaXml(9, 3, 30, kTwoSteps));
+    panel.tabFormula->setCurrentIndex(ctlVelmoran::TabCustomMix);
+    QString newLog, results;
+    QObject::connect(&panel, &ctlVelmoran::mixDone, [&](const QString& n, const QString& r) {
+        newLog = n;
+        results = r;
+        panel.cmdOK_Click();
+    });
+    mark();
+    QTest::mouseClick(panel.cmdGetID, Qt::LeftButton);
+    ASSERT_FALSE(results.isEmpty());
+    EXPECT_EQ(valueAt(newLog, "/Formula/ID"), QStringLiteral("0"));
+    EXPECT_EQ(valueAt(newLog, "/Formula/Name"), QString());
+    EXPECT_EQ(sentSinceMark().front(), cReadLastID);
+    EXPECT_EQ(screen(), sStartUp);
+    EXPECT_FALSE(panel.cmdOK->isEnabled());
+    EXPECT_FALSE(customTabEnabled());
+    EXPECT_EQ(panel.tabFormula->currentIndex(), 0);
+    EXPECT_TRUE(panel.lblInstructions->text().startsWith(QStringLiteral("Please make selections")));
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(QLatin1Char(' ')).toStdString();
+}
