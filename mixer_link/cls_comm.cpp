@@ -137,9 +137,13 @@ bool clsComm::startVelmoran(std::int16_t nPort)
             } catch (const NumberedError& e) {
                 if (e.number() != kPortInvalid && e.number() != kPortAlreadyOpen)
                     throw;
-                m_state.g_PortErrorShown = true;
-                if (m_state.prompter)
+                // Told once: a port that cannot be opened stays so until the
+                // settings change, and the program says so at every power-on.
+                if (!m_state.g_PortErrorShown && m_state.prompter) {
+                    m_state.g_PortErrorShown = true;
                     m_state.prompter->message(kPortMessage, MsgButtons::OK, MsgIcon::Critical, m_state.appTitle);
+                }
+                m_state.g_PortErrorShown = true;
                 return false;
             }
         }

@@ -83,6 +83,13 @@ TEST_F(Connection, PortErrorsShowOneMessage)
         }
         EXPECT_TRUE(sim.commands().empty());
     }
+    // Once told, a port that still cannot be opened is not told again.
+    prompter.shown.clear();
+    state.g_PortErrorShown = false;
+    sim.openError = kPortInvalid;
+    EXPECT_FALSE(start());
+    EXPECT_FALSE(start());
+    EXPECT_EQ(prompter.shown.size(), 1u);
 }
 
 TEST_F(Connection, SilentMixerFailsAfterEightSecondsAndGetsNoFinalCommands)

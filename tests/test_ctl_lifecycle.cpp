@@ -171,12 +171,10 @@ TEST_P(StartFails, IsToldOnceAndThePanelStaysOff)
     panel.cmdGetID_Click();
     EXPECT_EQ(world.sim.commands().size(), sent);
 
-    // The panel's own message is not shown again (a port that cannot be
-    // opened is told by the link each time); once the mixer is there, it
-    // connects.
+    // The failure is told once; once the mixer is there, it connects.
     world.prompter.shown.clear();
     EXPECT_FALSE(powerOn());
-    EXPECT_EQ(messages().size(), GetParam().portMissing ? 1 : 0);
+    EXPECT_TRUE(messages().empty());
     world.sim.openError = 0;
     world.sim.clearFaults();
     panel.setFormulabyXML(formulaXml(3, 5, 100));
