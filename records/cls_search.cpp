@@ -5,6 +5,7 @@
 #include "database.h"
 #include "db_values.h"
 #include "error_reporter.h"
+#include "twips.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -134,7 +135,7 @@ frmSearchRS::frmSearchRS(AppContext& ctx, QWidget* parent)
     m_list->viewport()->installEventFilter(this);
 
     for (QPushButton* button : {m_cancel, m_ok})
-        button->setFixedSize(twipsToPixelsX(kButtonWidth), twipsToPixelsY(kButtonHeight));
+        button->setFixedSize(twipsToPixels(kButtonWidth, Qt::Horizontal, this), twipsToPixels(kButtonHeight, Qt::Vertical, this));
     m_ok->setDefault(true);
     m_cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &frmSearchRS::cmdOK_Click);
@@ -147,7 +148,7 @@ frmSearchRS::frmSearchRS(AppContext& ctx, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(twipsToPixelsX(kClientWidth), twipsToPixelsY(kClientHeight));
+    resize(twipsToPixels(kClientWidth, Qt::Horizontal, this), twipsToPixels(kClientHeight, Qt::Vertical, this));
 
     // Form_Load: the captions in the user's language.
     m_ok->setText(m_ctx.T(QStringLiteral("OK")));
@@ -184,11 +185,7 @@ void frmSearchRS::setRows(const QList<SearchColumn>& columns, const SearchRows& 
     m_list->clearSelection();
 }
 
-int frmSearchRS::charWidth() const { return twipsToPixelsX(kTwipsPerChar); }
-int frmSearchRS::twipsToPixelsX(int twips) const { return int(std::lround(double(twips) * logicalDpiX() / 1440.0)); }
-int frmSearchRS::twipsToPixelsY(int twips) const { return int(std::lround(double(twips) * logicalDpiY() / 1440.0)); }
-int frmSearchRS::pixelsToTwipsX(int pixels) const { return int(std::lround(double(pixels) * 1440.0 / logicalDpiX())); }
-int frmSearchRS::pixelsToTwipsY(int pixels) const { return int(std::lround(double(pixels) * 1440.0 / logicalDpiY())); }
+int frmSearchRS::charWidth() const { return twipsToPixels(kTwipsPerChar, Qt::Horizontal, this); }
 
 void frmSearchRS::cmdOK_Click()
 {
@@ -283,9 +280,10 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
         frmSearchRS dialog(m_ctx);
         dialog.setRows(columns, rows, symbol);
         const QRect screen = dialog.screen() ? dialog.screen()->geometry() : QRect(0, 0, 1024, 768);
-        const qint32 x = dialogEdge(left, dialog.pixelsToTwipsX(dialog.width()), dialog.pixelsToTwipsX(screen.width()));
-        const qint32 y = dialogEdge(top, dialog.pixelsToTwipsY(dialog.height()), dialog.pixelsToTwipsY(screen.height()));
-        dialog.move(screen.x() + dialog.twipsToPixelsX(x), screen.y() + dialog.twipsToPixelsY(y));
+        const auto toTwips = [&dialog](int pixels, Qt::Orientation o) { return pixelsToTwips(pixels, o, &dialog); };
+        const qint32 x = dialogEdge(left, toTwips(dialog.width(), Qt::Horizontal), toTwips(screen.width(), Qt::Horizontal));
+        const qint32 y = dialogEdge(top, toTwips(dialog.height(), Qt::Vertical), toTwips(screen.height(), Qt::Vertical));
+        dialog.move(screen.x() + twipsToPixels(x, Qt::Horizontal, &dialog), screen.y() + twipsToPixels(y, Qt::Vertical, &dialog));
         dialog.setWindowTitle(m_caption);
         dialog.exec();
         m_succeed = dialog.Succeed();

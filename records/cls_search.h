@@ -49,12 +49,8 @@ public:
     // The key of the row taken with OK; empty otherwise.
     QVariant ID() const { return m_id; }
 
-    // Pixels of one character unit (120 twips) and of a length in twips.
+    // Pixels of one character unit (120 twips).
     int charWidth() const;
-    int twipsToPixelsX(int twips) const;
-    int twipsToPixelsY(int twips) const;
-    int pixelsToTwipsX(int pixels) const;
-    int pixelsToTwipsY(int pixels) const;
 
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -4,6 +4,7 @@
 #include "cls_search.h"
 #include "database.h"
 #include "modal.h"
+#include "twips.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -232,8 +233,9 @@ TEST_F(SearchTest, TheDialogIsPlacedWhereAskedWhenItFits)
         auto driver = test::onModal<frmSearchRS>([&](frmSearchRS& d) {
             const QRect screen = d.screen()->geometry();
             placed = d.pos() - screen.topLeft();
-            const qint32 x = clsSearch::dialogEdge(left, d.pixelsToTwipsX(d.width()), d.pixelsToTwipsX(screen.width()));
-            expected = QPoint(d.twipsToPixelsX(x), d.twipsToPixelsY(1500));
+            const qint32 x = clsSearch::dialogEdge(left, pixelsToTwips(d.width(), Qt::Horizontal, &d),
+                                                   pixelsToTwips(screen.width(), Qt::Horizontal, &d));
+            expected = QPoint(twipsToPixels(x, Qt::Horizontal, &d), twipsToPixels(1500, Qt::Vertical, &d));
             d.reject();
         });
         ctx.gSearch().searchList(rs, left, 1500);
