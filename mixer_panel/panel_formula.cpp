@@ -1,6 +1,7 @@
 #include "panel_formula.h"
 
 #include "error_reporter.h"
+#include "jar_size.h"
 
 #include <stdexcept>
 
@@ -28,14 +29,7 @@ XmlDoc clsFormula::emptyCustomMix()
 
 std::int16_t clsFormula::jarSizeFor(int quantity, std::int16_t unchanged)
 {
-    static constexpr int kUpTo[] = {15, 20, 30, 50, 100, 200, 300, 500, 1000};
-    if (quantity < 0)
-        return unchanged;
-    for (std::int16_t code = 1; code <= 9; ++code) {
-        if (quantity <= kUpTo[code - 1])
-            return code;
-    }
-    return unchanged;
+    return jarSizeForQuantity(quantity, unchanged);
 }
 
 XmlDoc clsFormula::getFormulaXML(const XmlDoc& xmlResults, ErrorReporter* err) const

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "error_reporter.h"
 #include "guid_factory.h"
+#include "jar_size.h"
 
 #include <QLocale>
 
@@ -63,17 +64,7 @@ clsFormula::clsFormula(AppContext& ctx) : m_ctx(&ctx) {}
 
 qint16 clsFormula::jarSizeFor(int quantity, qint16 unchanged)
 {
-    static const struct {
-        int upTo;
-        qint16 code;
-    } sizes[] = {{15, 1}, {20, 2}, {30, 3}, {50, 4}, {100, 5}, {200, 6}, {300, 7}, {500, 8}, {1000, 9}};
-    if (quantity < 0)
-        return unchanged;
-    for (const auto& size : sizes) {
-        if (quantity <= size.upTo)
-            return size.code;
-    }
-    return unchanged;
+    return jarSizeForQuantity(quantity, unchanged);
 }
 
 std::shared_ptr<clsFormula> clsFormula::fromRow(const QSqlQuery& rs) const
