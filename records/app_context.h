@@ -10,6 +10,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -109,6 +110,12 @@ public:
     ShellDialogs* dialogs;
     std::unique_ptr<clsOptions> gOptions;
     std::unique_ptr<clsLanguage> gLang;
+    // Copies of the mixer panel's lists, made at start-up: formula types by
+    // index 0 to 9, jar sizes by jar code 1 to 9 (index 0 is the translated
+    // "Combination Mix"), and the 256 mix-time texts by 8-bit code.
+    QStringList gFormulaTypes;
+    QStringList gJarSizes;
+    QStringList gTimeIndexs;
     // The connection text of the last opening.
     QString gConnString;
     // Caption of message boxes that name "the program's title", and of those

@@ -1,0 +1,116 @@
+#include "database_updater.h"
+
+#include "error_reporter.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <pugixml.hpp>
+
+#include <map>
+
+namespace vlm::app {
+
+namespace {
+
+const QString kTag = QStringLiteral("DatabaseUpdater:ApplyScript");
+
+struct Step {
+    QStringList statements;
+};
+
+} // namespace
+
+DatabaseUpdater::DatabaseUpdater(ErrorReporter& err) : m_err(err) {}
+
+bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath, QString& version)
+{
+    if (!conn.isOpen())
+        return false;
+
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_err.report(kTag, QStringLiteral("The update script %1 cannot be read: %2").arg(scriptPath, file.errorString()),
+                     QStringLiteral("53"));
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.constData(), size_t(text.size()));
+    if (!parsed || !doc.child("DatabaseUpdate")) {
+        m_err.report(kTag, QStringLiteral("The update script %1 is not a database update: %2")
+                               .arg(scriptPath, QString::fromUtf8(parsed.description())),
+                     QStringLiteral("5"));
+        return false;
+    }
+
+    // The steps by version; a step without a whole positive version or one
+    // whose version repeats makes the whole script unusable.
+    std::map<qint64, Step> steps;
+    for (pugi::xml_node node : doc.child("DatabaseUpdate").children("Step")) {
+        bool ok = false;
+        const qint64 v = QString::fromUtf8(node.attribute("Version").value()).trimmed().toLongLong(&ok);
+        if (!ok || v < 1 || steps.count(v)) {
+            m_err.report(kTag, QStringLiteral("The update script %1 has a step with the version \"%2\"")
+                                   .arg(scriptPath, QString::fromUtf8(node.attribute("Version").value())),
+                         QStringLiteral("5"));
+            return false;
+        }
+        Step& step = steps[v];
+        for (pugi::xml_node sql : node.children("Sql"))
+            step.statements << QString::fromUtf8(sql.text().get());
+    }
+
+    bool currentOk = false;
+    const qint64 current = version.trimmed().isEmpty() ? 0 : version.trimmed().toLongLong(&currentOk);
+    if (!version.trimmed().isEmpty() && !currentOk) {
+        m_err.report(kTag, QStringLiteral("The database version \"%1\" is not a number").arg(version),
+                     QStringLiteral("13"));
+        return false;
+    }
+
+    bool upgraded = false;
+    for (const auto& [v, step] : steps) {
+        if (v <= current)
+            continue;
+        if (!conn.transaction()) {
+            m_err.report(kTag, conn.lastError().text(), QString::number(conn.lastError().nativeErrorCode().toInt()));
+            return upgraded;
+        }
+        QString failure;
+        QString failed;
+        for (const QString& statement : step.statements) {
+            if (statement.trimmed().isEmpty())
+                continue;
+            QSqlQuery q(conn);
+            if (!q.exec(statement)) {
+                failure = q.lastError().text();
+                failed = statement;
+                break;
+            }
+        }
+        if (failure.isEmpty()) {
+            QSqlQuery q(conn);
+            q.prepare(QStringLiteral("UPDATE Options SET opt_Version = ?"));
+            q.addBindValue(v);
+            if (!q.exec() || q.numRowsAffected() < 1) {
+                failure = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no Options row");
+                failed = QStringLiteral("UPDATE Options");
+            }
+        }
+        if (!failure.isEmpty() || !conn.commit()) {
+            if (failure.isEmpty())
+                failure = conn.lastError().text();
+            conn.rollback();
+            m_err.report(kTag, QStringLiteral("Step %1 of the database update failed: %2").arg(v).arg(failure),
+                         QStringLiteral("3001"), failed);
+            return upgraded;
+        }
+        version = QString::number(v);
+        upgraded = true;
+    }
+    return upgraded;
+}
+
+} // namespace vlm::app

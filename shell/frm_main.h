@@ -1,0 +1,104 @@
+#pragma once
+
+#include "command_bus.h"
+#include "hosted_view.h"
+#include "tool_bands.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLockFile;
+
+namespace vlm {
+class ControlRegistry;
+}
+
+namespace vlm::app {
+
+class AppContext;
+class DatabaseUpdater;
+class frmVelmoran;
+
+// The main window: start-up (Form_Load), the menus, toolbars and the bands
+// that host the device window and the record views, the command router that
+// turns every tool into the event btnClick for the listening windows, the
+// view switch, and the closing steps.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Makes the record view of a number (null: the program has none yet).
+    using ViewFactory = std::function<std::unique_ptr<HostedView>(ViewNumber, frmMain&)>;
+
+    struct Setup {
+        // The registry that makes the mixer panel control.
+        ControlRegistry* registry = nullptr;
+        // The control library registered when the registry does not know the
+        // panel's ProgID yet; by default libvlmctl.so beside the program.
+        QString controlLibrary;
+        ViewFactory views;
+    };
+
+    static const QString kProductName;  // "Velmoran Control Panel"
+
+    frmMain(AppContext& ctx, Setup setup, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Start-up, in its fixed order; every failing step is reported and the
+    // next one runs.  Afterwards ended() tells whether the program ended
+    // (a second instance).
+    void Form_Load();
+    bool ended() const { return m_ended; }
+    bool serviceMode() const { return m_serviceMode; }
+
+    // The command router.
+    void ActiveBar_ToolClick(Tool& tool);
+    // ActiveBar_ToolClick with the tool of that band, as other windows call it.
+    void clickTool(const QString& band, const QString& tool);
+    void ActiveBar_ToolKeyPress(Tool& tool, int& KeyAscii);
+    void SetCurrentForm(int NewForm);
+    void enableForm();
+    void Form_Activate();
+    void translateForm();
+
+    // Closing: the query (true: Cancel, keep running) and the unload, which
+    // ends the program.
+    bool Form_QueryUnload();
+    void Form_Unload();
+
+    AppContext& ctx() const { return m_ctx; }
+    ToolBands& ActiveBar() { return m_bands; }
+    CommandBus& bus() { return m_bus; }
+    int currentView() const { return m_currentView; }
+
+    frmVelmoran* m_frmVelmoran() const { return m_velmoran.get(); }
+    HostedView* view(int number) const;
+    MixLogger* m_frmLog() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildLayout();
+    void refreshForm();
+    void selectView(int number);
+    void startUpStep(const std::function<void()>& step);
+    QString T(const QString& english) const;
+
+    AppContext& m_ctx;
+    Setup m_setup;
+    ToolBands m_bands;
+    CommandBus m_bus;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<DatabaseUpdater> m_dbUpdater;
+    std::unique_ptr<frmVelmoran> m_velmoran;
+    std::array<std::unique_ptr<HostedView>, 5> m_views;
+    int m_currentView = ViewFormulas;
+    bool m_serviceMode = false;
+    bool m_ended = false;
+};
+
+} // namespace vlm::app

@@ -1,0 +1,32 @@
+// The program: the main window's start-up, then the event loop.
+#include "app_context.h"
+#include "control_host.h"
+#include "error_reporter.h"
+#include "frm_main.h"
+#include "program_dialogs.h"
+#include "widget_prompter.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmoran"));
+    QApplication::setOrganizationName(QStringLiteral("Velmoran"));
+
+    vlm::ErrorReporter err;
+    vlm::WidgetPrompter prompter;
+    vlm::app::ProgramDialogs dialogs;
+    vlm::app::AppContext ctx(err, prompter, dialogs);
+    vlm::ControlRegistry registry;
+
+    vlm::app::frmMain::Setup setup;
+    setup.registry = &registry;
+    vlm::app::frmMain window(ctx, setup);
+    window.Form_Load();
+    if (window.ended())
+        return 0;
+    window.resize(1100, 720);
+    window.show();
+    return app.exec();
+}

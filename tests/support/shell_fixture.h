@@ -1,0 +1,136 @@
+#pragma once
+
+// A fixture for the main window: a program folder with a settings file and a
+// database, the mixer panel control replaced by a recording stand-in (made
+// by the panel's ProgID through the registry), and record views replaced by
+// fakes that write down every command they receive.
+
+#include "app_fakes.h"
+#include "cls_options.h"
+#include "control_host.h"
+#include "frm_main.h"
+
+#include <QLibrary>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace vlm::test {
+
+inline QStringList& recordedCalls()
+{
+    using Calls = QStringList* (*)();
+    static const auto calls =
+        reinterpret_cast<Calls>(QLibrary(QStringLiteral(RECORDING_CONTROL_PATH)).resolve("recording_control_calls"));
+    return *calls();
+}
+
+// A record view that only listens: it writes "<name>:<key>|<search>" for every
+// command into the journal, answers closeForm from its script and can run an
+// action inside its handler.
+class FakeView : public QWidget, public app::HostedView, public app::CommandListener {
+public:
+    FakeView(QString name, app::frmMain& main, QStringList& journal)
+        : m_name(std::move(name)), m_main(main), m_journal(journal)
+    {
+        setObjectName(m_name);
+    }
+    ~FakeView() override { m_main.bus().unsubscribe(this); }
+
+    QWidget* window() override { return this; }
+    bool Listener() const override { return m_listener; }
+    void setListener(bool on) override
+    {
+        m_listener = on;
+        if (on)
+            m_main.bus().subscribe(this);
+        else
+            m_main.bus().unsubscribe(this);
+    }
+    qint16 closeForm() override
+    {
+        m_journal << m_name + QStringLiteral(":closeForm");
+        return closeAnswer;
+    }
+    QString captionName() const override { return caption; }
+    void btnClick(const QString& key, const QString& search) override
+    {
+        m_journal << m_name + QLatin1Char(':') + key + QLatin1Char('|') + search;
+        if (onCommand)
+            onCommand(key);
+    }
+
+    qint16 closeAnswer = 0;
+    QString caption;
+    std::function<void(const QString&)> onCommand;
+
+private:
+    QString m_name;
+    app::frmMain& m_main;
+    QStringList& m_journal;
+    bool m_listener = false;
+};
+
+inline const char* viewName(app::ViewNumber n)
+{
+    static const char* const names[] = {"Current", "Formulas", "Chemicals", "Patients", "Logs"};
+    return names[n];
+}
+
+struct ShellFixture : ::testing::Test, AppFixture {
+    // Lays down the program folder as a first run would, with these settings.
+    void prepare(const std::function<void(app::clsOptions&)>& settings = {})
+    {
+        FakeShellDialogs bootDialogs;
+        ScriptedPrompter bootPrompter;
+        ErrorReporter bootErr;
+        app::AppContext boot(bootErr, bootPrompter, bootDialogs);
+        boot.createOptions();
+        if (settings)
+            settings(*boot.gOptions);
+        boot.gOptions->saveOptions();
+        registry.registerServer(QStringLiteral(RECORDING_CONTROL_PATH));
+    }
+
+    // The main window over fake views (no Patients view unless the settings
+    // ask for it); Form_Load is the test's to call.
+    app::frmMain& window(bool withViews = true)
+    {
+        app::frmMain::Setup setup;
+        setup.registry = &registry;
+        if (withViews) {
+            setup.views = [this](app::ViewNumber n, app::frmMain& main) -> std::unique_ptr<app::HostedView> {
+                auto v = std::make_unique<FakeView>(QString::fromLatin1(viewName(n)), main, journal);
+                views[n] = v.get();
+                v->caption = QStringLiteral("record of ") + QString::fromLatin1(viewName(n));
+                return v;
+            };
+        }
+        main = std::make_unique<app::frmMain>(ctx, setup);
+        return *main;
+    }
+
+    // The main window after Form_Load; the start-up's calls of the control
+    // are in startUpCalls, and recordedCalls() is empty again.
+    app::frmMain& started(bool withViews = true)
+    {
+        app::frmMain& w = window(withViews);
+        recordedCalls().clear();
+        w.Form_Load();
+        startUpCalls = recordedCalls();
+        recordedCalls().clear();
+        journal.clear();
+        return w;
+    }
+
+    ControlRegistry registry{home.file(QStringLiteral("controls.json"))};
+    QStringList journal;
+    QStringList startUpCalls;
+    FakeView* views[5] = {};
+    std::unique_ptr<app::frmMain> main;
+};
+
+} // namespace vlm::test

@@ -1,0 +1,109 @@
+// The database updater on a real database file: steps above the stored
+// version run, each with the version change in one transaction.
+#include "database_updater.h"
+#include "record_fixture.h"
+
+#include <QSqlRecord>
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+struct Updater : RecordFixture {
+    QString script(const QByteArray& xml)
+    {
+        const QString path = home.file(QStringLiteral("dbupdate.xml"));
+        writeAll(path, "<?xml version=\"1.0\"?>\n" + xml);
+        return path;
+    }
+    bool hasColumn(const QString& table, const QString& column)
+    {
+        return ctx.openDB().record(table).indexOf(column) >= 0;
+    }
+    QString stored() { return value(QStringLiteral("SELECT opt_Version FROM Options")).toString(); }
+
+    app::DatabaseUpdater updater{err};
+};
+
+const QByteArray kTwoSteps = "<DatabaseUpdate>"
+                             "<Step Version='3'><Sql>ALTER TABLE Chemical ADD COLUMN chm_Shelf TEXT</Sql></Step>"
+                             "<Step Version='2'><Sql>ALTER TABLE Patient ADD COLUMN pat_Email TEXT</Sql>"
+                             "<Sql>UPDATE Patient SET pat_Email = ''</Sql></Step>"
+                             "</DatabaseUpdate>";
+
+} // namespace
+
+TEST_F(Updater, RunsTheStepsAboveTheStoredVersionInOrder)
+{
+    QString version = stored();
+    ASSERT_EQ(version, QStringLiteral("1"));
+    QSqlDatabase conn = ctx.openDB();
+    EXPECT_TRUE(updater.ApplyScript(conn, script(kTwoSteps), version));
+    EXPECT_EQ(version, QStringLiteral("3"));
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+    EXPECT_TRUE(hasColumn(QStringLiteral("Patient"), QStringLiteral("pat_Email")));
+    EXPECT_TRUE(hasColumn(QStringLiteral("Chemical"), QStringLiteral("chm_Shelf")));
+
+    // Again: nothing to do.
+    EXPECT_FALSE(updater.ApplyScript(conn, script(kTwoSteps), version));
+    EXPECT_EQ(version, QStringLiteral("3"));
+    EXPECT_TRUE(err.reports().empty());
+}
+
+TEST_F(Updater, TheShippedScriptHasNothingToDo)
+{
+    QString version = stored();
+    QSqlDatabase conn = ctx.openDB();
+    EXPECT_FALSE(updater.ApplyScript(conn, QStringLiteral(SHIPPED_DIR "/dbupdate.xml"), version));
+    EXPECT_EQ(version, QStringLiteral("1"));
+    EXPECT_TRUE(err.reports().empty());
+}
+
+TEST_F(Updater, AFailingStepIsRolledBackAndLaterStepsDoNotRun)
+{
+    QString version = stored();
+    QSqlDatabase conn = ctx.openDB();
+    const QByteArray xml = "<DatabaseUpdate>"
+                           "<Step Version='2'><Sql>ALTER TABLE Patient ADD COLUMN pat_Email TEXT</Sql></Step>"
+                           "<Step Version='3'><Sql>ALTER TABLE Chemical ADD COLUMN chm_Shelf TEXT</Sql>"
+                           "<Sql>UPDATE NoSuchTable SET x = 1</Sql></Step>"
+                           "<Step Version='4'><Sql>ALTER TABLE Log ADD COLUMN log_Room TEXT</Sql></Step>"
+                           "</DatabaseUpdate>";
+    EXPECT_TRUE(updater.ApplyScript(conn, script(xml), version));  // step 2 went in
+    EXPECT_EQ(version, QStringLiteral("2"));
+    EXPECT_EQ(stored(), QStringLiteral("2"));
+    EXPECT_TRUE(hasColumn(QStringLiteral("Patient"), QStringLiteral("pat_Email")));
+    EXPECT_FALSE(hasColumn(QStringLiteral("Chemical"), QStringLiteral("chm_Shelf")));
+    EXPECT_FALSE(hasColumn(QStringLiteral("Log"), QStringLiteral("log_Room")));
+    EXPECT_EQ(err.tags(), QStringList({"DatabaseUpdater:ApplyScript"}));
+
+    // A first step that fails: nothing changes and nothing is reported as done.
+    QString again = QStringLiteral("2");
+    const QByteArray failing = "<DatabaseUpdate><Step Version='3'>"
+                               "<Sql>ALTER TABLE Chemical ADD COLUMN chm_Shelf TEXT</Sql><Sql>garbage</Sql>"
+                               "</Step></DatabaseUpdate>";
+    EXPECT_FALSE(updater.ApplyScript(conn, script(failing), again));
+    EXPECT_EQ(again, QStringLiteral("2"));
+    EXPECT_EQ(stored(), QStringLiteral("2"));
+    EXPECT_FALSE(hasColumn(QStringLiteral("Chemical"), QStringLiteral("chm_Shelf")));
+}
+
+TEST_F(Updater, RefusesAClosedConnectionAndAnUnusableScript)
+{
+    QString version = QStringLiteral("1");
+    QSqlDatabase closed;
+    EXPECT_FALSE(updater.ApplyScript(closed, script(kTwoSteps), version));
+    EXPECT_TRUE(err.reports().empty());
+
+    QSqlDatabase conn = ctx.openDB();
+    for (const QByteArray& bad : {QByteArray("<Other/>"), QByteArray("<DatabaseUpdate><Step Version='x'/></DatabaseUpdate>"),
+                                  QByteArray("<DatabaseUpdate><Step Version='2'/><Step Version='2'/></DatabaseUpdate>"),
+                                  QByteArray("<DatabaseUpdate>")}) {
+        EXPECT_FALSE(updater.ApplyScript(conn, script(bad), version)) << bad.constData();
+    }
+    EXPECT_FALSE(updater.ApplyScript(conn, home.file(QStringLiteral("missing.xml")), version));
+    EXPECT_EQ(version, QStringLiteral("1"));
+    EXPECT_EQ(stored(), QStringLiteral("1"));
+    EXPECT_EQ(err.reports().size(), 5u);
+}

@@ -1,0 +1,284 @@
+// The main window's start-up, its texts and its closing, with the mixer panel
+// control replaced by a recording stand-in made by the panel's ProgID.
+#include "cls_language.h"
+#include "frm_velmoran.h"
+#include "program_folder.h"
+#include "modal.h"
+#include "shell_fixture.h"
+
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <pugixml.hpp>
+
+using namespace vlm;
+using namespace vlm::test;
+
+namespace {
+
+struct StartUpCase {
+    const char* name;
+    const char* admin;
+    bool service;
+    bool patients;
+};
+
+class StartUp : public ShellFixture, public ::testing::WithParamInterface<StartUpCase> {};
+
+} // namespace
+
+TEST_P(StartUp, CallsTheControlInOrderAndHostsTheViews)
+{
+    const StartUpCase& c = GetParam();
+    prepare([&](app::clsOptions& o) {
+        o.setAdmin(QString::fromUtf8(c.admin));
+        o.setShowPatients(c.patients ? 1 : 0);
+        o.setCommPort(3);
+        o.setLanguage(2);
+        o.setOverrideSpeed(1);
+        o.setStoreName(QStringLiteral("Corner Pharmacy"));
+        o.setPhone(QStringLiteral("555-0100"));
+    });
+    app::frmMain& w = started();
+
+    EXPECT_EQ(w.serviceMode(), c.service);
+    const QString path = ctx.gLang->translationPath();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("GermanTranslation.xml"));
+    EXPECT_EQ(startUpCalls,
+              QStringList({"created", "setCompanyInfo(Corner Pharmacy||555-0100)",
+                           QStringLiteral("Init_Control(3|2|1|%1|%2)").arg(path, c.service ? "True" : "False"),
+                           "FormulaTypes", "JarSizes", "TimeIndexs", "cmdPower_Click"}));
+    EXPECT_EQ(ctx.gFormulaTypes.value(9), QStringLiteral("Manuell"));
+    EXPECT_EQ(ctx.gJarSizes.value(1), QStringLiteral("15 ml"));
+    EXPECT_EQ(ctx.gTimeIndexs.size(), 256);
+
+    // The views, Patients only when shown; the Formulas view listens, as does
+    // the device window.
+    EXPECT_EQ(views[app::ViewPatients] != nullptr, c.patients);
+    EXPECT_EQ(w.ActiveBar().tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients")).enabled(), c.patients);
+    EXPECT_EQ(w.ActiveBar().tool(QStringLiteral("mnuForms"), QStringLiteral("mnuPatients")).enabled(), c.patients);
+    EXPECT_EQ(w.currentView(), int(app::ViewFormulas));
+    for (int n = 0; n < 5; ++n) {
+        if (views[n]) {
+            EXPECT_EQ(views[n]->Listener(), n == app::ViewFormulas) << n;
+        }
+    }
+    EXPECT_TRUE(w.m_frmVelmoran()->Listener());
+    EXPECT_EQ(w.ActiveBar().tool(QStringLiteral("Velmoran"), QStringLiteral("frmVelmoran")).hostedWindow(),
+              w.m_frmVelmoran());
+    EXPECT_EQ(w.ActiveBar().tool(QStringLiteral("Formulas"), QStringLiteral("frmFormula")).hostedWindow(),
+              views[app::ViewFormulas]);
+    EXPECT_TRUE(w.ActiveBar().band(QStringLiteral("Formulas")).shown());
+    EXPECT_FALSE(w.ActiveBar().band(QStringLiteral("Chemicals")).shown());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmoran Control Panel: Formulas  :  record of Formulas"));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AdminAndPatients, StartUp,
+    ::testing::Values(StartUpCase{"service_code", "servicevm", true, false},
+                      StartUpCase{"service_code_with_patients", "servicevm", true, true},
+                      StartUpCase{"other_case", "ServiceVM", false, true},
+                      StartUpCase{"surrounding_blanks", " servicevm ", false, false},
+                      StartUpCase{"empty", "", false, true}, StartUpCase{"default", "0", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellFixture, ServiceModeNeedsTheCodeOfTheSettingFile)
+{
+    prepare([](app::clsOptions& o) { o.setAdmin(QStringLiteral("servicevm")); });
+    // Another code in the program folder's setting: the old one no longer works.
+    writeAll(home.file(QStringLiteral("service.xml")), "<Service AccessCode=\"otherpass\"/>");
+    EXPECT_FALSE(started().serviceMode());
+}
+
+TEST_F(ShellFixture, ASecondInstanceEndsBeforeTheDatabaseIsTouched)
+{
+    prepare();
+    QLockFile first(ProgramFolder::filePath(QStringLiteral("velmoran.lock")));
+    ASSERT_TRUE(first.tryLock(0));
+    const QString db = app::clsOptions::defaultDBLocation();
+    const QDateTime before = QFileInfo(db).lastModified();
+    const qint64 size = QFileInfo(db).size();
+
+    app::frmMain& w = started();
+    EXPECT_TRUE(w.ended());
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text,
+              QStringLiteral("Velmoran control panel is already running, only one instance allowed."));
+    EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
+    EXPECT_FALSE(ctx.gConn().isOpen());
+    EXPECT_EQ(QFileInfo(db).lastModified(), before);
+    EXPECT_EQ(QFileInfo(db).size(), size);
+    EXPECT_TRUE(startUpCalls.isEmpty());
+    EXPECT_EQ(w.m_frmVelmoran(), nullptr);
+}
+
+TEST_F(ShellFixture, AStartWithoutTheControlReportsItAndGoesOn)
+{
+    prepare();
+    ControlRegistry empty(home.file(QStringLiteral("none.json")));
+    app::frmMain::Setup setup;
+    setup.registry = &empty;
+    setup.controlLibrary = home.file(QStringLiteral("missing.so"));
+    app::frmMain w(ctx, setup);
+    w.Form_Load();
+    EXPECT_FALSE(w.ended());
+    // The control could not be made: that step, the three lists and the
+    // power-on are each reported; the Formulas view is still selected.
+    EXPECT_EQ(err.tags().count(QStringLiteral("frmMain:Form_Load")), 5);
+    EXPECT_EQ(w.currentView(), int(app::ViewFormulas));
+    EXPECT_TRUE(w.m_frmVelmoran()->Listener());
+}
+
+TEST_F(ShellFixture, TranslateFormAddsEachTextOnceInTheOrderOfFirstUse)
+{
+    prepare();
+    app::frmMain& w = started();
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(ctx.gLang->translationPath().toLocal8Bit().constData()));
+    QStringList texts;
+    for (pugi::xml_node t : doc.child("Translations").children("Translate"))
+        texts << QString::fromUtf8(t.attribute("English").value());
+    const QStringList expected = {"Velmoran Control Panel",
+                                  "Current Formula",
+                                  "Formulas",
+                                  "Chemicals",
+                                  "Logs",
+                                  "Patients",
+                                  "First Record",
+                                  "Previous Record",
+                                  "Next Record",
+                                  "Last Record",
+                                  "Edit Record",
+                                  "Save Record",
+                                  "Copy Record",
+                                  "Cancel Edit",
+                                  "New Record",
+                                  "Delete Record",
+                                  "Find",
+                                  "Print",
+                                  "Export",
+                                  "&Label",
+                                  "&Worksheet",
+                                  "&Formula Log",
+                                  "&Report",
+                                  "&Jar Report",
+                                  "C&urrent Formula",
+                                  "&Formulas",
+                                  "&Chemicals",
+                                  "&Logs",
+                                  "&Patients",
+                                  "&Make Formula",
+                                  "&Options",
+                                  "&File",
+                                  "&Print",
+                                  "&Export",
+                                  "E&xit",
+                                  "&Help",
+                                  "&Update Velmoran",
+                                  "&About",
+                                  "&Activities"};
+    EXPECT_EQ(texts.mid(0, expected.size()), expected);
+    EXPECT_EQ(texts.removeDuplicates(), 0);
+    // English texts as written; the File menu's Export entry has its "&E".
+    app::ToolBands& bands = w.ActiveBar();
+    EXPECT_EQ(bands.tool(QStringLiteral("mnuFile"), QStringLiteral("mnuExport")).caption(), QStringLiteral("&Export"));
+    EXPECT_EQ(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdMake")).toolTip(), QStringLiteral("&Make Formula"));
+    EXPECT_EQ(bands.tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuJarReport")).caption(),
+              QStringLiteral("&Jar Report"));
+}
+
+TEST_F(ShellFixture, AMissingToolIsReportedNotIgnored)
+{
+    prepare();
+    app::frmMain& w = started();
+    EXPECT_THROW(w.ActiveBar().tool(QStringLiteral("MainBar"), QStringLiteral("cmdNope")), NumberedError);
+    EXPECT_THROW(w.ActiveBar().band(QStringLiteral("NoBand")), NumberedError);
+    EXPECT_THROW(w.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdNope")), NumberedError);
+}
+
+TEST_F(ShellFixture, PrintAndExportAreOneMenuEach)
+{
+    prepare();
+    app::frmMain& w = started();
+    app::ToolBands& bands = w.ActiveBar();
+    QMenu* print = bands.band(QStringLiteral("mnuPrint")).menu();
+    EXPECT_EQ(bands.tool(QStringLiteral("mnuFile"), QStringLiteral("mnuPrint")).action()->menu(), print);
+    EXPECT_EQ(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdPrint")).action()->menu(), print);
+    EXPECT_EQ(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdExport")).action()->menu(),
+              bands.band(QStringLiteral("mnuExport")).menu());
+    bands.tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel")).setEnabled(false);
+    EXPECT_FALSE(print->actions().at(4)->isEnabled());
+}
+
+TEST_F(ShellFixture, ClosingAsksTheViewsInOrderAndStopsAtTheFirstCancel)
+{
+    prepare([](app::clsOptions& o) { o.setShowPatients(1); });
+    app::frmMain& w = started();
+    views[app::ViewChemicals]->closeAnswer = 2;
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(journal, QStringList({"Formulas:closeForm", "Chemicals:closeForm"}));
+    EXPECT_TRUE(recordedCalls().isEmpty());  // the panel stays on
+    EXPECT_EQ(ended, 0);
+
+    journal.clear();
+    views[app::ViewChemicals]->closeAnswer = 7;
+    views[app::ViewLogs]->closeAnswer = 6;
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(journal, QStringList({"Formulas:closeForm", "Chemicals:closeForm", "Logs:closeForm",
+                                    "Patients:closeForm"}));
+    EXPECT_EQ(recordedCalls(), QStringList({"Kill_Control"}));
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(w.ended());
+}
+
+TEST_F(ShellFixture, TheMainWindowShowsThePanelAndTranslatedMenus)
+{
+    prepare([](app::clsOptions& o) {
+        o.setLanguage(2);
+        o.setCommPort(7);
+    });
+    // Port 7 names a device that does not exist.
+    qputenv("VELMORAN_COM7", home.file(QStringLiteral("no-such-port")).toUtf8());
+    // A German file that already holds some of the window's texts.
+    writeAll(home.file(QStringLiteral("GermanTranslation.xml")),
+             "<Translations Language=\"German\">"
+             "<Translate English=\"Velmoran Control Panel\" Translated=\"Velmoran Bedienfeld\"/>"
+             "<Translate English=\"Formulas\" Translated=\"Rezepturen\"/>"
+             "<Translate English=\"Current Formula\" Translated=\"Aktuelle Rezeptur\"/>"
+             "<Translate English=\"Chemicals\" Translated=\"Substanzen\"/>"
+             "<Translate English=\"Logs\" Translated=\"Protokolle\"/>"
+             "<Translate English=\"&amp;File\" Translated=\"&amp;Datei\"/>"
+             "<Translate English=\"&amp;Activities\" Translated=\"&amp;Aktivit\xc3\xa4ten\"/>"
+             "<Translate English=\"&amp;Help\" Translated=\"&amp;Hilfe\"/>"
+             "</Translations>");
+    registry.registerServer(QStringLiteral(VLMCTL_PATH));  // the real panel
+    QString told;
+    auto answer = onModal<QMessageBox>([&](QMessageBox& box) {
+        told = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    app::frmMain& w = started(false);
+    qunsetenv("VELMORAN_COM7");
+    // Without a mixer on the port the panel says so, and start-up goes on.
+    EXPECT_TRUE(told.startsWith(QStringLiteral("It does not appear that the Velmoran is on"))) << told.toStdString();
+    w.resize(1100, 640);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.menuBar()->actions().at(0)->text(), QStringLiteral("&Datei"));
+    EXPECT_EQ(w.ActiveBar().tool(QStringLiteral("FormBar"), QStringLiteral("cmdFormulas")).toolTip(),
+              QStringLiteral("Rezepturen"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmoran Bedienfeld: Rezepturen  :  "));
+    QWidget* panel = w.m_frmVelmoran()->findChild<QWidget*>(QStringLiteral("ctlVelmoran1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    w.grab().save(QStringLiteral(SCREENSHOT_DIR "/main-window.png"));
+    w.m_frmVelmoran()->closeForm();
+}
