@@ -4,6 +4,7 @@
 #include "error_reporter.h"
 #include "frm_main.h"
 #include "program_dialogs.h"
+#include "view_factory.h"
 #include "widget_prompter.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
 
     vlm::app::frmMain::Setup setup;
     setup.registry = &registry;
+    setup.views = [&ctx](vlm::app::ViewNumber number, vlm::app::frmMain& main) {
+        return vlm::app::makeRecordView(ctx, number, main);
+    };
     vlm::app::frmMain window(ctx, setup);
     window.Form_Load();
     if (window.ended())

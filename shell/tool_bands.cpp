@@ -64,6 +64,8 @@ bool Tool::enabled() const
 void Tool::setEnabled(bool on)
 {
     m_action->setEnabled(on);
+    if (m_edit)
+        m_edit->setEnabled(on);  // an unavailable search box cannot be typed into
 }
 
 bool Tool::pressed() const

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 
 #include <memory>
@@ -19,7 +20,6 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QToolBar;
-class QWidget;
 
 namespace vlm::app {
 

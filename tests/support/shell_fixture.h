@@ -82,7 +82,9 @@ inline const char* viewName(app::ViewNumber n)
 
 struct ShellFixture : ::testing::Test, AppFixture {
     // Lays down the program folder as a first run would, with these settings.
-    void prepare(const std::function<void(app::clsOptions&)>& settings = {})
+    // `seed` may add rows to the database through the first run's context.
+    void prepare(const std::function<void(app::clsOptions&)>& settings = {},
+                 const std::function<void(app::AppContext&)>& seed = {})
     {
         FakeShellDialogs bootDialogs;
         ScriptedPrompter bootPrompter;
@@ -92,6 +94,8 @@ struct ShellFixture : ::testing::Test, AppFixture {
         if (settings)
             settings(*boot.gOptions);
         boot.gOptions->saveOptions();
+        if (seed)
+            seed(boot);
         registry.registerServer(QStringLiteral(RECORDING_CONTROL_PATH));
     }
 
@@ -101,7 +105,9 @@ struct ShellFixture : ::testing::Test, AppFixture {
     {
         app::frmMain::Setup setup;
         setup.registry = &registry;
-        if (withViews) {
+        if (withViews && viewFactory) {
+            setup.views = viewFactory;
+        } else if (withViews) {
             setup.views = [this](app::ViewNumber n, app::frmMain& main) -> std::unique_ptr<app::HostedView> {
                 auto v = std::make_unique<FakeView>(QString::fromLatin1(viewName(n)), main, journal);
                 views[n] = v.get();
@@ -126,6 +132,8 @@ struct ShellFixture : ::testing::Test, AppFixture {
         return w;
     }
 
+    // Makes the record views instead of the fakes when set.
+    app::frmMain::ViewFactory viewFactory;
     ControlRegistry registry{home.file(QStringLiteral("controls.json"))};
     QStringList journal;
     QStringList startUpCalls;

@@ -1,0 +1,43 @@
+#include "key_sets.h"
+
+#include "app_context.h"
+#include "database.h"
+
+#include <QSqlQuery>
+
+namespace vlm::app {
+
+namespace {
+
+std::vector<qint64> keys(AppContext& ctx, const QString& sql)
+{
+    QSqlQuery q = execSql(ctx.openDB(), sql);
+    std::vector<qint64> out;
+    while (q.next())
+        out.push_back(q.value(0).toLongLong());
+    return out;
+}
+
+} // namespace
+
+std::vector<qint64> formulaKeys(AppContext& ctx)
+{
+    return keys(ctx, QStringLiteral("SELECT FormulaID FROM Formula ORDER BY frm_Name"));
+}
+
+std::vector<qint64> chemicalKeys(AppContext& ctx)
+{
+    return keys(ctx, QStringLiteral("SELECT ChemicalID FROM Chemical"));
+}
+
+std::vector<qint64> logKeys(AppContext& ctx)
+{
+    return keys(ctx, QStringLiteral("SELECT LogID FROM Log"));
+}
+
+std::vector<qint64> patientKeys(AppContext& ctx)
+{
+    return keys(ctx, QStringLiteral("SELECT PatientID FROM Patient"));
+}
+
+} // namespace vlm::app

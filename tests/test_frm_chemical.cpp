@@ -1,0 +1,343 @@
+// The Chemicals view in the main window, driven through the toolbar and its
+// own controls, over a real database file.
+#include "cls_chemical.h"
+#include "database.h"
+#include "frm_chemical.h"
+#include "shell_fixture.h"
+#include "view_controls.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace vlm;
+using namespace vlm::app;
+using namespace vlm::test;
+
+namespace {
+
+struct ChemicalsView : ShellFixture {
+    // Starts the program with the Chemicals view selected; `names` are
+    // seeded in table order (unit "GMS", form "PWD").
+    void start(const QStringList& names = {}, const QString& currency = QStringLiteral("$"))
+    {
+        prepare([&](clsOptions& o) { o.setDefCurrency(currency); },
+                [&](AppContext& boot) {
+                    for (const QString& n : names)
+                        seed(boot, n);
+                });
+        viewFactory = [this](ViewNumber n, frmMain& m) -> std::unique_ptr<HostedView> {
+            if (n != ViewChemicals)
+                return nullptr;
+            auto v = std::make_unique<frmChemical>(ctx, m);
+            view = v.get();
+            v->Form_Load();
+            return v;
+        };
+        started();
+        tool(QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
+    }
+    static qint64 seed(AppContext& c, const QString& name, const QString& ndc = QStringLiteral(""),
+                       const QString& lot = QStringLiteral(""))
+    {
+        return insertedKey(execSql(c.openDB(),
+                                   QStringLiteral("INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_Units, chm_Form, "
+                                                  "chm_Cost, chm_AWP, chm_Supplier, chm_Notes, chm_GUID) "
+                                                  "VALUES (?, ?, ?, 'GMS', 'PWD', 25000, 40000, 'Acme', '', ?)"),
+                                   {name, ndc, lot, QStringLiteral("G-") + name}));
+    }
+    void tool(const QString& band, const QString& name) { main->clickTool(band, name); }
+    void cmd(const char* name) { tool(QStringLiteral("MainBar"), QLatin1String(name)); }
+    qint64 count()
+    {
+        QSqlQuery q = execSql(ctx.openDB(), QStringLiteral("SELECT COUNT(*) FROM Chemical"));
+        q.next();
+        return q.value(0).toLongLong();
+    }
+    QVariant stored(const char* column, const QString& name)
+    {
+        QSqlQuery q = execSql(ctx.openDB(),
+                              QStringLiteral("SELECT %1 FROM Chemical WHERE chm_Name = ?").arg(QLatin1String(column)),
+                              {name});
+        return q.next() ? q.value(0) : QVariant();
+    }
+    bool offered(const char* name) { return main->ActiveBar().tool(QLatin1String(name)).enabled(); }
+
+    frmChemical* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChemicalsView, NavigatesTheKeySetAndClampsAtBothEnds)
+{
+    start({QStringLiteral("Zinc oxide"), QStringLiteral("Menthol"), QStringLiteral("Camphor")});
+    EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Zinc oxide"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Chemicals  :  Zinc oxide"));
+    const std::pair<const char*, const char*> steps[] = {
+        {"cmdPrevious", "Zinc oxide"}, {"cmdNext", "Menthol"}, {"cmdNext", "Camphor"}, {"cmdNext", "Camphor"},
+        {"cmdFirst", "Zinc oxide"},    {"cmdLast", "Camphor"}, {"cmdPrevious", "Menthol"}};
+    for (const auto& [tool, name] : steps) {
+        cmd(tool);
+        EXPECT_EQ(view->txtchm_Name->text(), QLatin1String(name)) << tool;
+    }
+    EXPECT_EQ(view->cbochm_Units->currentText(), QStringLiteral("GMS"));
+    EXPECT_EQ(view->txtchm_Cost->text(), QStringLiteral("$ 2.50"));
+    EXPECT_TRUE(view->txtchm_Name->isReadOnly());
+    EXPECT_TRUE(view->cbochm_Units->isLocked());
+    EXPECT_TRUE(offered("cmdEdit"));
+    EXPECT_FALSE(offered("cmdSave"));
+    EXPECT_TRUE(offered("mnuReport"));
+    EXPECT_FALSE(offered("cmdCopy"));
+}
+
+TEST_F(ChemicalsView, AnEmptyTableShowsTheEmptyChemicalAndOffersOnlyNew)
+{
+    start();
+    EXPECT_EQ(view->cbochm_Units->currentText(), QStringLiteral("Select Units"));
+    EXPECT_EQ(view->cbochm_Form->currentText(), QStringLiteral("Select Form"));
+    EXPECT_EQ(view->txtchm_Cost->text(), QStringLiteral("$ 0.00"));
+    EXPECT_EQ(view->cbochm_Units->count(), 17);
+    EXPECT_EQ(view->cbochm_Form->itemText(15), QStringLiteral("UNG"));
+    cmd("cmdFirst");
+    cmd("cmdLast");
+    for (const GovernedTool& t : governedTools())
+        EXPECT_EQ(main->ActiveBar().tool(QLatin1String(t.band), QLatin1String(t.tool)).enabled(),
+                  QLatin1String(t.tool) == QLatin1String("cmdNew"))
+            << t.tool;
+}
+
+TEST_F(ChemicalsView, NewCancelSaveAndDeleteAgainstTheDatabase)
+{
+    start({QStringLiteral("Menthol"), QStringLiteral("Camphor")});
+    cmd("cmdNew");
+    EXPECT_EQ(count(), 3);
+    EXPECT_FALSE(view->formLocked());
+    EXPECT_EQ(view->cbochm_Units->currentText(), QString());
+    EXPECT_EQ(view->txtchm_AWP->text(), QStringLiteral("$ 0.00"));
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));
+    EXPECT_TRUE(offered("cmdSave"));
+    EXPECT_FALSE(offered("cmdNew"));
+    cmd("cmdCancel");  // the new row goes again, without a question
+    EXPECT_EQ(count(), 2);
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Menthol"));
+    EXPECT_TRUE(prompter.shown.empty());
+
+    cmd("cmdNew");
+    view->txtchm_Name->setText(QStringLiteral("Salicylic acid"));
+    view->cbochm_Units->setEditText(QStringLiteral("KG"));  // typed, not in the list
+    view->txtchm_Cost->setText(QStringLiteral("1,234.5"));
+    cmd("cmdSave");
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(stored("chm_Units", QStringLiteral("Salicylic acid")).toString(), QStringLiteral("KG"));
+    EXPECT_EQ(stored("chm_Cost", QStringLiteral("Salicylic acid")).toLongLong(), 12345000);
+    EXPECT_EQ(view->txtchm_Cost->text(), QStringLiteral("$ 1,234.50"));
+
+    // Delete, answered No, then Yes: the first of the list is shown.
+    prompter.answers = {MsgResult::No};
+    cmd("cmdDelete");
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Salicylic acid"));
+    cmd("cmdFirst");
+    prompter.answers = {MsgResult::Yes};
+    cmd("cmdDelete");
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Camphor"));
+    EXPECT_EQ(prompter.shown.back().text, QStringLiteral("Delete Menthol?"));
+}
+
+TEST_F(ChemicalsView, DeletingTheOnlyChemicalShowsTheEmptyOne)
+{
+    start({QStringLiteral("Menthol")});
+    prompter.answers = {MsgResult::Yes};
+    cmd("cmdDelete");
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(view->txtchm_Name->text(), QString());
+    EXPECT_TRUE(view->isEmpty());
+    EXPECT_TRUE(offered("cmdNew"));
+    EXPECT_FALSE(offered("cmdEdit"));
+}
+
+TEST_F(ChemicalsView, SaveKeepsPlaceholdersOutAndRefusesWhatCannotBeStored)
+{
+    start({QStringLiteral("Menthol")});
+    cmd("cmdEdit");
+    view->cbochm_Form->setEditText(QStringLiteral("Select Form"));  // the placeholder keeps PWD
+    view->cbochm_Units->setEditText(QString());                    // emptied: stored empty
+    cmd("cmdSave");
+    EXPECT_EQ(stored("chm_Form", QStringLiteral("Menthol")).toString(), QStringLiteral("PWD"));
+    EXPECT_EQ(stored("chm_Units", QStringLiteral("Menthol")).toString(), QString());
+
+    // A name of blanks is no name; a cost that is not an amount is refused.
+    const std::pair<const char*, const char*> refused[] = {{"   ", "Chemical Name is required"},
+                                                           {"Menthol", "Please enter the cost and the AWP as amounts."}};
+    for (const auto& [name, told] : refused) {
+        cmd("cmdEdit");
+        view->txtchm_Name->setText(QLatin1String(name));
+        view->txtchm_Cost->setText(QLatin1String(QByteArray(name) == "   " ? "$ 2.50" : "two fifty"));
+        prompter.shown.clear();
+        cmd("cmdSave");
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].text, QLatin1String(told));
+        EXPECT_FALSE(view->formLocked());
+        cmd("cmdCancel");
+    }
+    EXPECT_EQ(stored("chm_Cost", QStringLiteral("Menthol")).toLongLong(), 25000);
+}
+
+TEST_F(ChemicalsView, ASaveThatWritesNothingTellsTheUserAndKeepsTheEdits)
+{
+    start({QStringLiteral("Menthol"), QStringLiteral("Camphor")});
+    cmd("cmdEdit");
+    view->txtchm_Notes->setPlainText(QStringLiteral("keep cool"));
+    // Someone else deleted the row meanwhile.
+    execSql(ctx.openDB(), QStringLiteral("DELETE FROM Chemical WHERE chm_Name = 'Menthol'"));
+    cmd("cmdSave");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The chemical could not be saved."));
+    EXPECT_FALSE(view->formLocked());
+    EXPECT_EQ(view->txtchm_Notes->toPlainText(), QStringLiteral("keep cool"));
+}
+
+TEST_F(ChemicalsView, EditsSurviveARefusedSaveAndAReselectionOfTheView)
+{
+    start({QStringLiteral("Menthol")});
+    cmd("cmdEdit");
+    view->txtchm_Name->setText(QString());
+    view->txtchm_Supplier->setText(QStringLiteral("New supplier"));
+    cmd("cmdSave");  // refused: no name
+    tool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+    tool(QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
+    EXPECT_FALSE(view->formLocked());
+    EXPECT_EQ(view->txtchm_Supplier->text(), QStringLiteral("New supplier"));
+    EXPECT_EQ(view->txtchm_Name->text(), QString());
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));
+    EXPECT_TRUE(offered("cmdSave"));
+}
+
+TEST_F(ChemicalsView, CloseFormAnswers)
+{
+    struct Case {
+        const char* name;      // typed before closing
+        MsgResult answer;
+        qint16 result;
+        bool lockedAfter;
+        const char* storedSupplier;
+    };
+    const Case cases[] = {
+        {"Menthol", MsgResult::Yes, 6, false, "Edited"},  // saved; the program then ends
+        {"", MsgResult::Yes, 2, false, "Acme"},  // the save is refused: the program keeps running
+        {"Menthol", MsgResult::No, 7, true, "Acme"},
+        {"Menthol", MsgResult::Cancel, 2, false, "Acme"},  // still unlocked, with the edits
+    };
+    start({QStringLiteral("Menthol")});
+    EXPECT_EQ(view->closeForm(), 0);  // locked: nothing is asked
+    EXPECT_TRUE(prompter.shown.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_Supplier = 'Acme'"));
+        cmd("cmdCancel");
+        cmd("cmdEdit");
+        view->txtchm_Name->setText(QLatin1String(c.name));
+        view->txtchm_Supplier->setText(QStringLiteral("Edited"));
+        prompter.shown.clear();
+        prompter.answers = {c.answer};
+        EXPECT_EQ(view->closeForm(), c.result);
+        EXPECT_EQ(prompter.shown.front().text, QStringLiteral("Chemical data not saved! Save Changes?"));
+        EXPECT_EQ(prompter.shown.front().title, QStringLiteral("Save Data?"));
+        EXPECT_EQ(view->formLocked(), c.lockedAfter);
+        EXPECT_EQ(stored("chm_Supplier", QStringLiteral("Menthol")).toString(), QLatin1String(c.storedSupplier));
+        if (!c.lockedAfter) {
+            EXPECT_EQ(view->txtchm_Supplier->text(), QStringLiteral("Edited"));
+        }
+    }
+}
+
+TEST_F(ChemicalsView, ShutDownStopsWhileTheChemicalIsNotSaved)
+{
+    start({QStringLiteral("Menthol")});
+    cmd("cmdEdit");
+    view->txtchm_Notes->setPlainText(QStringLiteral("typed"));
+    prompter.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(recordedCalls().isEmpty());  // the panel is still on
+    EXPECT_FALSE(view->formLocked());
+    EXPECT_EQ(view->txtchm_Notes->toPlainText(), QStringLiteral("typed"));
+
+    prompter.answers = {MsgResult::Yes};
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(stored("chm_Notes", QStringLiteral("Menthol")).toString(), QStringLiteral("typed"));
+}
+
+TEST_F(ChemicalsView, MoneyIsTheNumberWithTheSymbolSetBeforeIt)
+{
+    const struct {
+        const char* symbol;
+        qint64 raw;
+        const char* shown;
+    } cases[] = {
+        {"$", 12345000, "$ 1,234.50"},      {"Fr.", 12345000, "Fr. 1,234.50"}, {"0", 12345000, "0 1,234.50"},
+        {"\xe2\x82\xac", -12345000, "\xe2\x82\xac -1,234.50"}, {"$", 12345678912, "$ 1,234,567.89"},
+        {"0", 0, "0 0.00"},
+    };
+    start({QStringLiteral("Menthol")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        // The symbol is read again at every refresh.
+        ctx.gOptions->setDefCurrency(QString::fromUtf8(c.symbol));
+        execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_AWP = ?"), {c.raw});
+        cmd("cmdFirst");
+        EXPECT_EQ(view->txtchm_AWP->text(), QString::fromUtf8(c.shown));
+        // Saving what is shown keeps the amount.
+        cmd("cmdEdit");
+        cmd("cmdSave");
+        EXPECT_EQ(stored("chm_AWP", QStringLiteral("Menthol")).toLongLong(), c.raw / 100 * 100);
+    }
+}
+
+TEST_F(ChemicalsView, SearchesThroughTheRecordClass)
+{
+    start({QStringLiteral("Menthol"), QStringLiteral("Camphor")});
+    execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_NDC = '0042-11', chm_Lot = 'L7' WHERE chm_Name = 'Camphor'"));
+    auto search = [&](const char* text) {
+        main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QLatin1String(text));
+        cmd("cmdSearch");
+        return view->txtchm_Name->text();
+    };
+    EXPECT_EQ(search("Cam"), QStringLiteral("Camphor"));
+    EXPECT_EQ(search("#0042"), QStringLiteral("Camphor"));
+    EXPECT_EQ(search("Men"), QStringLiteral("Menthol"));
+    EXPECT_EQ(search("$L7"), QStringLiteral("Camphor"));
+    EXPECT_EQ(search("Nothing like it"), QString());  // an empty chemical
+    EXPECT_EQ(prompter.texts(), QStringList({"No Records"}));
+    // Next goes on from the last navigation, not from the search.
+    cmd("cmdNext");
+    EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Camphor"));
+}
+
+TEST_F(ChemicalsView, KeysBeyondSixteenBits)
+{
+    start();
+    execSql(ctx.openDB(), QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Chemical', 70000)"));
+    cmd("cmdNew");
+    view->txtchm_Name->setText(QStringLiteral("Far away"));
+    cmd("cmdSave");
+    EXPECT_EQ(view->chemical().ChemicalID, 70001);
+    EXPECT_EQ(view->keySet(), std::vector<qint64>({70001}));
+    cmd("cmdFirst");
+    EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Far away"));
+}
+
+TEST_F(ChemicalsView, APictureOfTheViewInTheMainWindow)
+{
+    start({QStringLiteral("Zinc oxide"), QStringLiteral("Menthol")});
+    cmd("cmdEdit");
+    main->resize(1100, 640);
+    main->show();
+    QApplication::processEvents();
+    main->grab().save(QStringLiteral(SCREENSHOT_DIR "/chemicals-view.png"));
+    EXPECT_TRUE(view->isVisible());
+}

@@ -1,0 +1,178 @@
+// What the record views share: locking by control name and the toolbar table
+// of every view.
+#include "lock_rules.h"
+#include "shell_fixture.h"
+#include "toolbar_states.h"
+#include "view_controls.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+using namespace vlm;
+using namespace vlm::app;
+using namespace vlm::test;
+
+namespace {
+
+// A table view that exposes the property the "grd" rule sets.
+class Grid : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(bool AllowUpdate READ allowUpdate WRITE setAllowUpdate)
+public:
+    using QTableView::QTableView;
+    bool allowUpdate() const { return m_allow; }
+    void setAllowUpdate(bool on) { m_allow = on; }
+
+private:
+    bool m_allow = true;
+};
+
+struct Controls {
+    QWidget window;
+    QLineEdit* txtName = add<QLineEdit>("txtfrm_Name");
+    QLineEdit* inner = add<QLineEdit>("mytxtBox");       // "txt" anywhere
+    QLineEdit* capital = add<QLineEdit>("Txtother");     // "Txt" is not "txt"
+    PickBox* cboType = add<PickBox>("cbofrm_Type");
+    Grid* grdLines = add<Grid>("grdIngredients");
+    QSpinBox* updSpeed = add<QSpinBox>("updMixRPM");
+    QPushButton* cmdAdd = add<QPushButton>("cmdAdd");
+    QSpinBox* updTxt = add<QSpinBox>("updtxtQty");  // "txt" comes before "upd"
+    QPushButton* lbl = add<QPushButton>("lblName");
+
+    template <class W>
+    W* add(const char* name)
+    {
+        auto* w = new W(&window);
+        w->setObjectName(QLatin1String(name));
+        return w;
+    }
+};
+
+} // namespace
+
+TEST(LockRules, TheFirstRuleThatMatchesTheNameDecides)
+{
+    struct Case {
+        const char* view;
+        LockRules rules;
+        bool cbo, grd, upd, cmd;  // whether the row applies
+    };
+    const Case cases[] = {
+        {"Formulas", {txtRule(), cboRule(), grdRule(), cmdRule()}, true, true, true, true},
+        {"Chemicals", {txtRule(), cboRule()}, true, false, false, false},
+        {"Logs", {txtRule(), cboRule(), grdRule()}, true, true, false, false},
+        {"Patients", {txtRule(), cboRule(), grdRule(), {{QStringLiteral("cmd")}, "Enabled", false}}, true, true,
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        Controls f;
+        applyLock(&f.window, c.rules, true);
+        EXPECT_TRUE(f.txtName->isReadOnly());
+        EXPECT_TRUE(f.inner->isReadOnly());
+        EXPECT_FALSE(f.capital->isReadOnly());
+        EXPECT_EQ(f.cboType->isLocked(), c.cbo);
+        EXPECT_EQ(f.grdLines->allowUpdate(), !c.grd);
+        EXPECT_EQ(f.updSpeed->isEnabled(), !c.upd);
+        EXPECT_EQ(f.cmdAdd->isEnabled(), !c.cmd);
+        EXPECT_TRUE(f.updTxt->isReadOnly());
+        EXPECT_TRUE(f.updTxt->isEnabled());
+        EXPECT_TRUE(f.lbl->isEnabled());
+
+        applyLock(&f.window, c.rules, false);
+        EXPECT_FALSE(f.txtName->isReadOnly());
+        EXPECT_FALSE(f.cboType->isLocked());
+        EXPECT_TRUE(f.grdLines->allowUpdate());
+        EXPECT_TRUE(f.updSpeed->isEnabled());
+        EXPECT_TRUE(f.cmdAdd->isEnabled());
+    }
+}
+
+TEST(LockRules, AControlWithoutThePropertyIsAnError)
+{
+    QWidget window;
+    auto* label = new QWidget(&window);
+    label->setObjectName(QStringLiteral("cboPlainWidget"));
+    EXPECT_THROW(applyLock(&window, {cboRule()}, true), NumberedError);
+}
+
+namespace {
+
+// The toolbar table, written out as the matrix of the views' tables: for each
+// tool, a string of 12 flags (Formulas, Chemicals, Logs, Patients; each
+// empty, browse, edit).
+struct Row {
+    QStringList tools;
+    const char* flags;
+};
+
+const Row kMatrix[] = {
+    {{"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "cmdSearch", "txtSearch", "cmdEdit", "cmdDelete", "cmdPrint",
+      "cmdExport"},
+     "010 010 010 010"},
+    {{"cmdNew"}, "110 110 000 110"},
+    {{"cmdSave", "cmdCancel"}, "001 001 001 001"},
+    {{"cmdCopy"}, "010 000 000 000"},
+    {{"cmdMake"}, "010 000 000 010"},
+    {{"mnuWorksheet", "mnuWorksheetx"}, "011 000 000 000"},
+    {{"mnuFormulaLog", "mnuFormulaLogx"}, "000 000 011 000"},
+    {{"mnuLabel", "mnuLabelx"}, "000 000 011 011"},
+    {{"mnuReport", "mnuReportx"}, "000 011 011 011"},
+    {{"mnuJarReport", "mnuJarReportx"}, "000 000 011 000"},
+};
+
+} // namespace
+
+TEST(ToolbarStates, EveryViewStateAndToolFollowsTheTable)
+{
+    const ViewKind views[] = {ViewKind::Formulas, ViewKind::Chemicals, ViewKind::Logs, ViewKind::Patients};
+    const ToolState states[] = {ToolState::Empty, ToolState::Browse, ToolState::Edit};
+    int covered = 0;
+    for (const Row& row : kMatrix) {
+        const QString flags = QString::fromLatin1(row.flags).remove(QLatin1Char(' '));
+        for (const QString& tool : row.tools) {
+            for (int v = 0; v < 4; ++v) {
+                for (int s = 0; s < 3; ++s) {
+                    EXPECT_EQ(toolAvailable(views[v], states[s], tool), flags[v * 3 + s] == QLatin1Char('1'))
+                        << tool.toStdString() << " view " << v << " state " << s;
+                }
+            }
+            ++covered;
+        }
+    }
+    EXPECT_EQ(covered, 25);
+    EXPECT_EQ(governedTools().size(), 25u);
+}
+
+TEST(ToolbarStates, TheStateComesFromTheEmptyAndLockedFlags)
+{
+    // empty, locked -> state, per view.
+    EXPECT_EQ(toolState(ViewKind::Formulas, true, false), ToolState::Empty);
+    EXPECT_EQ(toolState(ViewKind::Logs, true, false), ToolState::Empty);
+    EXPECT_EQ(toolState(ViewKind::Chemicals, true, false), ToolState::Edit);
+    EXPECT_EQ(toolState(ViewKind::Patients, true, false), ToolState::Edit);
+    for (ViewKind v : {ViewKind::Formulas, ViewKind::Chemicals, ViewKind::Logs, ViewKind::Patients}) {
+        EXPECT_EQ(toolState(v, true, true), ToolState::Empty);
+        EXPECT_EQ(toolState(v, false, true), ToolState::Browse);
+        EXPECT_EQ(toolState(v, false, false), ToolState::Edit);
+    }
+}
+
+TEST_F(ShellFixture, TheTableSetsTheSharedToolsAndNothingElse)
+{
+    prepare();
+    frmMain& w = started();
+    ToolBands& bands = w.ActiveBar();
+    bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdOptions")).setEnabled(false);
+    applyToolTable(bands, ViewKind::Formulas, false, false);  // editing a formula
+    EXPECT_FALSE(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdPrint")).enabled());
+    // The same report stays reachable through File, Print.
+    EXPECT_TRUE(bands.tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet")).enabled());
+    EXPECT_TRUE(bands.tool(QStringLiteral("mnuFile"), QStringLiteral("mnuPrint")).enabled());
+    EXPECT_FALSE(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdOptions")).enabled());
+    EXPECT_FALSE(bands.tool(QStringLiteral("txtSearch")).lineEdit()->isEnabled());
+}
+
+#include "test_view_frame.moc"

@@ -1,0 +1,268 @@
+#include "frm_chemical.h"
+
+#include "app_context.h"
+#include "cls_chemical.h"
+#include "error_reporter.h"
+#include "key_sets.h"
+#include "view_controls.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace vlm::app {
+
+const QStringList frmChemical::kUnits = {"AMP", "CAPS", "CC",  "DROP", "EACH", "GMS", "GR",  "GTTS", "IU",
+                                         "LIT", "LITR", "MCG", "MEQ",  "MGS",  "MLS", "TABS", "VIAL"};
+const QStringList frmChemical::kForms = {"BOTTLE", "CAP", "CRM",  "CRYS",  "CUBE", "FLAKE", "GEL",  "GRAM",
+                                         "INJ",    "LIQU", "PWD", "SOLID", "SOLN", "SUSP",  "TAB", "UNG"};
+
+namespace {
+
+RecordView::Traits traits()
+{
+    RecordView::Traits t;
+    t.name = QStringLiteral("frmChemical");
+    t.title = QStringLiteral("Chemicals");
+    t.closePrompt = QStringLiteral("Chemical data not saved! Save Changes?");
+    t.kind = ViewKind::Chemicals;
+    t.lockRules = {txtRule(), cboRule()};
+    t.unlockRules = t.lockRules;
+    t.lockOnCloseNo = true;
+    t.refreshThenLock = false;
+    t.selectionNames = {QStringLiteral("mnuChemicals"), QStringLiteral("cmdChemicals")};
+    return t;
+}
+
+} // namespace
+
+frmChemical::frmChemical(AppContext& ctx, frmMain& main, QWidget* parent)
+    : RecordView(ctx, main, traits(), parent), m_chemical(std::make_shared<clsChemical>(ctx))
+{
+    auto* outer = new QVBoxLayout(this);
+    fraChemical = new QGroupBox(this);
+    fraChemical->setObjectName(QStringLiteral("fraChemical"));
+    outer->addWidget(fraChemical);
+    outer->addStretch(1);
+    auto* grid = new QGridLayout(fraChemical);
+
+    auto lineEdit = [this](const char* name) {
+        auto* e = new QLineEdit(fraChemical);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    auto pick = [this](const char* name) {
+        auto* p = new PickBox(fraChemical);
+        p->setObjectName(QLatin1String(name));
+        return p;
+    };
+    auto money = [this](const char* name) {
+        auto* m = new MoneyBox(fraChemical);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    txtchm_Name = lineEdit("txtchm_Name");
+    txtchm_NDC = lineEdit("txtchm_NDC");
+    cbochm_Units = pick("cbochm_Units");
+    cbochm_Form = pick("cbochm_Form");
+    txtchm_Lot = lineEdit("txtchm_Lot");
+    txtchm_Supplier = lineEdit("txtchm_Supplier");
+    txtchm_Cost = money("txtchm_Cost");
+    txtchm_AWP = money("txtchm_AWP");
+    txtchm_Notes = new QPlainTextEdit(fraChemical);
+    txtchm_Notes->setObjectName(QStringLiteral("txtchm_Notes"));
+
+    grid->addWidget(label("lblchm_Name", txtchm_Name), 0, 0);
+    grid->addWidget(txtchm_Name, 0, 1, 1, 3);
+    grid->addWidget(label("lblchm_NDC", txtchm_NDC), 1, 0);
+    grid->addWidget(txtchm_NDC, 1, 1);
+    grid->addWidget(label("lblchm_Lot", txtchm_Lot), 1, 2);
+    grid->addWidget(txtchm_Lot, 1, 3);
+    grid->addWidget(label("lblchm_Units", cbochm_Units), 2, 0);
+    grid->addWidget(cbochm_Units, 2, 1);
+    grid->addWidget(label("lblchm_Form", cbochm_Form), 2, 2);
+    grid->addWidget(cbochm_Form, 2, 3);
+    grid->addWidget(label("lblchm_Price", txtchm_Cost), 3, 0);
+    grid->addWidget(txtchm_Cost, 3, 1);
+    grid->addWidget(label("lblchm_AWP", txtchm_AWP), 3, 2);
+    grid->addWidget(txtchm_AWP, 3, 3);
+    grid->addWidget(label("lblchm_Supplier", txtchm_Supplier), 4, 0);
+    grid->addWidget(txtchm_Supplier, 4, 1, 1, 3);
+    grid->addWidget(label("lblchm_Notes", txtchm_Notes), 5, 0, Qt::AlignTop);
+    grid->addWidget(txtchm_Notes, 5, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+frmChemical::~frmChemical() = default;
+
+QLabel* frmChemical::label(const char* name, QWidget* buddy)
+{
+    auto* l = new QLabel(fraChemical);
+    l->setObjectName(QLatin1String(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+void frmChemical::translateForm()
+{
+    try {
+        const std::pair<const char*, const char*> texts[] = {
+            {"lblchm_Name", "Chemical Name"},  {"lblchm_NDC", "NDC"},          {"lblchm_Units", "Unit of Measure"},
+            {"lblchm_Form", "Chemical Form"},  {"lblchm_Lot", "Lot Number"},   {"lblchm_Supplier", "Supplier"},
+            {"lblchm_Price", "Cost per Unit"}, {"lblchm_AWP", "AWP per Unit"}, {"lblchm_Notes", "Notes"}};
+        for (const auto& [name, text] : texts)
+            findChild<QLabel*>(QLatin1String(name))->setText(T(QLatin1String(text)));
+        cbochm_Units->clear();
+        for (const QString& unit : kUnits)
+            cbochm_Units->addItem(T(unit));
+        cbochm_Form->clear();
+        for (const QString& form : kForms)
+            cbochm_Form->addItem(T(form));
+    } catch (const std::exception& e) {
+        report("translateForm", e);
+    }
+}
+
+std::vector<qint64> frmChemical::readKeys()
+{
+    return chemicalKeys(m_ctx);
+}
+
+void frmChemical::openRecord(qint64 key)
+{
+    if (key == 0) {
+        m_chemical = std::make_shared<clsChemical>(m_ctx);
+        return;
+    }
+    if (auto c = clsChemical(m_ctx).openChemical(key))
+        m_chemical = c;
+}
+
+void frmChemical::showRecord()
+{
+    const clsChemical& c = *m_chemical;
+    const QString symbol = currency();
+    txtchm_Cost->setMoney(c.chm_Cost, symbol);
+    txtchm_AWP->setMoney(c.chm_AWP, symbol);
+    txtchm_Lot->setText(c.chm_Lot);
+    txtchm_Name->setText(c.chm_Name);
+    txtchm_NDC->setText(c.chm_NDC);
+    if (txtchm_Notes->toPlainText() != c.chm_Notes)  // laying out a document again is not free
+        txtchm_Notes->setPlainText(c.chm_Notes);
+    txtchm_Supplier->setText(c.chm_Supplier);
+    cbochm_Form->setEditText(c.chm_Form);
+    cbochm_Units->setEditText(c.chm_Units);
+}
+
+void frmChemical::refreshChrome()
+{
+    fraChemical->setEnabled(true);
+}
+
+QString frmChemical::recordName() const
+{
+    return m_chemical->chm_Name;
+}
+
+QWidget* frmChemical::firstNameBox() const
+{
+    return txtchm_Name;
+}
+
+void frmChemical::searchChemical(const QString& text)
+{
+    try {
+        QString s = text;
+        if (auto c = clsChemical(m_ctx).openChemical(0, s))
+            m_chemical = c;
+    } catch (const std::exception& e) {
+        report("searchChemical", e);
+    }
+    refreshForm();
+}
+
+bool frmChemical::saveForm()
+{
+    try {
+        // A name of blanks only would be stored as no name at all.
+        if (txtchm_Name->text().trimmed().isEmpty()) {
+            m_ctx.message(T(QStringLiteral("Chemical Name is required")), MsgButtons::OK, MsgIcon::None, m_ctx.title);
+            return false;
+        }
+        bool costOk = false;
+        bool awpOk = false;
+        const Money cost = txtchm_Cost->money(&costOk);
+        const Money awp = txtchm_AWP->money(&awpOk);
+        if (!costOk || !awpOk) {
+            m_ctx.message(T(QStringLiteral("Please enter the cost and the AWP as amounts.")), MsgButtons::OK,
+                          MsgIcon::None, m_ctx.title);
+            return false;
+        }
+        auto edited = std::make_shared<clsChemical>(*m_chemical);
+        edited->chm_AWP = awp;
+        edited->chm_Cost = cost;
+        if (cbochm_Form->currentText() != T(QStringLiteral("Select Form")))
+            edited->chm_Form = cbochm_Form->currentText();
+        edited->chm_Lot = txtchm_Lot->text();
+        edited->chm_Name = txtchm_Name->text();
+        edited->chm_NDC = txtchm_NDC->text();
+        edited->chm_Notes = txtchm_Notes->toPlainText();
+        edited->chm_Supplier = txtchm_Supplier->text();
+        if (cbochm_Units->currentText() != T(QStringLiteral("Select Units")))
+            edited->chm_Units = cbochm_Units->currentText();
+
+        auto saved = clsChemical(m_ctx).saveChemical(edited);
+        if (!saved) {
+            // Nothing was written (the row is gone, or the store failed and
+            // reported why): keep the edits on screen.
+            m_ctx.message(T(QStringLiteral("The chemical could not be saved.")), MsgButtons::OK, MsgIcon::Warning,
+                          m_ctx.title);
+            return false;
+        }
+        m_chemical = saved;
+        return true;
+    } catch (const std::exception& e) {
+        report("saveForm", e);
+        return false;
+    }
+}
+
+void frmChemical::clearForm()
+{
+    m_chemical = std::make_shared<clsChemical>(m_ctx);
+    for (QWidget* control : findChildren<QWidget*>()) {
+        const QString name = control->objectName();
+        if (name.contains(QLatin1String("txtchm_Cost")) || name.contains(QLatin1String("txtchm_AWP")))
+            static_cast<MoneyBox*>(control)->setMoney(Money(), currency());
+        else if (auto* e = qobject_cast<QLineEdit*>(control); e && name.contains(QLatin1String("txt")))
+            e->clear();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(control); p && name.contains(QLatin1String("txt")))
+            p->clear();
+        else if (name.contains(QLatin1String("cbochm_Units")))
+            cbochm_Units->setEditText(T(QStringLiteral("Select Units")));
+        else if (name.contains(QLatin1String("cbochm_Form")))
+            cbochm_Form->setEditText(T(QStringLiteral("Select Form")));
+    }
+}
+
+void frmChemical::addRecord()
+{
+    if (auto c = clsChemical(m_ctx).addChemical())
+        m_chemical = c;
+}
+
+void frmChemical::dropNewRecord()
+{
+    clsChemical(m_ctx).deleteChemical(*m_chemical, true);
+}
+
+bool frmChemical::deleteRecord()
+{
+    return clsChemical(m_ctx).deleteChemical(*m_chemical, false);
+}
+
+} // namespace vlm::app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "record_view.h"
+
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace vlm::app {
+
+class MoneyBox;
+class PickBox;
+class clsChemical;
+
+// The Chemicals view: one chemical at a time with its name, NDC, unit, form,
+// lot, supplier, cost and AWP per unit, and notes.
+class frmChemical : public RecordView {
+    Q_OBJECT
+public:
+    frmChemical(AppContext& ctx, frmMain& main, QWidget* parent = nullptr);
+    ~frmChemical() override;
+
+    const clsChemical& chemical() const { return *m_chemical; }
+
+    QGroupBox* fraChemical;
+    QLineEdit* txtchm_Name;
+    QLineEdit* txtchm_NDC;
+    PickBox* cbochm_Units;
+    PickBox* cbochm_Form;
+    QLineEdit* txtchm_Lot;
+    QLineEdit* txtchm_Supplier;
+    MoneyBox* txtchm_Cost;
+    MoneyBox* txtchm_AWP;
+    QPlainTextEdit* txtchm_Notes;
+
+    // The pick lists, untranslated, in their order.
+    static const QStringList kUnits;
+    static const QStringList kForms;
+
+    void searchChemical(const QString& text);
+
+protected:
+    void translateForm() override;
+    std::vector<qint64> readKeys() override;
+    void openRecord(qint64 key) override;
+    void search(const QString& text) override { searchChemical(text); }
+    void showRecord() override;
+    void refreshChrome() override;
+    bool saveForm() override;
+    void clearForm() override;
+    void addRecord() override;
+    void dropNewRecord() override;
+    bool deleteRecord() override;
+    QString recordName() const override;
+    QWidget* firstNameBox() const override;
+
+private:
+    QLabel* label(const char* name, QWidget* buddy);
+
+    std::shared_ptr<clsChemical> m_chemical;
+    std::vector<std::pair<QLabel*, const char*>> m_labels;
+};
+
+} // namespace vlm::app

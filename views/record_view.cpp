@@ -1,0 +1,292 @@
+#include "record_view.h"
+
+#include "app_context.h"
+#include "cls_options.h"
+#include "error_reporter.h"
+#include "frm_main.h"
+
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace vlm::app {
+
+RecordView::RecordView(AppContext& ctx, frmMain& main, Traits traits, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_main(main), m_traits(std::move(traits))
+{
+    setObjectName(m_traits.name);
+}
+
+RecordView::~RecordView()
+{
+    m_main.bus().unsubscribe(this);
+}
+
+QString RecordView::T(const QString& english) const
+{
+    return m_ctx.T(english);
+}
+
+QString RecordView::currency() const
+{
+    try {
+        return m_ctx.gOptions ? m_ctx.gOptions->DefCurrency() : QString();
+    } catch (const std::exception& e) {
+        report("DefCurrency", e);
+        return {};
+    }
+}
+
+void RecordView::report(const char* operation, const std::exception& e) const
+{
+    m_ctx.gErr->report(m_traits.name + QLatin1Char(':') + QLatin1String(operation), e);
+}
+
+// --- Load, key set and navigation ---
+
+void RecordView::Form_Load()
+{
+    try {
+        openRecord(0);
+        translateForm();
+        getData();
+        openCurrent();
+        if (m_traits.refreshThenLock) {
+            refreshForm();
+            lockForm();
+        } else {
+            lockForm();
+            refreshForm();
+        }
+    } catch (const std::exception& e) {
+        report("Form_Load", e);
+    }
+}
+
+void RecordView::getData()
+{
+    try {
+        m_keys = readKeys();
+        m_empty = m_keys.empty();
+        m_position = 0;
+    } catch (const std::exception& e) {
+        report("getData", e);
+    }
+}
+
+void RecordView::openCurrent()
+{
+    if (m_keys.empty())
+        openRecord(0);
+    else
+        openRecord(m_keys[size_t(m_position)]);
+}
+
+void RecordView::moveTo(const char* operation, int row)
+{
+    try {
+        if (m_keys.empty())
+            return;
+        m_position = std::clamp(row, 0, int(m_keys.size()) - 1);
+        openCurrent();
+        refreshForm();
+    } catch (const std::exception& e) {
+        report(operation, e);
+    }
+}
+
+void RecordView::moveFirst()
+{
+    moveTo("moveFirst", 0);
+}
+
+void RecordView::moveLast()
+{
+    moveTo("moveLast", int(m_keys.size()) - 1);
+}
+
+// Previous on the first row and Next on the last show that row again.
+void RecordView::movePrevious()
+{
+    moveTo("movePrevious", m_position - 1);
+}
+
+void RecordView::moveNext()
+{
+    moveTo("moveNext", m_position + 1);
+}
+
+// --- Lock, refresh, caption, toolbar ---
+
+void RecordView::lockForm()
+{
+    try {
+        applyLock(this, m_traits.lockRules, true);
+        m_locked = true;
+    } catch (const std::exception& e) {
+        report("lockForm", e);
+    }
+}
+
+void RecordView::unlockForm()
+{
+    try {
+        applyLock(this, m_traits.unlockRules, false);
+        setEnabled(true);
+        for (QTabWidget* tabs : findChildren<QTabWidget*>())
+            tabs->setEnabled(true);
+        m_locked = false;
+    } catch (const std::exception& e) {
+        report("unlockForm", e);
+    }
+}
+
+void RecordView::refreshForm()
+{
+    try {
+        setEnabled(true);
+        setCaption();
+        if (m_locked)
+            showRecord();
+        refreshChrome();
+    } catch (const std::exception& e) {
+        report("refreshForm", e);
+    }
+}
+
+void RecordView::setCaption()
+{
+    QString caption = T(QStringLiteral("Velmoran Control Panel"));
+    caption += QStringLiteral(": ");
+    caption += T(m_traits.title);
+    caption += QStringLiteral("  :  ") + recordName();
+    if (!m_locked)
+        caption += QStringLiteral("  (") + T(QStringLiteral("Edit")) + QLatin1Char(')');
+    m_main.setWindowTitle(caption);
+}
+
+void RecordView::setMenuOptions()
+{
+    try {
+        applyToolTable(m_main.ActiveBar(), m_traits.kind, m_empty, m_locked);
+    } catch (const std::exception& e) {
+        report("setMenuOptions", e);
+    }
+}
+
+void RecordView::setListener(bool on)
+{
+    m_listener = on;
+    if (on) {
+        m_main.bus().subscribe(this);
+        setMenuOptions();
+    } else {
+        m_main.bus().unsubscribe(this);
+    }
+}
+
+// --- Shut-down ---
+
+qint16 RecordView::closeForm()
+{
+    try {
+        if (m_locked)
+            return 0;
+        const MsgResult answer = m_ctx.ask(T(m_traits.closePrompt), MsgButtons::YesNoCancel, MsgIcon::Warning,
+                                           T(QStringLiteral("Save Data?")), MsgResult::Yes);
+        switch (answer) {
+        case MsgResult::Yes:
+            // A save that is refused keeps the program running with the
+            // edits: the user has seen why and can mend them.
+            return saveForm() ? 6 : 2;
+        case MsgResult::No:
+            if (m_traits.lockOnCloseNo)
+                lockForm();
+            return 7;
+        default:
+            return 2;
+        }
+    } catch (const std::exception& e) {
+        report("closeForm", e);
+        return 2;
+    }
+}
+
+// --- Commands ---
+
+void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSearch)
+{
+    try {
+        const QString& k = strKey;
+        if (k == QLatin1String("cmdNext")) {
+            moveNext();
+        } else if (k == QLatin1String("cmdPrevious")) {
+            movePrevious();
+        } else if (k == QLatin1String("cmdLast")) {
+            moveLast();
+        } else if (k == QLatin1String("cmdFirst")) {
+            moveFirst();
+        } else if (k == QLatin1String("cmdSearch") || k == QLatin1String("txtSearch")) {
+            search(strSearch);
+        } else if (k == QLatin1String("cmdEdit")) {
+            unlockForm();
+            refreshForm();
+        } else if (k == QLatin1String("cmdSave")) {
+            if (saveForm()) {
+                lockForm();
+                m_newRecord = false;
+                refreshForm();
+            } else {
+                setEnabled(true);
+            }
+        } else if (k == QLatin1String("cmdCancel")) {
+            if (m_newRecord) {
+                dropNewRecord();
+                m_newRecord = false;
+                getData();
+                openCurrent();
+            }
+            lockForm();
+            refreshForm();
+        } else if (k == QLatin1String("cmdNew") && m_traits.offersNew) {
+            m_newRecord = true;
+            clearForm();
+            addRecord();
+            getData();
+            showRecord();
+            unlockForm();
+            refreshForm();
+            if (QWidget* box = firstNameBox())
+                box->setFocus();
+        } else if (k == QLatin1String("cmdDelete")) {
+            m_newRecord = false;
+            if (deleteRecord()) {
+                clearForm();
+                getData();
+                openCurrent();
+                refreshForm();
+            }
+            if (m_traits.deleteEndsOnFirst) {
+                clearForm();
+                lockForm();
+                getData();
+                openCurrent();
+                refreshForm();
+            }
+        } else if (m_traits.selectionNames.contains(k)) {
+            refreshForm();
+        } else {
+            bool endNow = false;
+            ownCommand(k, endNow);
+            if (endNow)
+                return;
+        }
+        if (m_traits.kind == ViewKind::Patients)
+            refreshForm();
+        setMenuOptions();
+    } catch (const std::exception& e) {
+        report("m_frmMain_btnClick", e);
+    }
+}
+
+} // namespace vlm::app

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "command_bus.h"
+#include "hosted_view.h"
+#include "lock_rules.h"
+#include "toolbar_states.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace vlm::app {
+
+class AppContext;
+class frmMain;
+
+// What the four record views (Formulas, Chemicals, Logs, Patients) share: the
+// key set and the navigation over it, search, lock and unlock by control
+// name, the listener switch, the save question at shut-down, the common
+// commands of btnClick, the main window's caption and the toolbar table.
+// Each view supplies its record, its fields and its own commands.
+//
+// While the view is unlocked, a refresh never puts the stored record back
+// over what the user typed: only the caption, the enabled states, formats
+// and grids are refreshed; the fields are shown again once the view is
+// locked (Save, Cancel).
+class RecordView : public QWidget, public HostedView, public CommandListener {
+    Q_OBJECT
+public:
+    struct Traits {
+        QString name;         // "frmChemical": the tag of its error reports
+        QString title;        // "Chemicals"
+        QString closePrompt;  // "Chemical data not saved! Save Changes?"
+        ViewKind kind;
+        LockRules lockRules;
+        LockRules unlockRules;       // usually the same rows
+        bool offersNew = true;
+        bool deleteEndsOnFirst = false;  // end on the first record also when declined
+        bool lockOnCloseNo = false;  // lock when No is answered at shut-down
+        bool refreshThenLock = true; // the load step's order
+        QStringList selectionNames;  // the view-switch tools it refreshes on
+    };
+
+    RecordView(AppContext& ctx, frmMain& main, Traits traits, QWidget* parent = nullptr);
+    ~RecordView() override;
+
+    // The load step: translate, read the key set, open the first record, lock
+    // and show it.
+    void Form_Load();
+
+    // HostedView
+    QWidget* window() override { return this; }
+    bool Listener() const override { return m_listener; }
+    void setListener(bool on) override;
+    qint16 closeForm() override;
+    // CommandListener
+    void btnClick(const QString& strKey, const QString& strSearch) override { m_frmMain_btnClick(strKey, strSearch); }
+
+    void m_frmMain_btnClick(const QString& strKey, const QString& strSearch);
+
+    bool formLocked() const { return m_locked; }
+    bool isEmpty() const { return m_empty; }
+    bool isNewRecord() const { return m_newRecord; }
+    const std::vector<qint64>& keySet() const { return m_keys; }
+    int position() const { return m_position; }
+
+    void getData();
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+    void lockForm();
+    void unlockForm();
+    void refreshForm();
+    void setMenuOptions();
+
+protected:
+    // --- What each view supplies ---
+    virtual void translateForm() = 0;
+    virtual std::vector<qint64> readKeys() = 0;
+    // Makes the record with that key the view's record (key 0: an empty one).
+    virtual void openRecord(qint64 key) = 0;
+    // The search operation; continues after an error where the view says so.
+    virtual void search(const QString& text) = 0;
+    // Puts the record's fields into the controls.
+    virtual void showRecord() = 0;
+    // The part of the refresh that never touches typed values: formats,
+    // enabled states, grids.
+    virtual void refreshChrome() {}
+    virtual bool saveForm() = 0;
+    virtual void clearForm() = 0;
+    // cmdNew: adds a blank record to the database and makes it the view's.
+    virtual void addRecord() {}
+    // cmdCancel after cmdNew: deletes the new record without a question.
+    virtual void dropNewRecord() {}
+    // cmdDelete: the view's delete operation (the record class asks); true
+    // when the record was deleted.
+    virtual bool deleteRecord() = 0;
+    // The record name of the caption.
+    virtual QString recordName() const = 0;
+    // The first name box, focused after New.
+    virtual QWidget* firstNameBox() const { return nullptr; }
+    // The view's own command names; true when the name was handled.  Set
+    // `endNow` to leave the handler at once (the Make hand-over).
+    virtual bool ownCommand(const QString& strKey, bool& endNow)
+    {
+        (void)strKey;
+        (void)endNow;
+        return false;
+    }
+
+    // --- Helpers for the views ---
+    QString captionName() const override { return recordName(); }
+    // Opens the record at the current row of the key set, or an empty record.
+    void openCurrent();
+    // Goes to a row (clamped to the key set) and shows its record; nothing on
+    // an empty key set.
+    void moveTo(const char* operation, int row);
+    void setCaption();
+    void report(const char* operation, const std::exception& e) const;
+    QString T(const QString& english) const;
+    QString currency() const;
+
+    AppContext& m_ctx;
+    frmMain& m_main;
+    Traits m_traits;
+    std::vector<qint64> m_keys;
+    int m_position = 0;
+    bool m_empty = true;
+    bool m_locked = true;
+    bool m_newRecord = false;
+    bool m_listener = false;
+};
+
+} // namespace vlm::app

@@ -1,0 +1,33 @@
+#pragma once
+
+// Which of the shared record tools each record view offers: from the view's
+// empty flag (its key set has no row) and locked flag (browsing) it picks one
+// of three states and sets the availability of 25 tools of the main window.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vlm::app {
+
+class ToolBands;
+
+enum class ViewKind { Formulas, Chemicals, Logs, Patients };
+enum class ToolState { Empty, Browse, Edit };
+
+// The 25 tools every table sets, as (band, tool).
+struct GovernedTool {
+    const char* band;
+    const char* tool;
+};
+const std::vector<GovernedTool>& governedTools();
+
+ToolState toolState(ViewKind view, bool empty, bool locked);
+bool toolAvailable(ViewKind view, ToolState state, const QString& tool);
+
+// Sets the 25 flags, each tool looked up afresh by band and name; a missing
+// band or tool throws (NumberedError) and leaves the rest as they were.
+void applyToolTable(ToolBands& bands, ViewKind view, bool empty, bool locked);
+
+} // namespace vlm::app

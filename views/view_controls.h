@@ -1,0 +1,48 @@
+#pragma once
+
+// Input controls of the record views that the lock rules reach by property
+// name: a combo box with a pick list that can be Locked, and a money box.
+// Text, memo, number and date boxes are Qt's own (their readOnly property).
+
+#include "db_values.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace vlm::app {
+
+// An editable combo box: the user may pick from its list or type.  Locked
+// keeps what it shows and takes no input, without greying it out.
+class PickBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(bool Locked READ isLocked WRITE setLocked)
+public:
+    explicit PickBox(QWidget* parent = nullptr);
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool on);
+
+protected:
+    void showPopup() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool m_locked = false;
+};
+
+// An amount of money shown as the currency symbol and the number; typing
+// takes a plain number (the symbol and group separators may stay).
+class MoneyBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MoneyBox(QWidget* parent = nullptr);
+    void setMoney(Money amount, const QString& symbol);
+    // The amount typed; an empty box is 0.  False in *ok for text that is
+    // not an amount.
+    Money money(bool* ok) const;
+
+private:
+    QString m_symbol;
+};
+
+} // namespace vlm::app
