@@ -1,0 +1,96 @@
+// The grid of the record views: columns by name with their formats, edits
+// only where allowed and only when the record class stored them, the
+// selected row, and a pending edit committed.
+#include "record_grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vlm::app;
+
+namespace {
+
+struct Grid : ::testing::Test {
+    Grid()
+    {
+        grid.gridModel()->setColumns({{QStringLiteral("chm_Name"), QStringLiteral("Name")},
+                                      {QStringLiteral("fch_Qty"), QStringLiteral("Qty"), GridColumn::Kind::Number, 3, true},
+                                      {QStringLiteral("chm_Cost"), QStringLiteral("Cost"), GridColumn::Kind::Money},
+                                      {QStringLiteral("fch_QS"), QStringLiteral("QS"), GridColumn::Kind::Flag, 0, true}});
+        grid.gridModel()->setCurrency(QStringLiteral("$"));
+        grid.gridModel()->onEdit = [this](qint64 key, const QString& column, const QVariant& value) {
+            edits << QStringLiteral("%1 %2 %3").arg(key).arg(column, value.toString());
+            return accept;
+        };
+        grid.bind({{QStringLiteral("Menthol"), 1.5, qint64(12345000), false},
+                   {QStringLiteral("Camphor"), 2.0, qint64(-5000), true}},
+                  {40001, 40002});
+    }
+    RecordGrid grid;
+    QAbstractItemModelTester tester{grid.gridModel(), QAbstractItemModelTester::FailureReportingMode::Warning};
+    QStringList edits;
+    bool accept = true;
+};
+
+} // namespace
+
+TEST_F(Grid, ShowsColumnsByNameWithTheirFormats)
+{
+    GridModel& m = *grid.gridModel();
+    EXPECT_EQ(m.column(QStringLiteral("fch_Qty")), 1);
+    EXPECT_EQ(m.column(QStringLiteral("nothing")), -1);
+    EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Cost"));
+    EXPECT_EQ(m.display(0, 1), QStringLiteral("1.500"));
+    EXPECT_EQ(m.display(0, 2), QStringLiteral("$ 1,234.50"));
+    EXPECT_EQ(m.display(1, 2), QStringLiteral("$ -0.50"));
+    EXPECT_EQ(m.data(m.index(1, 3), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(m.key(1), 40002);
+}
+
+TEST_F(Grid, EditsOnlyTheEditableColumnsWhileUpdatesAreAllowed)
+{
+    GridModel& m = *grid.gridModel();
+    EXPECT_FALSE(m.setData(m.index(0, 1), 3.0));  // locked
+    grid.setProperty("AllowUpdate", true);
+    EXPECT_FALSE(m.setData(m.index(0, 0), QStringLiteral("Other")));  // not the line's own column
+    EXPECT_FALSE(m.setData(m.index(0, 2), 1.0));
+    EXPECT_TRUE(m.setData(m.index(0, 1), 3.25));
+    EXPECT_TRUE(m.setData(m.index(1, 3), int(Qt::Unchecked), Qt::CheckStateRole));
+    EXPECT_EQ(edits, QStringList({"40001 fch_Qty 3.25", "40002 fch_QS false"}));
+    EXPECT_EQ(m.display(0, 1), QStringLiteral("3.250"));
+
+    accept = false;  // the record class refused it: the cell keeps its value
+    EXPECT_FALSE(m.setData(m.index(0, 1), 9.0));
+    EXPECT_EQ(m.display(0, 1), QStringLiteral("3.250"));
+}
+
+TEST_F(Grid, TheSelectedRowIsNotTheCurrentCell)
+{
+    EXPECT_EQ(grid.selectedRow(), -1);
+    EXPECT_EQ(grid.selectedKey(), 0);
+    grid.selectRow(1);
+    grid.selectionModel()->setCurrentIndex(grid.gridModel()->index(0, 0), QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(grid.selectedRow(), 1);
+    EXPECT_EQ(grid.selectedKey(), 40002);
+}
+
+TEST_F(Grid, APendingEditIsCommittedBeforeTheGridLocks)
+{
+    grid.setAllowUpdate(true);
+    grid.show();
+    const QModelIndex cell = grid.gridModel()->index(1, 1);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto* editor = grid.viewport()->findChild<QWidget*>();
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : editor, QStringLiteral("7"));
+    grid.setProperty("AllowUpdate", false);
+    EXPECT_EQ(edits, QStringList({"40002 fch_Qty 7"}));
+    EXPECT_EQ(grid.gridModel()->display(1, 1), QStringLiteral("7.000"));
+}

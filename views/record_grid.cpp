@@ -1,0 +1,192 @@
+#include "record_grid.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLocale>
+
+namespace vlm::app {
+
+// --- GridModel ---
+
+void GridModel::setColumns(std::vector<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_rows.clear();
+    m_keys.clear();
+    endResetModel();
+}
+
+int GridModel::column(const QString& name) const
+{
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].name == name)
+            return int(c);
+    }
+    return -1;
+}
+
+void GridModel::setRows(std::vector<QVariantList> rows, std::vector<qint64> keys)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_keys = std::move(keys);
+    m_keys.resize(m_rows.size(), 0);
+    endResetModel();
+}
+
+qint64 GridModel::key(int row) const
+{
+    return row >= 0 && row < int(m_keys.size()) ? m_keys[size_t(row)] : 0;
+}
+
+QVariant GridModel::value(int row, const QString& name) const
+{
+    const int c = column(name);
+    if (row < 0 || row >= int(m_rows.size()) || c < 0)
+        return {};
+    return m_rows[size_t(row)].value(c);
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString GridModel::display(int row, int column) const
+{
+    const QVariant v = m_rows[size_t(row)].value(column);
+    const GridColumn& c = m_columns[size_t(column)];
+    const QLocale locale;
+    switch (c.kind) {
+    case GridColumn::Kind::Number: return locale.toString(v.toDouble(), 'f', c.decimals);
+    case GridColumn::Kind::Money: return Money::fromRaw(v.toLongLong()).format(m_currency, locale);
+    case GridColumn::Kind::Date: {
+        const QDateTime when = v.toDateTime();
+        return isNoDate(when) ? QString() : locale.toString(when.date(), QLocale::ShortFormat);
+    }
+    case GridColumn::Kind::Flag: return {};
+    case GridColumn::Kind::Text: break;
+    }
+    return v.toString();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()) || index.column() >= int(m_columns.size()))
+        return {};
+    const GridColumn& c = m_columns[size_t(index.column())];
+    const QVariant v = m_rows[size_t(index.row())].value(index.column());
+    switch (role) {
+    case Qt::DisplayRole: return display(index.row(), index.column());
+    case Qt::EditRole:
+        if (c.kind == GridColumn::Kind::Money)
+            return Money::fromRaw(v.toLongLong()).toDouble();
+        return v;
+    case Qt::CheckStateRole:
+        if (c.kind == GridColumn::Kind::Flag)
+            return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (c.kind == GridColumn::Kind::Number || c.kind == GridColumn::Kind::Money)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default: return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(m_columns.size()))
+        return m_columns[size_t(section)].title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn& c = m_columns[size_t(index.column())];
+    if (m_allowUpdate && c.editable)
+        f |= c.kind == GridColumn::Kind::Flag ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const GridColumn& c = m_columns[size_t(index.column())];
+    QVariant stored = value;
+    if (role == Qt::CheckStateRole && c.kind == GridColumn::Kind::Flag)
+        stored = value.toInt() == Qt::Checked;
+    else if (role != Qt::EditRole)
+        return false;
+    else if (c.kind == GridColumn::Kind::Money)
+        stored = Money::fromDouble(value.toDouble()).raw();
+    else if (c.kind == GridColumn::Kind::Number)
+        stored = value.toDouble();
+    if (onEdit && !onEdit(key(index.row()), c.name, stored))
+        return false;
+    m_rows[size_t(index.row())][index.column()] = stored;
+    emit dataChanged(index, index);
+    return true;
+}
+
+// --- RecordGrid ---
+
+RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setStretchLastSection(true);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+}
+
+void RecordGrid::setAllowUpdate(bool on)
+{
+    if (!on)
+        commitPending();
+    m_model->setAllowUpdate(on);
+    viewport()->update();
+}
+
+void RecordGrid::bind(std::vector<QVariantList> rows, std::vector<qint64> keys)
+{
+    commitPending();
+    m_model->setRows(std::move(rows), std::move(keys));
+}
+
+void RecordGrid::commitPending()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    for (QWidget* editor : viewport()->findChildren<QWidget*>()) {
+        if (editor->parentWidget() == viewport() && editor->isVisible()) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
+int RecordGrid::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+qint64 RecordGrid::selectedKey() const
+{
+    return m_model->key(selectedRow());
+}
+
+} // namespace vlm::app
