@@ -54,11 +54,20 @@ void ctlVelmoran::setCustomTabEnabled(bool enabled)
     tabFormula->setTabEnabled(TabCustomMix, enabled);
 }
 
-void ctlVelmoran::setFormulabyXML(const QString& xmlFormula)
+bool ctlVelmoran::mixInProgress() const
+{
+    if (killed() || !panelOn())
+        return false;
+    return Velmoran->CurrScreen() != sStartUp || m_core->state.g_ClearOnOK;
+}
+
+bool ctlVelmoran::setFormulabyXML(const QString& xmlFormula)
 {
     Call call(*this);
     if (killed())
-        return;
+        return false;
+    if (mixInProgress())
+        return false;
     try {
         clearFormula();
         auto formula = std::make_shared<clsFormula>();
@@ -83,13 +92,15 @@ void ctlVelmoran::setFormulabyXML(const QString& xmlFormula)
 
         refreshFormula();
         if (call.gone())
-            return;
+            return true;
         cboFormType->setLocked(true);
         if (panelOn())
             paint("setFormulabyXML", [](clsDisplay& d) { d.showPressOK(); });
+        return true;
     } catch (const std::exception& e) {
         if (!call.gone())
             report("setFormulabyXML", e);
+        return false;
     }
 }
 

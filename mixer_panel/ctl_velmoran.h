@@ -71,7 +71,13 @@ public:
     Q_INVOKABLE void Init_Control(short nPort, short nLanguage, short nOverspeed,
                                   const QString& TranslationPath = QString(), bool ADMIN = false);
     Q_INVOKABLE void cmdPower_Click();
-    Q_INVOKABLE void setFormulabyXML(const QString& xmlFormula);
+    // Takes the formula to mix; false when it was not taken: a mix is in
+    // progress (from its start until its end is acknowledged), so the running
+    // mix keeps its own formula, or the document could not be read
+    // (reported).
+    Q_INVOKABLE bool setFormulabyXML(const QString& xmlFormula);
+    // Whether a mix is in progress on the panel.
+    Q_INVOKABLE bool mixInProgress() const;
     Q_INVOKABLE void pressOK();
     Q_INVOKABLE void cmdOK_Click();
     Q_INVOKABLE void Kill_Control();

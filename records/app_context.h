@@ -49,6 +49,13 @@ public:
     virtual QString verified() const = 0;
 };
 
+// What the quantity dialog (frmMake) hands back: the quantity to make (0 or
+// less: cancelled) and whether the worksheet is to be printed.
+struct QuantityAnswer {
+    double MakeQty = 0;
+    bool printWorksheet = false;
+};
+
 // The shell's dialogs that the record store shows.  The shell supplies the real
 // ones; tests supply fakes.
 class ShellDialogs {
@@ -63,6 +70,9 @@ public:
     virtual qint16 chooseLanguage(AppContext& ctx) = 0;
     // frmInitials: a new log-initials dialog.
     virtual std::unique_ptr<InitialsDialog> newInitialsDialog(AppContext& ctx) = 0;
+    // frmMake: a new quantity dialog preset with the quantity and the print
+    // flag, shown modally.
+    virtual QuantityAnswer askQuantity(AppContext& ctx, double MakeQty, bool printWorksheet) = 0;
     // InputBox: a modal question with a one-line text box holding
     // `defaultText`.  Returns the text as typed (OK), or the empty text
     // (Cancel or the close box).

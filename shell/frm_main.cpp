@@ -7,6 +7,7 @@
 #include "database_updater.h"
 #include "error_reporter.h"
 #include "frm_about.h"
+#include "frm_curr_formula.h"
 #include "frm_velmoran.h"
 #include "panel_host.h"
 #include "program_folder.h"
@@ -659,6 +660,11 @@ HostedView* frmMain::view(int number) const
     if (number < 0 || number >= int(m_views.size()))
         return nullptr;
     return m_views[size_t(number)].get();
+}
+
+frmCurrFormula* frmMain::m_frmCurrent() const
+{
+    return dynamic_cast<frmCurrFormula*>(view(ViewCurrent));
 }
 
 MixLogger* frmMain::m_frmLog() const

@@ -20,6 +20,8 @@ namespace vlm::app {
 
 class AppContext;
 class DatabaseUpdater;
+class clsFormula;
+class frmCurrFormula;
 class frmVelmoran;
 
 // The main window: start-up (Form_Load), the menus, toolbars and the bands
@@ -42,6 +44,11 @@ public:
     };
 
     static const QString kProductName;  // "Velmoran Control Panel"
+
+    // Shows the worksheet of a scaled formula in its preview; on the
+    // DefPrinter setting's printer when `onDefPrinter`, else on the default
+    // printer.  Set by the program once its reports are there.
+    std::function<void(const std::shared_ptr<clsFormula>& formula, bool onDefPrinter)> showWorksheet;
 
     frmMain(AppContext& ctx, Setup setup, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -74,6 +81,7 @@ public:
     int currentView() const { return m_currentView; }
 
     frmVelmoran* m_frmVelmoran() const { return m_velmoran.get(); }
+    frmCurrFormula* m_frmCurrent() const;
     HostedView* view(int number) const;
     MixLogger* m_frmLog() const;
 

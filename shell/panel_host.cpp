@@ -81,11 +81,22 @@ void PanelHost::cmdPower_Click()
     call("cmdPower_Click");
 }
 
-void PanelHost::setFormulabyXML(const QString& xmlFormula)
+bool PanelHost::setFormulabyXML(const QString& xmlFormula)
 {
+    bool taken = false;
     if (!QMetaObject::invokeMethod(&target("setFormulabyXML"), "setFormulabyXML", Qt::DirectConnection,
-                                   Q_ARG(QString, xmlFormula)))
+                                   Q_RETURN_ARG(bool, taken), Q_ARG(QString, xmlFormula)))
         throw NumberedError(kNoSuchMember, QStringLiteral("The mixer panel control did not take setFormulabyXML"));
+    return taken;
+}
+
+bool PanelHost::mixInProgress()
+{
+    bool running = false;
+    if (!QMetaObject::invokeMethod(&target("mixInProgress"), "mixInProgress", Qt::DirectConnection,
+                                   Q_RETURN_ARG(bool, running)))
+        throw NumberedError(kNoSuchMember, QStringLiteral("The mixer panel control did not take mixInProgress"));
+    return running;
 }
 
 void PanelHost::cmdOK_Click()

@@ -32,7 +32,10 @@ public:
     QStringList JarSizes();
     QStringList TimeIndexs();
     void cmdPower_Click();
-    void setFormulabyXML(const QString& xmlFormula);
+    // False when the panel did not take the formula (a mix is in progress,
+    // or the document could not be read).
+    bool setFormulabyXML(const QString& xmlFormula);
+    bool mixInProgress();
     void cmdOK_Click();
     void Kill_Control();
 

@@ -1,5 +1,7 @@
 #include "program_dialogs.h"
 
+#include "frm_initials.h"
+#include "frm_make.h"
 #include "frm_wizard.h"
 
 #include <QInputDialog>
@@ -15,9 +17,18 @@ qint16 ProgramDialogs::chooseLanguage(AppContext&)
     return wizard.Language();
 }
 
-std::unique_ptr<InitialsDialog> ProgramDialogs::newInitialsDialog(AppContext&)
+std::unique_ptr<InitialsDialog> ProgramDialogs::newInitialsDialog(AppContext& ctx)
 {
-    return nullptr;
+    return std::make_unique<frmInitials>(ctx, m_main);
+}
+
+QuantityAnswer ProgramDialogs::askQuantity(AppContext& ctx, double MakeQty, bool printWorksheet)
+{
+    frmMake dialog(ctx);
+    dialog.setMakeQty(MakeQty);
+    dialog.setPrintWorksheet(printWorksheet);
+    dialog.exec();
+    return {dialog.MakeQty(), dialog.printWorksheet()};
 }
 
 QString ProgramDialogs::inputBox(AppContext&, const QString& prompt, const QString& title, const QString& defaultText)

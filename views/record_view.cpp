@@ -131,7 +131,7 @@ void RecordView::lockForm()
 void RecordView::unlockForm()
 {
     try {
-        applyLock(this, m_traits.unlockRules, false);
+        unlockControls();
         setEnabled(true);
         for (QTabWidget* tabs : findChildren<QTabWidget*>())
             tabs->setEnabled(true);

@@ -98,6 +98,9 @@ protected:
     virtual bool deleteRecord() = 0;
     // The record name of the caption.
     virtual QString recordName() const = 0;
+    // The controls that unlocking opens for editing; by default the unlock
+    // rules by control name.
+    virtual void unlockControls() { applyLock(this, m_traits.unlockRules, false); }
     // The first name box, focused after New.
     virtual QWidget* firstNameBox() const { return nullptr; }
     // The view's own command names; true when the name was handled.  Set

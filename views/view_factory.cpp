@@ -1,14 +1,26 @@
 #include "view_factory.h"
 
 #include "frm_chemical.h"
+#include "frm_curr_formula.h"
+#include "frm_log.h"
 
 namespace vlm::app {
 
 std::unique_ptr<HostedView> makeRecordView(AppContext& ctx, ViewNumber number, frmMain& main)
 {
     switch (number) {
+    case ViewCurrent: {
+        auto view = std::make_unique<frmCurrFormula>(ctx, main);
+        view->Form_Load();
+        return view;
+    }
     case ViewChemicals: {
         auto view = std::make_unique<frmChemical>(ctx, main);
+        view->Form_Load();
+        return view;
+    }
+    case ViewLogs: {
+        auto view = std::make_unique<frmLog>(ctx, main);
         view->Form_Load();
         return view;
     }

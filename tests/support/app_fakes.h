@@ -31,7 +31,20 @@ public:
     }
     std::unique_ptr<app::InitialsDialog> newInitialsDialog(app::AppContext& ctx) override
     {
+        if (real)
+            return real->newInitialsDialog(ctx);
         return newInitials ? newInitials(ctx) : nullptr;
+    }
+    app::QuantityAnswer askQuantity(app::AppContext& ctx, double MakeQty, bool printWorksheet) override
+    {
+        quantityPresets.push_back({MakeQty, printWorksheet});
+        if (real)
+            return real->askQuantity(ctx, MakeQty, printWorksheet);
+        if (quantityAnswers.empty())
+            return {};  // Cancel
+        const app::QuantityAnswer answer = quantityAnswers.front();
+        quantityAnswers.pop_front();
+        return answer;
     }
     QString inputBox(app::AppContext&, const QString& prompt, const QString& title, const QString& defaultText) override
     {
@@ -43,6 +56,9 @@ public:
         return answer;
     }
 
+    // When set, the log-initials and quantity dialogs are these real ones
+    // (driven by the test through their controls).
+    app::ShellDialogs* real = nullptr;
     // What the user does in the Options dialog (nothing: Cancel).
     std::function<void(app::AppContext&)> onOptions;
     std::function<std::unique_ptr<app::InitialsDialog>(app::AppContext&)> newInitials;
@@ -51,6 +67,10 @@ public:
     // in order; Cancel once the answers are used up.
     std::vector<QStringList> inputs;
     std::deque<QString> inputAnswers;
+    // The quantity dialogs shown (their presets) and the answers given, in
+    // order; Cancel once the answers are used up.
+    std::vector<app::QuantityAnswer> quantityPresets;
+    std::deque<app::QuantityAnswer> quantityAnswers;
     int optionsShown = 0;
     int wizardShown = 0;
 };

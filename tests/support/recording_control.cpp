@@ -40,7 +40,14 @@ public:
                          .arg(TranslationPath, flag(ADMIN));
     }
     Q_INVOKABLE void cmdPower_Click() { journal() << QStringLiteral("cmdPower_Click"); }
-    Q_INVOKABLE void setFormulabyXML(const QString& xml) { journal() << QStringLiteral("setFormulabyXML(%1)").arg(xml); }
+    Q_INVOKABLE bool setFormulabyXML(const QString& xml)
+    {
+        journal() << QStringLiteral("setFormulabyXML(%1)").arg(xml);
+        return !busy;
+    }
+    Q_INVOKABLE bool mixInProgress() const { return busy; }
+    // For the test: a mix is running, so a new formula is refused.
+    bool busy = false;
     Q_INVOKABLE void cmdOK_Click() { journal() << QStringLiteral("cmdOK_Click"); }
     Q_INVOKABLE void Kill_Control() { journal() << QStringLiteral("Kill_Control"); }
     Q_INVOKABLE QStringList FormulaTypes() const

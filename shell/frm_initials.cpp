@@ -1,0 +1,315 @@
+#include "frm_initials.h"
+
+#include "cls_formula.h"
+#include "error_reporter.h"
+#include "frm_main.h"
+#include "frm_make.h"
+#include "frm_velmoran.h"
+#include "panel_host.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace vlm::app {
+
+namespace {
+
+QString elementText(const pugi::xml_document& doc, const char* path)
+{
+    return QString::fromUtf8(doc.select_node(path).node().text().get());
+}
+
+// Initials: at most three capital letters; small ones are taken as capitals.
+QLineEdit* initialsBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(3);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,3}")), box));
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        if (text != text.toUpper()) {
+            const int at = box->cursorPosition();
+            box->setText(text.toUpper());
+            box->setCursorPosition(at);
+        }
+    });
+    return box;
+}
+
+} // namespace
+
+frmInitials::frmInitials(AppContext& ctx, frmMain* main, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_main(main), m_formula(std::make_shared<clsFormula>(ctx))
+{
+    setObjectName(QStringLiteral("frmInitials"));
+    txtfrm_Name = new QLineEdit(this);
+    txtfrm_Name->setObjectName(QStringLiteral("txtfrm_Name"));
+    txtfrm_Name->setAccessibleName(QStringLiteral("Formula"));
+    lbllog_Lot = new QLabel(this);
+    lbllog_Lot->setObjectName(QStringLiteral("lbllog_Lot"));
+    lbllog_Initials = new QLabel(this);
+    lbllog_Initials->setObjectName(QStringLiteral("lbllog_Initials"));
+    txtInitials = initialsBox(this, "txtInitials");
+    lbllog_Initials->setBuddy(txtInitials);
+    lbllog_Verified = new QLabel(this);
+    lbllog_Verified->setObjectName(QStringLiteral("lbllog_Verified"));
+    txtVerified = initialsBox(this, "txtVerified");
+    lbllog_Verified->setBuddy(txtVerified);
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    cmdOK = new QPushButton(this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(txtfrm_Name, 0, 0, 1, 2);
+    grid->addWidget(lbllog_Lot, 1, 0, 1, 2);
+    grid->addWidget(lbllog_Initials, 2, 0);
+    grid->addWidget(txtInitials, 2, 1);
+    grid->addWidget(lbllog_Verified, 3, 0);
+    grid->addWidget(txtVerified, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+
+    for (QLineEdit* box : {txtfrm_Name, txtInitials, txtVerified})
+        box->installEventFilter(this);
+    connect(cmdOK, &QPushButton::clicked, this, &frmInitials::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmInitials::cmdCancel_Click);
+    translateForm();
+}
+
+frmInitials::~frmInitials() = default;
+
+void frmInitials::report(const char* operation, const std::exception& e) const
+{
+    m_ctx.gErr->report(QStringLiteral("frmInitials:") + QLatin1String(operation), e);
+}
+
+void frmInitials::translateForm()
+{
+    lbllog_Initials->setText(m_ctx.T(QStringLiteral("Logged")));
+    lbllog_Verified->setText(m_ctx.T(QStringLiteral("Verified")));
+    setWindowTitle(m_ctx.T(QStringLiteral("Log Initials")));
+    cmdCancel->setText(m_ctx.T(QStringLiteral("Cancel")));
+    cmdOK->setText(m_ctx.T(QStringLiteral("OK")));
+}
+
+void frmInitials::setNameEditable(bool editable)
+{
+    txtfrm_Name->setReadOnly(!editable);
+    txtfrm_Name->setBackgroundRole(editable ? QPalette::Base : QPalette::Button);
+    QPalette p = txtfrm_Name->palette();
+    p.setColor(QPalette::Base, editable ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+    txtfrm_Name->setPalette(p);
+}
+
+void frmInitials::takeDocumentMix(clsFormula& formula)
+{
+    formula.frm_Mix = newXmlDoc();
+    if (pugi::xml_node mix = m_doc.select_node("//Formula/CustomMix").node())
+        formula.frm_Mix->append_copy(mix);
+}
+
+void frmInitials::setFormula(const pugi::xml_document& logFormula)
+{
+    try {
+        m_doc.reset(logFormula);
+        m_formula = std::make_shared<clsFormula>(m_ctx);
+        bool ok = false;
+        const qint64 key = elementText(m_doc, "//Formula/ID").trimmed().toLongLong(&ok);
+        if (!ok)
+            throw NumberedError(13, QStringLiteral("The Formula document has no readable ID"));
+        if (key >= 1) {
+            std::shared_ptr<clsFormula> opened = clsFormula(m_ctx).openFormula(key);
+            if (opened && opened->FormulaID > 0) {
+                m_formula = opened;
+                m_formula->frm_FormType = qint16(elementText(m_doc, "//Formula/Type").toInt());
+                m_formula->setMakeQuantity(qint16(elementText(m_doc, "//Formula/Make").toInt()));
+                m_formula->frm_JarSize = qint16(elementText(m_doc, "//Formula/Size").toInt());
+                takeDocumentMix(*m_formula);
+                txtfrm_Name->setText(m_formula->frm_Name);
+                setNameEditable(false);
+                return;
+            }
+            // The formula was deleted since it was made: the mix is still
+            // logged, under a formula the user names.  Its old name is the
+            // hint.
+            txtfrm_Name->setText(elementText(m_doc, "//Formula/Name"));
+            txtfrm_Name->selectAll();
+            setNameEditable(true);
+            return;
+        }
+        txtfrm_Name->clear();
+        setNameEditable(true);
+    } catch (const std::exception& e) {
+        report("setformula", e);
+    }
+}
+
+void frmInitials::setLog_Lot(const QString& lot)
+{
+    lbllog_Lot->setText(lot);
+}
+
+void frmInitials::showModal()
+{
+    exec();
+}
+
+void frmInitials::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (txtfrm_Name->isReadOnly())
+        txtInitials->setFocus();
+    else
+        txtfrm_Name->setFocus();
+}
+
+std::shared_ptr<clsFormula> frmInitials::getFormula()
+{
+    if (m_cancelled || !m_formula || m_formula->FormulaID == 0)
+        return nullptr;
+    return m_formula;
+}
+
+QString frmInitials::initials() const
+{
+    return txtInitials->text();
+}
+
+QString frmInitials::verified() const
+{
+    return txtVerified->text();
+}
+
+bool frmInitials::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == txtfrm_Name) {
+                txtfrm_Name_Enter();
+            } else if (watched == txtInitials) {
+                txtVerified->setFocus();
+            } else if (watched == txtVerified) {
+                cmdOK->setFocus();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmInitials::txtfrm_Name_Enter()
+{
+    try {
+        if (!txtfrm_Name->isReadOnly()) {
+            QString search = txtfrm_Name->text();
+            std::shared_ptr<clsFormula> found = clsFormula(m_ctx).openFormula(0, search);
+            m_formula = found ? found : std::make_shared<clsFormula>(m_ctx);
+            makeFormula();
+            txtfrm_Name->setText(m_formula ? m_formula->frm_Name : QString());
+        }
+        txtInitials->setFocus();
+    } catch (const std::exception& e) {
+        report("txtfrm_Name_KeyPress", e);
+    }
+}
+
+void frmInitials::makeFormula()
+{
+    try {
+        if (!m_formula || m_formula->FormulaID <= 0)
+            return;
+        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
+        if (!copy || copy->FormulaID <= 0) {
+            m_formula.reset();
+            return;
+        }
+        if (copy->frm_Quantity <= 0) {
+            m_ctx.message(m_ctx.T(QStringLiteral("The formula's quantity is 0, so it cannot be scaled to the quantity made.")),
+                          MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+            m_formula.reset();
+            return;
+        }
+        const QuantityAnswer answer = m_ctx.dialogs->askQuantity(m_ctx, copy->frm_Quantity, false);
+        if (answer.MakeQty <= 0) {
+            m_formula.reset();
+            return;
+        }
+        copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
+        if (answer.printWorksheet && m_main && m_main->showWorksheet)
+            m_main->showWorksheet(copy, false);
+        copy->frm_JarSize = qint16(elementText(m_doc, "//Formula/Size").toInt());
+        takeDocumentMix(*copy);
+        m_formula = copy;
+    } catch (const std::exception& e) {
+        m_formula.reset();
+        report("makeFormula", e);
+    }
+}
+
+void frmInitials::cmdOK_Click()
+{
+    try {
+        if (txtVerified->text().trimmed().isEmpty() || txtInitials->text().trimmed().isEmpty()) {
+            m_ctx.message(QStringLiteral("Must designate initials of compounder and verifier to log."), MsgButtons::OK,
+                          MsgIcon::Information, frmMain::kProductName);
+            return;
+        }
+        if (!getFormula()) {
+            // Nothing to log yet (a typed name not searched, or one that
+            // matched nothing): OK never drops the mix; Cancel does.
+            m_ctx.message(m_ctx.T(QStringLiteral("Please choose the formula of this mix (type its name and press "
+                                                 "Enter), or press Cancel not to log it.")),
+                          MsgButtons::OK, MsgIcon::Information, frmMain::kProductName);
+            txtfrm_Name->setFocus();
+            return;
+        }
+        accept();
+        pressPanelOK();
+    } catch (const std::exception& e) {
+        report("cmdOK_Click", e);
+    }
+}
+
+void frmInitials::cmdCancel_Click()
+{
+    m_cancelled = true;
+    QDialog::reject();
+    try {
+        pressPanelOK();
+    } catch (const std::exception& e) {
+        report("cmdCancel_Click", e);
+    }
+}
+
+void frmInitials::reject()
+{
+    // Escape and the close box are Cancel: nothing is logged, and the end of
+    // the mix is acknowledged on the panel all the same.
+    if (!m_cancelled && isVisible())
+        cmdCancel_Click();
+    else
+        QDialog::reject();
+}
+
+void frmInitials::pressPanelOK()
+{
+    ++m_presses;
+    if (!m_main || !m_main->m_frmVelmoran())
+        throw NumberedError(91, QStringLiteral("There is no device window to acknowledge the mix"));
+    m_main->m_frmVelmoran()->ctlVelmoran1().cmdOK_Click();
+}
+
+} // namespace vlm::app

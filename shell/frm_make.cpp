@@ -1,0 +1,129 @@
+#include "frm_make.h"
+
+#include "app_context.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace vlm::app {
+
+namespace {
+
+// Whole numbers up to 1000: a digit that would make more is not taken.  An
+// empty box or 0 may stand while typing; OK reads them as 0 (cancelled).
+class QuantityValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty())
+            return Intermediate;
+        bool ok = false;
+        const int value = input.toInt(&ok);
+        if (!ok || value < 0 || value > 1000 || input.startsWith(QLatin1Char('+')) || input.startsWith(QLatin1Char('-')))
+            return Invalid;
+        return value == 0 ? Intermediate : Acceptable;
+    }
+};
+
+} // namespace
+
+frmMake::frmMake(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("frmMake"));
+    lblQty = new QLabel(this);
+    lblQty->setObjectName(QStringLiteral("lblQty"));
+    txtQTY = new QLineEdit(this);
+    txtQTY->setObjectName(QStringLiteral("txtQTY"));
+    txtQTY->setValidator(new QuantityValidator(txtQTY));
+    txtQTY->setMaxLength(4);
+    txtQTY->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblQty->setBuddy(txtQTY);
+    chkPrint = new QCheckBox(this);
+    chkPrint->setObjectName(QStringLiteral("chkPrint"));
+    OKButton = new QPushButton(this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton(this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblQty, 0, 0);
+    grid->addWidget(txtQTY, 0, 1);
+    grid->addWidget(chkPrint, 1, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(OKButton, &QPushButton::clicked, this, &frmMake::OKButton_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &frmMake::CancelButton_Click);
+    connect(chkPrint, &QCheckBox::toggled, this, [this](bool on) { m_print = on; });
+    translateForm();
+}
+
+void frmMake::translateForm()
+{
+    setWindowTitle(m_ctx.T(QStringLiteral("Quantity to Make")));
+    lblQty->setText(m_ctx.T(QStringLiteral("Enter Quantity")));
+    OKButton->setText(m_ctx.T(QStringLiteral("OK")));
+    CancelButton->setText(m_ctx.T(QStringLiteral("Cancel")));
+    chkPrint->setText(m_ctx.T(QStringLiteral("Print Worksheet")));
+}
+
+qint16 frmMake::toQuantity(double value)
+{
+    return qint16(std::nearbyint(value));  // the default rounding: halves to even
+}
+
+void frmMake::setMakeQty(double value)
+{
+    m_qty = value;
+    txtQTY->setText(QString::number(value));
+}
+
+void frmMake::setPrintWorksheet(bool on)
+{
+    m_print = on;
+    chkPrint->setChecked(on);
+}
+
+void frmMake::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Typing replaces the preset quantity.
+    txtQTY->selectAll();
+    txtQTY->setFocus();
+}
+
+void frmMake::OKButton_Click()
+{
+    // The box takes whole numbers up to 1000 only; what is left in it (also
+    // nothing) is read as a leading number.
+    bool ok = false;
+    const int typed = txtQTY->text().trimmed().toInt(&ok);
+    m_qty = ok ? typed : 0;
+    accept();
+}
+
+void frmMake::CancelButton_Click()
+{
+    m_qty = 0;
+    QDialog::reject();
+}
+
+void frmMake::reject()
+{
+    // Escape and the close box cancel.
+    CancelButton_Click();
+}
+
+} // namespace vlm::app

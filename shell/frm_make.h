@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vlm::app {
+
+class AppContext;
+
+// The quantity dialog: how much of a formula to make (a whole number from 1
+// to 1000; the box may be emptied) and whether to print the worksheet.  OK
+// hands back the number in the box (an empty box gives 0), Cancel, Escape
+// and the close box give 0; every caller reads 0 or less as cancelled.
+class frmMake : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmMake(AppContext& ctx, QWidget* parent = nullptr);
+
+    double MakeQty() const { return m_qty; }
+    void setMakeQty(double value);
+    bool printWorksheet() const { return m_print; }
+    void setPrintWorksheet(bool on);
+
+    QLabel* lblQty;
+    QLineEdit* txtQTY;
+    QCheckBox* chkPrint;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+
+    // A quantity as the callers scale with it: rounded to a whole number,
+    // halves to the even neighbour.
+    static qint16 toQuantity(double value);
+
+    void OKButton_Click();
+    void CancelButton_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void translateForm();
+
+    AppContext& m_ctx;
+    double m_qty = 0;
+    bool m_print = false;
+};
+
+} // namespace vlm::app

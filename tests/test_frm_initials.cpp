@@ -1,0 +1,211 @@
+// The log-initials dialog, driven by its controls, in a main window whose
+// mixer panel records the OK it is given.
+#include "cls_formula.h"
+#include "database.h"
+#include "frm_initials.h"
+#include "modal.h"
+#include "shell_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vlm;
+using namespace vlm::app;
+using namespace vlm::test;
+
+namespace {
+
+struct Initials : ShellFixture {
+    void SetUp() override
+    {
+        prepare({}, [this](AppContext& boot) {
+            const QSqlDatabase db = boot.openDB();
+            salve = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) "
+                                                           "VALUES ('Zinc salve', 100, 'F-1')")));
+            const qint64 chem = insertedKey(execSql(
+                db, QStringLiteral("INSERT INTO Chemical (chm_Name, chm_GUID) VALUES ('Zinc oxide', 'C-1')")));
+            execSql(db, QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, 20)"),
+                    {salve, chem});
+        });
+        started();
+    }
+    // The Formula document of a mix of `key`, made as 50 in jar size 4.
+    pugi::xml_document document(qint64 key)
+    {
+        pugi::xml_document doc;
+        const QString xml = QStringLiteral("<Formula><ID>%1</ID><Name>Zinc salve</Name><Type>2</Type><Size>4</Size>"
+                                           "<QTY>100</QTY><Make>50</Make><CustomMix PreGrind=\"1\" FreeSpin=\"0\"/>"
+                                           "</Formula>")
+                                .arg(key);
+        doc.load_string(xml.toUtf8().constData());
+        return doc;
+    }
+    // Runs the dialog for a document, with `act` as the user; the formula it
+    // gives to log.
+    std::shared_ptr<clsFormula> run(qint64 key, const std::function<void(frmInitials&)>& act)
+    {
+        frmInitials dialog(ctx, main.get());
+        dialog.setFormula(document(key));
+        dialog.setLog_Lot(QStringLiteral("03040001A0042"));
+        auto driver = onModal<frmInitials>([&](frmInitials& d) { act(d); });
+        dialog.showModal();
+        EXPECT_TRUE(driver->fired());
+        presses = dialog.panelPresses();
+        return dialog.getFormula();
+    }
+    static void type(QWidget* box, const QString& text)
+    {
+        QTest::keyClicks(box, text);
+    }
+    static void initials(frmInitials& d)
+    {
+        type(d.txtInitials, QStringLiteral("ab"));
+        type(d.txtVerified, QStringLiteral("CDEF"));
+    }
+    int oks() { return int(recordedCalls().count(QStringLiteral("cmdOK_Click"))); }
+
+    qint64 salve = 0;
+    int presses = 0;
+};
+
+} // namespace
+
+TEST_F(Initials, AMixWithAKeyLogsItsFormulaAsItWasMade)
+{
+    QString shownName;
+    bool readOnly = false;
+    std::shared_ptr<clsFormula> f = run(salve, [&](frmInitials& d) {
+        shownName = d.txtfrm_Name->text();
+        readOnly = d.txtfrm_Name->isReadOnly();
+        EXPECT_TRUE(d.txtInitials->hasFocus());
+        initials(d);
+        QTest::keyClick(d.txtInitials, Qt::Key_Return);
+        EXPECT_TRUE(d.txtVerified->hasFocus());
+        QTest::keyClick(d.txtVerified, Qt::Key_Return);
+        EXPECT_TRUE(d.cmdOK->hasFocus());
+        d.cmdOK->click();
+    });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(shownName, QStringLiteral("Zinc salve"));
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(f->FormulaID, salve);
+    EXPECT_EQ(f->makeQuantity(), 50);
+    EXPECT_EQ(f->frm_FormType, 2);
+    EXPECT_EQ(f->frm_JarSize, 4);
+    EXPECT_DOUBLE_EQ(f->Chemical().at(0).fch_Qty, 10.0);
+    EXPECT_EQ(oks(), 1);
+}
+
+TEST_F(Initials, ClosingWaysAsATable)
+{
+    const struct {
+        const char* what;
+        std::function<void(frmInitials&)> act;
+        bool logged;
+        int panelOKs;
+        int messages;
+    } cases[] = {
+        {"OK with both initials", [](frmInitials& d) { initials(d); d.cmdOK->click(); }, true, 1, 0},
+        {"blank initials keep the dialog open",
+         [](frmInitials& d) {
+             type(d.txtInitials, QStringLiteral("AB"));
+             d.txtVerified->setText(QStringLiteral("   "));
+             d.cmdOK->click();
+             EXPECT_TRUE(d.isVisible());
+             d.cmdCancel->click();
+         },
+         false, 1, 1},
+        {"Cancel", [](frmInitials& d) { initials(d); d.cmdCancel->click(); }, false, 1, 0},
+        {"Escape", [](frmInitials& d) { initials(d); QTest::keyClick(&d, Qt::Key_Escape); }, false, 1, 0},
+        {"the close box", [](frmInitials& d) { initials(d); d.close(); }, false, 1, 0},
+    };
+    QStringList told;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recordedCalls().clear();
+        prompter.shown.clear();
+        std::shared_ptr<clsFormula> f = run(salve, c.act);
+        EXPECT_EQ(bool(f), c.logged);
+        EXPECT_EQ(oks(), c.panelOKs);
+        EXPECT_EQ(presses, c.panelOKs);
+        EXPECT_EQ(int(prompter.shown.size()), c.messages);
+        told << prompter.texts();
+    }
+    EXPECT_EQ(told, QStringList({"Must designate initials of compounder and verifier to log."}));
+}
+
+TEST_F(Initials, AMixWithoutAKeyIsLoggedUnderATypedName)
+{
+    dialogs.quantityAnswers = {{30, false}};
+    std::shared_ptr<clsFormula> f = run(0, [](frmInitials& d) {
+        EXPECT_FALSE(d.txtfrm_Name->isReadOnly());
+        EXPECT_TRUE(d.txtfrm_Name->text().isEmpty());
+        type(d.txtfrm_Name, QStringLiteral("Zinc"));
+        QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
+        EXPECT_EQ(d.txtfrm_Name->text(), QStringLiteral("Zinc salve"));
+        EXPECT_TRUE(d.txtInitials->hasFocus());
+        initials(d);
+        d.cmdOK->click();
+    });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(dialogs.quantityPresets.at(0).MakeQty, 100);
+    EXPECT_EQ(f->makeQuantity(), 30);
+    EXPECT_EQ(f->frm_JarSize, 4);  // the jar of the document
+    EXPECT_DOUBLE_EQ(f->Chemical().at(0).fch_Qty, 6.0);
+}
+
+TEST_F(Initials, OKWithoutAFormulaToLogKeepsTheDialogOpen)
+{
+    // A name not searched yet, then a name that matches nothing, then
+    // Cancel: the deliberate way not to log.
+    std::shared_ptr<clsFormula> f = run(0, [this](frmInitials& d) {
+        type(d.txtfrm_Name, QStringLiteral("Zinc"));
+        initials(d);
+        d.cmdOK->click();
+        EXPECT_TRUE(d.isVisible());
+        d.txtfrm_Name->setText(QStringLiteral("Nothing like it"));
+        QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
+        EXPECT_EQ(d.txtfrm_Name->text(), QString());
+        d.cmdOK->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(oks(), 0);
+        d.cmdCancel->click();
+    });
+    EXPECT_FALSE(f);
+    EXPECT_EQ(oks(), 1);
+    EXPECT_EQ(prompter.texts().count(
+                  QStringLiteral("Please choose the formula of this mix (type its name and press Enter), or press "
+                                 "Cancel not to log it.")),
+              2);
+}
+
+TEST_F(Initials, AFormulaDeletedSinceTheMixFallsBackToTheTypedName)
+{
+    const qint64 other = insertedKey(execSql(
+        ctx.openDB(), QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) VALUES ('Cold cream', 60, 'F-2')")));
+    execSql(ctx.openDB(), QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {other});
+    dialogs.quantityAnswers = {{50, false}};
+    std::shared_ptr<clsFormula> f = run(other, [](frmInitials& d) {
+        EXPECT_FALSE(d.txtfrm_Name->isReadOnly());
+        d.txtfrm_Name->setText(QStringLiteral("Zinc"));
+        QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
+        initials(d);
+        d.cmdOK->click();
+    });
+    ASSERT_TRUE(f);  // the mix is still logged
+    EXPECT_EQ(f->FormulaID, salve);
+}
+
+TEST_F(Initials, CancelInTheQuantityDialogLeavesNothingToLog)
+{
+    std::shared_ptr<clsFormula> f = run(0, [](frmInitials& d) {
+        type(d.txtfrm_Name, QStringLiteral("Zinc"));
+        QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);  // the quantity dialog is cancelled
+        initials(d);
+        d.cmdOK->click();
+        EXPECT_TRUE(d.isVisible());
+        d.cmdCancel->click();
+    });
+    EXPECT_FALSE(f);
+}

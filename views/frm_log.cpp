@@ -1,0 +1,404 @@
+#include "frm_log.h"
+
+#include "app_context.h"
+#include "cls_log.h"
+#include "error_reporter.h"
+#include "frm_main.h"
+#include "key_sets.h"
+#include "record_grid.h"
+#include "view_controls.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <pugixml.hpp>
+
+namespace vlm::app {
+
+namespace {
+
+RecordView::Traits traits()
+{
+    RecordView::Traits t;
+    t.name = QStringLiteral("frmLog");
+    t.title = QStringLiteral("Logs");
+    t.closePrompt = QStringLiteral("Log data not saved! Save Changes?");
+    t.kind = ViewKind::Logs;
+    t.lockRules = {txtRule(), cboRule(), grdRule()};
+    t.offersNew = false;
+    t.refreshThenLock = true;
+    return t;
+}
+
+// The results page: caption label, its English text, the value label and the
+// child of Results it shows (null: the Results element itself).
+struct ResultRow {
+    const char* caption;
+    const char* text;
+    const char* value;
+    const char* child;
+};
+
+const ResultRow kResults[] = {
+    {"lblID", "Mix Identification", "lbldisp_ID", nullptr},
+    {"lblJarSize", "Jar Size", "lbldisp_JarSize", "Size"},
+    {"lblType", "Formula Type", "lbldisp_Type", "Type"},
+    {"lblCycles", "Total Cycles", "lbldisp_Cycles", "LiftingCycles"},
+    {"lblInteruption", "A = Without Interuption U = With Interuption", "lbldisp_Interuption", "Interuption"},
+    {"lblPreGrind", "Number of Additional PreGrind Cycles", "lbldisp_Pregrind", "PreGrind"},
+    {"lblPrepNum", "Preparation Number", "lbldisp_PrepNum", "PreparationNumber"},
+    {"lblTotalRev", "Total Mixing Motor Revolutions", "lbldisp_TotalRev", "TotalMixingRevolutions"},
+    {"lblVersion", "Hardware Version", "lbldisp_Version", "HardwareVersion"},
+};
+
+} // namespace
+
+frmLog::frmLog(AppContext& ctx, frmMain& main, QWidget* parent)
+    : RecordView(ctx, main, traits(), parent), m_log(std::make_shared<clsLog>(ctx))
+{
+    auto* outer = new QVBoxLayout(this);
+    tabLog = new QTabWidget(this);
+    tabLog->setObjectName(QStringLiteral("tabLog"));
+    outer->addWidget(tabLog);
+
+    auto box = [](QWidget* parent, const char* name) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    auto label = [this](QWidget* parent, const char* name, const char* text, QWidget* buddy) {
+        auto* l = new QLabel(parent);
+        l->setObjectName(QLatin1String(name));
+        l->setBuddy(buddy);
+        m_captions.push_back({l, text});
+        return l;
+    };
+
+    // General.
+    QWidget* general = page("General");
+    auto* g = new QGridLayout(general);
+    txtlog_Name = box(general, "txtlog_Name");
+    txtlog_Strength = box(general, "txtlog_Strength");
+    txtlog_Quantity = box(general, "txtlog_Quantity");
+    txtlog_Quantity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtlog_Units = box(general, "txtlog_Units");
+    txtlog_NDC = box(general, "txtlog_NDC");
+    txtlog_Lot = box(general, "txtlog_Lot");
+    txtlog_Date = box(general, "txtlog_Date");
+    txtlog_Cost = new MoneyBox(general);
+    txtlog_Cost->setObjectName(QStringLiteral("txtlog_Cost"));
+    txtlog_AWP = new MoneyBox(general);
+    txtlog_AWP->setObjectName(QStringLiteral("txtlog_AWP"));
+    txtlog_Initials = box(general, "txtlog_Initials");
+    txtlog_Initials->setMaxLength(3);
+    txtlog_Verified = box(general, "txtlog_Verified");
+    txtlog_Verified->setMaxLength(3);
+    txtlog_Notes = new QPlainTextEdit(general);
+    txtlog_Notes->setObjectName(QStringLiteral("txtlog_Notes"));
+    const std::tuple<const char*, const char*, QWidget*> general1[] = {
+        {"lbllog_Name", "Formula Name", txtlog_Name},   {"lbllog_Strength", "Strength", txtlog_Strength},
+        {"lbllog_Quantity", "Quantity", txtlog_Quantity}, {"lbllog_Units", "Units", txtlog_Units},
+        {"lbllog_NDC", "NDC", txtlog_NDC},              {"lbllog_Lot", "Lot #", txtlog_Lot},
+        {"lbllog_Date", "Date", txtlog_Date},           {"lblfrm_Cost", "Cost", txtlog_Cost},
+        {"lblfrm_AWP", "AWP", txtlog_AWP},              {"lbllog_Initials", "Logged", txtlog_Initials},
+        {"lbllog_Verified", "Verified", txtlog_Verified}};
+    int row = 0;
+    for (const auto& [name, text, widget] : general1) {
+        const int column = (row % 2) * 2;
+        g->addWidget(label(general, name, text, widget), row / 2, column);
+        g->addWidget(widget, row / 2, column + 1);
+        ++row;
+    }
+    g->addWidget(label(general, "lbllog_Notes", "Log Notes", txtlog_Notes), row / 2 + 1, 0, Qt::AlignTop);
+    g->addWidget(txtlog_Notes, row / 2 + 1, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    // Ingredients.
+    QWidget* ingredients = page("Ingredients");
+    auto* i = new QVBoxLayout(ingredients);
+    grdIngredients = new RecordGrid(ingredients);
+    grdIngredients->setObjectName(QStringLiteral("grdIngredients"));
+    i->addWidget(grdIngredients);
+
+    // Mix Options.
+    QWidget* options = page("Mix Options");
+    auto* o = new QGridLayout(options);
+    txtlog_Type = box(options, "txtlog_Type");
+    txtlog_JarSize = box(options, "txtlog_JarSize");
+    txtlog_PreGrind = box(options, "txtlog_PreGrind");
+    txtlog_FreeSpin = box(options, "txtlog_FreeSpin");
+    o->addWidget(label(options, "lbllog_Type", "Formula Type", txtlog_Type), 0, 0);
+    o->addWidget(txtlog_Type, 0, 1);
+    o->addWidget(label(options, "lbllog_JarSize", "Jar Size", txtlog_JarSize), 0, 2);
+    o->addWidget(txtlog_JarSize, 0, 3);
+    o->addWidget(label(options, "lbllog_PreGrind", "Pre Grind", txtlog_PreGrind), 1, 0);
+    o->addWidget(txtlog_PreGrind, 1, 1);
+    o->addWidget(label(options, "lbllog_FreeSpin", "Free Spin", txtlog_FreeSpin), 1, 2);
+    o->addWidget(txtlog_FreeSpin, 1, 3);
+    lstCustom = new QTreeWidget(options);
+    lstCustom->setObjectName(QStringLiteral("lstCustom"));
+    lstCustom->setRootIsDecorated(false);
+    lstCustom->setColumnCount(4);
+    lstCustom->setAccessibleName(QStringLiteral("Mixing steps"));
+    o->addWidget(lstCustom, 2, 0, 1, 4);
+
+    // Mix Results.
+    QWidget* results = page("Mix Results");
+    auto* r = new QFormLayout(results);
+    for (const ResultRow& result : kResults) {
+        auto* value = new QLabel(results);
+        value->setObjectName(QLatin1String(result.value));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        r->addRow(label(results, result.caption, result.text, value), value);
+    }
+}
+
+frmLog::~frmLog() = default;
+
+QWidget* frmLog::page(const char* name)
+{
+    auto* w = new QWidget(tabLog);
+    tabLog->addTab(w, QLatin1String(name));
+    return w;
+}
+
+QLabel* frmLog::resultLabel(const char* name) const
+{
+    return findChild<QLabel*>(QLatin1String(name));
+}
+
+void frmLog::translateForm()
+{
+    try {
+        const char* const pages[] = {"General", "Ingredients", "Mix Options", "Mix Results"};
+        for (int p = 0; p < 4; ++p)
+            tabLog->setTabText(p, T(QLatin1String(pages[p])));
+        for (const auto& [widget, text] : m_captions)
+            static_cast<QLabel*>(widget)->setText(T(QLatin1String(text)));
+        lstCustom->setHeaderLabels({T(QStringLiteral("Lift RPM")), T(QStringLiteral("Mix RPM")),
+                                    T(QStringLiteral("Time")), T(QStringLiteral("Cycles"))});
+        using K = GridColumn::Kind;
+        grdIngredients->gridModel()->setColumns({{QStringLiteral("lch_Name"), T(QStringLiteral("Name"))},
+                                                 {QStringLiteral("lch_Qty"), T(QStringLiteral("Qty")), K::Number, 3},
+                                                 {QStringLiteral("lch_Lot"), T(QStringLiteral("Lot"))},
+                                                 {QStringLiteral("lch_Cost"), T(QStringLiteral("Cost")), K::Money},
+                                                 {QStringLiteral("lch_AWP"), T(QStringLiteral("AWP")), K::Money},
+                                                 {QStringLiteral("lch_NDC"), T(QStringLiteral("NDC"))},
+                                                 {QStringLiteral("lch_Supplier"), T(QStringLiteral("Supplier"))}});
+    } catch (const std::exception& e) {
+        report("translateForm", e);
+    }
+}
+
+std::vector<qint64> frmLog::readKeys()
+{
+    return logKeys(m_ctx);
+}
+
+void frmLog::openRecord(qint64 key)
+{
+    if (key == 0)
+        m_log = std::make_shared<clsLog>(m_ctx);
+    else
+        m_log->openLog(key);  // the one log object is filled in place
+}
+
+void frmLog::searchLog(const QString& text)
+{
+    try {
+        QString s = text;
+        m_log->openLog(0, s);
+    } catch (const std::exception& e) {
+        report("searchLog", e);
+    }
+    refreshForm();
+}
+
+QString frmLog::recordName() const
+{
+    return m_log->log_Name;
+}
+
+void frmLog::showRecord()
+{
+    const clsLog& l = *m_log;
+    txtlog_Date->setText(isNoDate(l.log_Date) ? QString() : l.log_Date.toString(QStringLiteral("MM/dd/yyyy")));
+    txtlog_Initials->setText(l.log_Initials);
+    // A code outside the lists shows nothing rather than ending the refresh.
+    txtlog_JarSize->setText(m_ctx.gJarSizes.value(l.log_JarSize));
+    txtlog_Lot->setText(l.log_Lot);
+    txtlog_Name->setText(l.log_Name);
+    txtlog_NDC->setText(l.log_NDC);
+    if (txtlog_Notes->toPlainText() != l.log_Notes)
+        txtlog_Notes->setPlainText(l.log_Notes);
+    txtlog_Quantity->setText(QString::number(l.log_Quantity));
+    txtlog_Strength->setText(l.log_Strength);
+    txtlog_Type->setText(m_ctx.gFormulaTypes.value(l.log_FormType));
+    txtlog_Units->setText(l.log_Units);
+    txtlog_Verified->setText(l.log_Verified);
+    const QString symbol = currency();
+    txtlog_Cost->setMoney(l.log_Cost, symbol);
+    txtlog_AWP->setMoney(l.log_AWP, symbol);
+}
+
+void frmLog::refreshChrome()
+{
+    tabLog->setEnabled(true);
+    const clsLog& l = *m_log;
+    GridModel* model = grdIngredients->gridModel();
+    model->setCurrency(currency());
+    std::vector<QVariantList> rows;
+    std::vector<qint64> keys;
+    for (const LogChemLine& c : l.Chemical()) {
+        rows.push_back({c.lch_Name, c.lch_QTY, c.lch_Lot, c.lch_Cost.raw(), c.lch_AWP.raw(), c.lch_NDC, c.lch_Supplier});
+        keys.push_back(c.LogChemID);
+    }
+    grdIngredients->bind(std::move(rows), std::move(keys));
+    populateMix(*l.log_Mix);
+    populateResults(*l.log_Results);
+}
+
+void frmLog::populateMix(const pugi::xml_document& mix)
+{
+    try {
+        lstCustom->clear();
+        const pugi::xml_node custom = mix.child("CustomMix");
+        txtlog_FreeSpin->setText(custom ? QString::fromUtf8(custom.attribute("FreeSpin").value()) : QStringLiteral("1"));
+        txtlog_PreGrind->setText(custom ? QString::fromUtf8(custom.attribute("PreGrind").value()) : QStringLiteral("0"));
+        for (pugi::xpath_node step : mix.select_nodes("//Mix")) {
+            const pugi::xml_node m = step.node();
+            lstCustom->addTopLevelItem(new QTreeWidgetItem(
+                {QString::fromUtf8(m.attribute("LiftRPM").value()), QString::fromUtf8(m.attribute("MixRPM").value()),
+                 QString::fromUtf8(m.attribute("MixTime").value()), QString::fromUtf8(m.attribute("Cycles").value())}));
+        }
+    } catch (const std::exception& e) {
+        report("populateMix", e);
+    }
+}
+
+void frmLog::populateResults(const pugi::xml_document& results)
+{
+    // Every label is set, so none keeps the text of the log shown before; a
+    // result the document lacks shows empty.
+    const pugi::xml_node root = results.child("Results");
+    for (const ResultRow& r : kResults) {
+        const pugi::xml_node node = !root ? pugi::xml_node() : r.child ? root.child(r.child) : root;
+        resultLabel(r.value)->setText(QString::fromUtf8(node.attribute("Value").value()));
+    }
+}
+
+void frmLog::unlockControls()
+{
+    // Only the two initials and the notes can be changed.
+    txtlog_Initials->setReadOnly(false);
+    txtlog_Verified->setReadOnly(false);
+    txtlog_Notes->setReadOnly(false);
+}
+
+bool frmLog::saveForm()
+{
+    try {
+        lockForm();
+        auto edited = std::make_shared<clsLog>(*m_log);
+        edited->log_Initials = txtlog_Initials->text();
+        edited->log_Notes = txtlog_Notes->toPlainText();
+        edited->log_Verified = txtlog_Verified->text();
+        if (!clsLog(m_ctx).saveLog(*edited)) {
+            // Nothing was written: the edits stay on screen, still editable.
+            unlockForm();
+            m_ctx.message(T(QStringLiteral("The log could not be saved.")), MsgButtons::OK, MsgIcon::Warning,
+                          m_ctx.title);
+            return false;
+        }
+        m_log->log_Initials = edited->log_Initials.trimmed();
+        m_log->log_Notes = edited->log_Notes.trimmed();
+        m_log->log_Verified = edited->log_Verified.trimmed();
+        const qint64 key = m_log->LogID;
+        getData();
+        for (size_t k = 0; k < m_keys.size(); ++k) {
+            if (m_keys[k] == key)
+                m_position = int(k);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        report("saveForm", e);
+        return false;
+    }
+}
+
+void frmLog::clearForm()
+{
+    m_log = std::make_shared<clsLog>(m_ctx);
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (e->objectName().contains(QLatin1String("txt")))
+            e->clear();
+    }
+    txtlog_Notes->clear();
+}
+
+bool frmLog::deleteRecord()
+{
+    return clsLog(m_ctx).deleteLog(*m_log);
+}
+
+bool frmLog::ownCommand(const QString& strKey, bool&)
+{
+    if (strKey == QLatin1String("mnuLogs") || strKey == QLatin1String("cmdLogs")) {
+        if (m_log)
+            setCaption();
+        return true;
+    }
+    return false;
+}
+
+void frmLog::addLog(const QString& newLog, const QString& xmlResults)
+{
+    static const QString tag = QStringLiteral("frmLog:addLog");
+    try {
+        pugi::xml_document formula;
+        pugi::xml_document results;
+        formula.load_string(newLog.toUtf8().constData());
+        results.load_string(xmlResults.toUtf8().constData());
+
+        bool ok = false;
+        const qint64 key =
+            QString::fromUtf8(formula.select_node("//Formula/ID").node().text().get()).trimmed().toLongLong(&ok);
+        if (!ok || key <= 0) {
+            const MsgResult answer = m_ctx.ask(T(QStringLiteral("Log Formula")), MsgButtons::YesNo, MsgIcon::Warning,
+                                               T(QStringLiteral("Logs")), MsgResult::Yes);
+            if (answer != MsgResult::Yes)
+                return;
+        }
+        // A log being edited is not replaced silently: its edits are saved
+        // or dropped first, and the new log is shown locked.
+        if (!m_locked) {
+            const MsgResult answer = m_ctx.ask(T(m_traits.closePrompt), MsgButtons::YesNo, MsgIcon::Warning,
+                                               T(QStringLiteral("Save Data?")), MsgResult::Yes);
+            if (answer == MsgResult::Yes)
+                saveForm();
+            lockForm();
+            refreshForm();
+        }
+
+        std::shared_ptr<clsLog> logged = clsLog(m_ctx).addLog(formula, &results);
+        if (!logged)
+            return;
+        m_log = logged;
+        getData();
+        m_log->openLog(m_log->LogID);
+        refreshForm();
+        m_main.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+    } catch (const std::exception& e) {
+        m_ctx.gErr->report(tag, e);
+    }
+}
+
+} // namespace vlm::app

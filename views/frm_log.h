@@ -1,0 +1,86 @@
+#pragma once
+
+#include "hosted_view.h"
+#include "record_view.h"
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTreeWidget;
+
+namespace pugi {
+class xml_document;
+}
+
+namespace vlm::app {
+
+class MoneyBox;
+class RecordGrid;
+class clsLog;
+
+// The Logs view: one compounding log entry at a time on four pages (the log,
+// its chemical snapshot, the mixing program, the mixer's results); only the
+// two initials and the notes can be changed.  Every finished mix is recorded
+// here (addLog).
+class frmLog : public RecordView, public MixLogger {
+    Q_OBJECT
+public:
+    frmLog(AppContext& ctx, frmMain& main, QWidget* parent = nullptr);
+    ~frmLog() override;
+
+    // A finished mix: its Formula document and the mixer's Results document.
+    void addLog(const QString& newLog, const QString& xmlResults) override;
+
+    const clsLog& log() const { return *m_log; }
+    void searchLog(const QString& text);
+
+    QTabWidget* tabLog;
+    QLineEdit* txtlog_Name;
+    QLineEdit* txtlog_Strength;
+    QLineEdit* txtlog_Quantity;
+    QLineEdit* txtlog_Units;
+    QLineEdit* txtlog_NDC;
+    QLineEdit* txtlog_Lot;
+    QLineEdit* txtlog_Date;
+    MoneyBox* txtlog_Cost;
+    MoneyBox* txtlog_AWP;
+    QLineEdit* txtlog_Initials;
+    QLineEdit* txtlog_Verified;
+    QPlainTextEdit* txtlog_Notes;
+    RecordGrid* grdIngredients;
+    QLineEdit* txtlog_Type;
+    QLineEdit* txtlog_JarSize;
+    QLineEdit* txtlog_PreGrind;
+    QLineEdit* txtlog_FreeSpin;
+    QTreeWidget* lstCustom;
+
+    // The value labels of the results page, in their order.
+    QLabel* resultLabel(const char* name) const;
+
+protected:
+    void translateForm() override;
+    std::vector<qint64> readKeys() override;
+    void openRecord(qint64 key) override;
+    void search(const QString& text) override { searchLog(text); }
+    void showRecord() override;
+    void refreshChrome() override;
+    bool saveForm() override;
+    void clearForm() override;
+    bool deleteRecord() override;
+    QString recordName() const override;
+    void unlockControls() override;
+    bool ownCommand(const QString& strKey, bool& endNow) override;
+
+private:
+    void populateMix(const pugi::xml_document& mix);
+    void populateResults(const pugi::xml_document& results);
+    QWidget* page(const char* name);
+
+    std::shared_ptr<clsLog> m_log;
+    std::vector<std::pair<QWidget*, const char*>> m_captions;
+};
+
+} // namespace vlm::app
