@@ -58,7 +58,9 @@ bool ctlVelmoran::mixInProgress() const
 {
     if (killed() || !panelOn())
         return false;
-    return Velmoran->CurrScreen() != sStartUp || m_core->state.g_ClearOnOK;
+    // From the start of a mix until its end is acknowledged the mixer is off
+    // its start-up screen.
+    return Velmoran->CurrScreen() != sStartUp;
 }
 
 bool ctlVelmoran::setFormulabyXML(const QString& xmlFormula)
