@@ -78,12 +78,12 @@ TEST_F(Initials, AMixWithAKeyLogsItsFormulaAsItWasMade)
     std::shared_ptr<clsFormula> f = run(salve, [&](frmInitials& d) {
         shownName = d.txtfrm_Name->text();
         readOnly = d.txtfrm_Name->isReadOnly();
-        EXPECT_TRUE(d.txtInitials->hasFocus());
+        EXPECT_EQ(d.focusWidget(), d.txtInitials);
         initials(d);
         QTest::keyClick(d.txtInitials, Qt::Key_Return);
-        EXPECT_TRUE(d.txtVerified->hasFocus());
+        EXPECT_EQ(d.focusWidget(), d.txtVerified);
         QTest::keyClick(d.txtVerified, Qt::Key_Return);
-        EXPECT_TRUE(d.cmdOK->hasFocus());
+        EXPECT_EQ(d.focusWidget(), d.cmdOK);
         d.cmdOK->click();
     });
     ASSERT_TRUE(f);
@@ -144,7 +144,7 @@ TEST_F(Initials, AMixWithoutAKeyIsLoggedUnderATypedName)
         type(d.txtfrm_Name, QStringLiteral("Zinc"));
         QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
         EXPECT_EQ(d.txtfrm_Name->text(), QStringLiteral("Zinc salve"));
-        EXPECT_TRUE(d.txtInitials->hasFocus());
+        EXPECT_EQ(d.focusWidget(), d.txtInitials);
         initials(d);
         d.cmdOK->click();
     });
