@@ -53,13 +53,13 @@ frmCurrFormula::frmCurrFormula(AppContext& ctx, frmMain& main, QWidget* parent)
     txtfrm_JarSize = field(fraFormula, "txtfrm_JarSize");
     txtfrm_Instructions = field(fraFormula, "txtfrm_Instructions");
     grid->addWidget(caption(fraFormula, "lblfrm_Name", txtfrm_Name), 0, 0);
-    grid->addWidget(txtfrm_Name, 0, 1, 1, 3);
+    grid->addWidget(txtfrm_Name, 0, 1);
     grid->addWidget(caption(fraFormula, "lblfrm_Type", txtfrm_Type), 1, 0);
     grid->addWidget(txtfrm_Type, 1, 1);
-    grid->addWidget(caption(fraFormula, "lblfrm_JarSize", txtfrm_JarSize), 1, 2);
-    grid->addWidget(txtfrm_JarSize, 1, 3);
-    grid->addWidget(caption(fraFormula, "lblfrm_Instructions", txtfrm_Instructions), 2, 0);
-    grid->addWidget(txtfrm_Instructions, 2, 1, 1, 3);
+    grid->addWidget(caption(fraFormula, "lblfrm_JarSize", txtfrm_JarSize), 2, 0);
+    grid->addWidget(txtfrm_JarSize, 2, 1);
+    grid->addWidget(caption(fraFormula, "lblfrm_Instructions", txtfrm_Instructions), 3, 0);
+    grid->addWidget(txtfrm_Instructions, 3, 1);
     grdIngredients = new QTableWidget(0, 5, fraFormula);
     grdIngredients->setObjectName(QStringLiteral("grdIngredients"));
     grdIngredients->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -68,9 +68,8 @@ frmCurrFormula::frmCurrFormula(AppContext& ctx, frmMain& main, QWidget* parent)
                                                QStringLiteral("Lot"), QStringLiteral("QS")});
     grdIngredients->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grdIngredients->verticalHeader()->hide();
-    grid->addWidget(grdIngredients, 3, 0, 1, 4);
+    grid->addWidget(grdIngredients, 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
 }
 
 frmCurrFormula::~frmCurrFormula()

@@ -1,0 +1,346 @@
+// The whole road from a formula to a logged mix, in one process: the main
+// window with its views over a real database file, the mixer panel from the
+// control library's test build on the simulated mixer, the quantity and
+// log-initials dialogs driven through their controls.
+#include "cls_formula.h"
+#include "cls_log.h"
+#include "control_sim.h"
+#include "database.h"
+#include "frm_curr_formula.h"
+#include "frm_initials.h"
+#include "frm_log.h"
+#include "frm_make.h"
+#include "frm_velmoran.h"
+#include "modal.h"
+#include "panel_host.h"
+#include "program_dialogs.h"
+#include "shell_fixture.h"
+#include "view_factory.h"
+
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <pugixml.hpp>
+
+using namespace vlm;
+using namespace vlm::app;
+using namespace vlm::test;
+
+namespace {
+
+const char* const kTwoSteps = "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
+                              "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
+                              "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
+
+QString valueAt(const QString& xml, const char* path)
+{
+    pugi::xml_document doc;
+    doc.load_string(xml.toUtf8().constData());
+    const pugi::xpath_node n = doc.select_node(path);
+    return QString::fromUtf8(n.attribute() ? n.attribute().value() : n.node().text().get());
+}
+
+// The picture of a dialog over the main window, as a user sees it.
+void picture(QWidget& main, QWidget& dialog, const char* file)
+{
+    main.resize(1000, 640);
+    QPixmap shot = main.grab();
+    QPainter p(&shot);
+    const QPixmap box = dialog.grab();
+    p.fillRect(shot.rect(), QColor(0, 0, 0, 40));
+    p.drawPixmap((shot.width() - box.width()) / 2, (shot.height() - box.height()) / 3, box);
+    p.end();
+    shot.save(QStringLiteral(SCREENSHOT_DIR "/") + QLatin1String(file));
+}
+
+struct MakeRoad : ShellFixture {
+    void SetUp() override
+    {
+        prepare([](clsOptions& o) { o.setShowPatients(0); },
+                [this](AppContext& boot) {
+                    const QSqlDatabase db = boot.openDB();
+                    auto chem = [&](const char* name, const char* lot) {
+                        return insertedKey(execSql(db,
+                                                   QStringLiteral("INSERT INTO Chemical (chm_Name, chm_Lot, chm_Cost, "
+                                                                  "chm_AWP, chm_GUID) VALUES (?, ?, 10000, 20000, ?)"),
+                                                   {QLatin1String(name), QLatin1String(lot), QLatin1String(name)}));
+                    };
+                    const qint64 zinc = chem("Zinc oxide", "Z-17");
+                    const qint64 lanolin = chem("Lanolin", "L-3");
+                    auto formula = [&](const char* name, int type, const char* mix) {
+                        const qint64 key = insertedKey(execSql(
+                            db,
+                            QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_FormType, frm_JarSize, "
+                                           "frm_Mix, frm_GUID) VALUES (?, 100, ?, 5, ?, ?)"),
+                            {QLatin1String(name), type, QLatin1String(mix), QLatin1String(name)}));
+                        for (const auto& [chemical, qty] : {std::pair{zinc, 20.0}, std::pair{lanolin, 10.0}})
+                            execSql(db, QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) "
+                                                       "VALUES (?, ?, ?)"),
+                                    {key, chemical, qty});
+                        return key;
+                    };
+                    preset = formula("Zinc salve", 3, "<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>");
+                    custom = formula("Hydro cream", 9, kTwoSteps);
+                    flat = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, "
+                                                                  "frm_Mix, frm_GUID) VALUES ('Flat', 0, "
+                                                                  "'<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>', 'F')")));
+                });
+        registry.registerServer(QStringLiteral(VLMCTL_SIM_PATH));
+        dialogs.real = &programDialogs;
+        viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
+        app::frmMain& w = window();
+        programDialogs.setMainWindow(&w);
+        w.Form_Load();
+        panel = w.m_frmVelmoran()->ctlVelmoran1().control();
+        using World = ControlSim* (*)(const QWidget*);
+        const auto worldOf = reinterpret_cast<World>(QLibrary(QStringLiteral(VLMCTL_SIM_PATH)).resolve("vlmctl_sim_world"));
+        world = worldOf(panel);
+        ASSERT_NE(world, nullptr);
+        seen = std::make_shared<std::vector<std::pair<QString, QString>>>();
+        auto sink = seen;
+        // What the panel reported, kept before the program handles it.
+        w.m_frmVelmoran()->ctlVelmoran1().onMixDone = [this, sink](const QString& newLog, const QString& results) {
+            sink->push_back({newLog, results});
+            main->m_frmVelmoran()->ctlVelmoran1_mixDone(newLog, results);
+        };
+        main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+    }
+    void TearDown() override
+    {
+        if (main && main->m_frmVelmoran())
+            main->m_frmVelmoran()->closeForm();
+    }
+
+    // Makes a formula from the Current Formula view's search box: the
+    // quantity dialog is answered with `quantity` (empty: Cancel).
+    void make(const QString& name, const QString& quantity, bool shoot = false)
+    {
+        auto driver = onModal<frmMake>([&](frmMake& d) {
+            if (shoot)
+                picture(*main, d, "make-quantity.png");
+            if (quantity.isEmpty()) {
+                d.CancelButton->click();
+                return;
+            }
+            d.txtQTY->selectAll();
+            QTest::keyClicks(d.txtQTY, quantity);
+            d.OKButton->click();
+        });
+        main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(name);
+        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
+    }
+    bool press(const char* member) { return QMetaObject::invokeMethod(panel, member, Qt::DirectConnection); }
+    // Runs the mix to its end; the initials dialog is answered with AB/CD.
+    void runMix(bool shoot = false, bool cancel = false)
+    {
+        auto driver = onModal<frmInitials>([&](frmInitials& d) {
+            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+            if (shoot)
+                picture(*main, d, "make-initials.png");
+            (cancel ? d.cmdCancel : d.cmdOK)->click();
+        });
+        const size_t before = seen->size();
+        ASSERT_TRUE(press("pressOK"));  // the selection or the program goes to the mixer
+        ASSERT_TRUE(press("pressOK"));  // the jar is mounted
+        world->runUntil([&] { return seen->size() > before; }, 1200.0);
+        ASSERT_EQ(seen->size(), before + 1);
+        EXPECT_TRUE(driver->fired());
+        world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+    }
+    QVariant one(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = execSql(ctx.openDB(), sql, values);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    frmLog& logs() { return *dynamic_cast<frmLog*>(main->view(ViewLogs)); }
+    frmCurrFormula& current() { return *main->m_frmCurrent(); }
+
+    ProgramDialogs programDialogs;
+    std::shared_ptr<std::vector<std::pair<QString, QString>>> seen;
+    QWidget* panel = nullptr;
+    ControlSim* world = nullptr;
+    qint64 preset = 0, custom = 0, flat = 0;
+};
+
+} // namespace
+
+TEST_F(MakeRoad, AFormulaOfAHundredMadeAsFiftyIsMixedAndLogged)
+{
+    make(QStringLiteral("Zinc"), QStringLiteral("50"), true);
+    // The view shows the made copy, scaled.
+    EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Zinc salve"));
+    EXPECT_EQ(current().txtfrm_JarSize->text(), QStringLiteral("50 ml"));
+    EXPECT_EQ(current().grdIngredients->item(0, 2)->text(), QStringLiteral("10.000"));
+    EXPECT_EQ(current().grdIngredients->item(1, 2)->text(), QStringLiteral("5.000"));
+    EXPECT_EQ(dialogs.quantityPresets.at(0).MakeQty, 100);
+
+    runMix(true);
+    const QString& newLog = seen->at(0).first;
+    const QString& results = seen->at(0).second;
+    EXPECT_EQ(valueAt(newLog, "/Formula/ID"), QString::number(preset));
+    EXPECT_EQ(valueAt(newLog, "/Formula/QTY"), QStringLiteral("100"));
+    EXPECT_EQ(valueAt(newLog, "/Formula/Make"), QStringLiteral("50"));
+    EXPECT_EQ(valueAt(newLog, "/Formula/Size"), QStringLiteral("4"));
+    EXPECT_EQ(valueAt(newLog, "/Formula/CustomMix/@FreeSpin"), QStringLiteral("1"));
+
+    // One log with its snapshot, the lot from the Results document.
+    ASSERT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 1);
+    const qint64 logId = one(QStringLiteral("SELECT LogID FROM Log")).toLongLong();
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Lot FROM Log")).toString(),
+              valueAt(results, "/Results/@Value") + valueAt(results, "/Results/PreparationNumber/@Value"));
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Initials || '/' || log_Verified FROM Log")).toString(), QStringLiteral("AB/CD"));
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Quantity FROM Log")).toInt(), 50);
+    EXPECT_EQ(one(QStringLiteral("SELECT FormulaID FROM Log")).toLongLong(), preset);
+    EXPECT_EQ(one(QStringLiteral("SELECT group_concat(lch_QTY, ',') FROM LogChem WHERE LogID = ?"), {logId}).toString(),
+              QStringLiteral("10.0,5.0"));
+    // The Logs view shows it; then the Formulas view is selected.
+    EXPECT_EQ(logs().log().LogID, logId);
+    EXPECT_EQ(logs().txtlog_Name->text(), QStringLiteral("Zinc salve"));
+    EXPECT_EQ(logs().resultLabel("lbldisp_ID")->text(), valueAt(results, "/Results/@Value"));
+    EXPECT_EQ(main->currentView(), int(ViewFormulas));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(MakeRoad, ACustomMixRunsItsOwnProgram)
+{
+    make(QStringLiteral("Hydro"), QStringLiteral("30"));
+    runMix();
+    const QString& newLog = seen->at(0).first;
+    EXPECT_EQ(valueAt(newLog, "/Formula/Type"), QStringLiteral("9"));
+    EXPECT_EQ(valueAt(newLog, "/Formula/Size"), QStringLiteral("3"));
+    pugi::xml_document doc;
+    doc.load_string(one(QStringLiteral("SELECT log_Mix FROM Log")).toString().toUtf8().constData());
+    EXPECT_EQ(doc.select_nodes("/CustomMix/Mix").size(), 2u);
+    EXPECT_EQ(logs().lstCustom->topLevelItemCount(), 2);
+    EXPECT_EQ(logs().txtlog_FreeSpin->text(), QStringLiteral("2"));
+}
+
+TEST_F(MakeRoad, CancelOrZeroAtTheQuantitySendsNothing)
+{
+    for (const char* answer : {"", "0"}) {
+        make(QStringLiteral("Zinc"), QLatin1String(answer));
+        EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("lblFormName"))->text(), QString()) << answer;
+        // The view shows the formula found, unscaled.
+        EXPECT_EQ(current().grdIngredients->item(0, 2)->text(), QStringLiteral("20.000"));
+    }
+    // A formula whose base quantity is 0 cannot be made: no quantity is asked.
+    dialogs.quantityPresets.clear();
+    make(QStringLiteral("Flat"), QStringLiteral("50"));
+    EXPECT_TRUE(dialogs.quantityPresets.empty());
+    EXPECT_EQ(prompter.texts().last(),
+              QStringLiteral("The formula's quantity is 0, so it cannot be scaled to a quantity to make. Please enter "
+                             "the quantity the formula is written for."));
+}
+
+TEST_F(MakeRoad, ASecondFormulaIsRefusedWhileTheFirstIsMixing)
+{
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    ASSERT_TRUE(press("pressOK"));
+    ASSERT_TRUE(press("pressOK"));
+    world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::MainMix; }, 120.0);
+    make(QStringLiteral("Hydro"), QStringLiteral("30"));
+    EXPECT_EQ(prompter.texts().last(),
+              QStringLiteral("A mix is in progress on the Velmoran. The formula can be sent when that mix is finished."));
+    EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Hydro cream"));  // found, but not sent
+
+    auto driver = onModal<frmInitials>([](frmInitials& d) {
+        QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+        QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+        d.cmdOK->click();
+    });
+    world->runUntil([&] { return !seen->empty(); }, 1200.0);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Name FROM Log")).toString(), QStringLiteral("Zinc salve"));
+}
+
+TEST_F(MakeRoad, AddLogAsksForAMixWithoutAKeyAndKeepsEdits)
+{
+    const QString results = QStringLiteral("<Results Value=\"03050000A\"><PreparationNumber Value=\"0007\" Desc=\"\"/>"
+                                           "<HardwareVersion Value=\"2.1\" Desc=\"\"/></Results>");
+    auto document = [](qint64 id) {
+        return QStringLiteral("<Formula><ID>%1</ID><Name>Zinc salve</Name><Type>3</Type><Size>5</Size><QTY>100</QTY>"
+                              "<Make>100</Make><CustomMix PreGrind=\"0\" FreeSpin=\"1\"/></Formula>")
+            .arg(id);
+    };
+    auto initials = [](bool cancel) {
+        return onModal<frmInitials>([cancel](frmInitials& d) {
+            if (cancel) {
+                d.cmdCancel->click();
+                return;
+            }
+            QTest::keyClicks(d.txtfrm_Name, QStringLiteral("Zinc"));
+            QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);  // the quantity dialog, answered by its driver
+            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+            (cancel ? d.cmdCancel : d.cmdOK)->click();
+        });
+    };
+    // ID 0 answered No: nothing, and the Logs view is not selected.
+    prompter.answers = {MsgResult::No};
+    logs().addLog(document(0), results);
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Log Formula"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 0);
+    EXPECT_EQ(main->currentView(), int(ViewCurrent));
+    // ID 0 answered Yes, the initials cancelled: nothing either.
+    prompter.answers = {MsgResult::Yes};
+    {
+        auto driver = initials(true);
+        logs().addLog(document(0), results);
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 0);
+    // ID 0 answered Yes, logged under the typed name (quantity 100 kept).
+    prompter.answers = {MsgResult::Yes};
+    {
+        auto quantity = onModal<frmMake>([](frmMake& d) { d.OKButton->click(); });
+        auto driver = initials(false);
+        logs().addLog(document(0), results);
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Lot FROM Log")).toString(), QStringLiteral("03050000A0007"));
+    EXPECT_EQ(main->currentView(), int(ViewLogs));
+
+    // A mix finished while the log is being edited: the edit is saved first
+    // (Yes), and the new log is shown locked.
+    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdEdit"));
+    logs().txtlog_Notes->setPlainText(QStringLiteral("weighed twice"));
+    prompter.answers = {MsgResult::Yes};
+    {
+        auto driver = onModal<frmInitials>([](frmInitials& d) {
+            QTest::keyClicks(d.txtInitials, QStringLiteral("EF"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("GH"));
+            d.cmdOK->click();
+        });
+        logs().addLog(document(preset), results);
+    }
+    EXPECT_EQ(prompter.shown.back().text, QStringLiteral("Log data not saved! Save Changes?"));
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Notes FROM Log ORDER BY LogID LIMIT 1")).toString(),
+              QStringLiteral("weighed twice"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 2);
+    EXPECT_TRUE(logs().formLocked());
+    EXPECT_EQ(logs().txtlog_Initials->text(), QStringLiteral("EF"));
+}
+
+TEST_F(MakeRoad, ShutDownAsksTheLogsViewAndSwitchesThePanelOff)
+{
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    runMix();
+    main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdEdit"));
+    logs().txtlog_Notes->setPlainText(QStringLiteral("late note"));
+    prompter.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(world->sim.attached());  // the panel is still on
+    prompter.answers = {MsgResult::Yes};
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(world->sim.attached());
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Notes FROM Log")).toString(), QStringLiteral("late note"));
+}
