@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -274,6 +275,9 @@ clsComm::Exchange clsComm::exchange(std::int32_t enuCommand, const Bytes* vData,
 {
     Exchange ex;
     m_blnBusy = true;
+    // Whatever ends the exchange (a port that cannot be opened, an adapter
+    // pulled out in the middle of a write), it is no longer in progress.
+    auto notBusy = qScopeGuard([this] { m_blnBusy = false; });
     m_blnCTS = false;
     m_CurrCommand = enuCommand;
     if (sendCommandRules) {
@@ -297,6 +301,7 @@ clsComm::Exchange clsComm::exchange(std::int32_t enuCommand, const Bytes* vData,
     if (enuCommand == cOperateMix && (ex.resp.size() < 3 || (ex.resp[1] == 0xFE && ex.resp[2] == 0xFE)))
         ex.result = false;  // the mixer refuses to start the mix
     m_blnBusy = false;
+    notBusy.dismiss();
 
     // Only a reply that passed its checksum is acted on.
     if (ex.answered) {

@@ -214,6 +214,39 @@ TEST_F(Connection, ClearBufferSendsOkWithoutTouchingThePanelState)
     EXPECT_TRUE(events.events.isEmpty());  // no mix-timer rule
 }
 
+// An exchange that ends in an exception (the port cannot be opened, the
+// adapter is pulled out under a write) is over: clearBuffer is not refused
+// from then on.
+TEST_F(Connection, AFailedPortLeavesNoExchangeInProgress)
+{
+    ASSERT_TRUE(start());
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void()> mend;
+        bool recovers;
+    };
+    const Case cases[] = {
+        {"the port cannot be opened again", [this] { port->close(); sim.openError = kPortCannotOpen; },
+         [this] { sim.openError = 0; }, true},
+        {"the adapter is pulled out", [this] { sim.unplug(); }, [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fail();
+        const std::size_t reports = err.reports().size();
+        EXPECT_FALSE(comm->SendCommand(cStatus));
+        EXPECT_EQ(err.tags().value(static_cast<qsizetype>(reports)), QStringLiteral("clsComm:SendCommand"));
+        EXPECT_FALSE(comm->isBusy());
+        c.mend();
+        // Tried again, not refused: it goes through or fails with a report.
+        EXPECT_EQ(comm->clearBuffer({}), c.recovers);
+        EXPECT_EQ(err.reports().size(), reports + (c.recovers ? 1u : 2u));
+        EXPECT_FALSE(comm->isBusy());
+    }
+    EXPECT_EQ(sim.commands().back(), cOK);
+}
+
 // The same start over a real serial port: the termios layer on a
 // pseudo-terminal, the simulated mixer in real time behind it.
 TEST(ConnectionOverPty, StartsAndStopsOverTermios)
