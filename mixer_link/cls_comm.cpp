@@ -58,23 +58,25 @@ Bytes accessCodeSetting(const ControlState& state)
     return Bytes(code.begin(), code.end());
 }
 
-std::shared_ptr<clsComm> clsComm::create(ControlState& state, CommListener* listener)
+std::shared_ptr<clsComm> clsComm::create(std::shared_ptr<ControlState> state, CommListener* listener)
 {
+    if (!state)
+        throw std::invalid_argument("A link needs the control's state");
     // Not make_shared: the object's memory is freed when the last owner
     // goes, not when the last weak reference does, so a use after that is
     // caught by the sanitizers.
-    return std::shared_ptr<clsComm>(new clsComm(Private{}, state, listener));
+    return std::shared_ptr<clsComm>(new clsComm(Private{}, std::move(state), listener));
 }
 
-clsComm::clsComm(Private, ControlState& state, CommListener* listener)
-    : m_state(state), m_log(state), m_listener(listener)
+clsComm::clsComm(Private, std::shared_ptr<ControlState> state, CommListener* listener)
+    : m_sharedState(std::move(state)), m_state(*m_sharedState), m_log(m_state), m_listener(listener)
 {
     try {
         m_state.g_MixType = 3;
         m_state.g_JarSize = 3;
         m_state.m_intCurrScreen = 0;
         try {
-            m_AccessCode = accessCodeSetting(state);
+            m_AccessCode = accessCodeSetting(m_state);
         } catch (...) {
             m_AccessCode = Bytes(kFactoryAccessCode, kFactoryAccessCode + 8);
             throw;
@@ -219,12 +221,15 @@ void clsComm::closePort()
     SerialPort* port = m_port.release();
     QObject::disconnect(port, nullptr, nullptr, nullptr);
     port->close();
-    // The port may be inside its own notification (a CTS change whose
-    // handler released the link): let the event loop delete it.
-    if (QCoreApplication::instance())
-        port->deleteLater();
-    else
+    if (!QCoreApplication::instance()) {
         delete port;
+        return;
+    }
+    // The port may be inside its own notification (a CTS change whose
+    // handler released the link): let the event loop delete it.  Its code
+    // is the control library's, so it holds the state until then.
+    QObject::connect(port, &QObject::destroyed, [held = m_sharedState] { Q_UNUSED(held); });
+    port->deleteLater();
 }
 
 bool clsComm::clearBuffer(const Bytes& data)

@@ -56,9 +56,15 @@ public:
 // with release() (the final commands, the port closed, the command log
 // saved, no more events) and then drops its pointer; the destructor
 // releases a link that the owner did not release.
+//
+// The link shares the ownership of the state it is given: the state (and
+// whatever owns it, such as the panel's core) lives until the link is gone,
+// and a port the link closed holds it until the event loop has deleted the
+// port.  So whoever made the state can tell from it whether code of the
+// link may still run (the control library is not unloaded before).
 class clsComm : public std::enable_shared_from_this<clsComm> {
 public:
-    static std::shared_ptr<clsComm> create(ControlState& state, CommListener* listener = nullptr);
+    static std::shared_ptr<clsComm> create(std::shared_ptr<ControlState> state, CommListener* listener = nullptr);
     ~clsComm();
     clsComm(const clsComm&) = delete;
     clsComm& operator=(const clsComm&) = delete;
@@ -137,7 +143,7 @@ private:
     struct Private {};
 
 public:
-    clsComm(Private, ControlState& state, CommListener* listener);
+    clsComm(Private, std::shared_ptr<ControlState> state, CommListener* listener);
 
 private:
     struct Exchange {
@@ -170,6 +176,7 @@ private:
             f(*l);
     }
 
+    const std::shared_ptr<ControlState> m_sharedState;  // first: it goes last
     ControlState& m_state;
     DialogueLog m_log;
     CommListener* m_listener = nullptr;

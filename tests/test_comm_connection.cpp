@@ -28,7 +28,7 @@ TEST_F(Connection, CreatingALinkResetsTheSharedState)
     state.g_MixType = 9;
     state.g_JarSize = 7;
     state.m_intCurrScreen = 15;
-    auto link = clsComm::create(state);
+    auto link = clsComm::create(sharedState);
     EXPECT_EQ(state.g_MixType, 3);
     EXPECT_EQ(state.g_JarSize, 3);
     EXPECT_EQ(state.m_intCurrScreen, 0);
@@ -118,7 +118,7 @@ TEST_F(Connection, RefusedLogonStillConnects)
     for (const Case& c : {Case{"wrong code", false}, Case{"no answer to the logon", true}}) {
         SCOPED_TRACE(c.name);
         comm->release();
-        comm = clsComm::create(state, &events);
+        comm = clsComm::create(sharedState, &events);
         if (c.silentLogon)
             sim.addFault(Fault::Silent, cProgrammer, 1);
         else
@@ -191,7 +191,7 @@ TEST_F(Connection, AccessCodeComesFromTheSettings)
         state.accessCode = c.setting;
         comm->release();
         const std::size_t reports = err.reports().size();
-        comm = clsComm::create(state, &events);
+        comm = clsComm::create(sharedState, &events);
         EXPECT_EQ(err.reports().size() - reports, c.reported ? 1u : 0u);
         ASSERT_TRUE(start());
         EXPECT_EQ(sim.frames()[sim.frames().size() - 2].data, Bytes(c.sent.begin(), c.sent.end()));

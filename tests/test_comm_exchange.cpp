@@ -343,7 +343,7 @@ TEST_F(Exchange, UnansweredKeysLeaveTheMixTimerAlone)
 
 TEST_F(Exchange, CommandsWithoutAPortFailAtOnce)
 {
-    auto idle = clsComm::create(state, &events);
+    auto idle = clsComm::create(sharedState, &events);
     const double t0 = clock.now();
     const std::size_t sent = sim.commands().size();
     EXPECT_FALSE(idle->SendCommand(cReadVersion));
