@@ -383,11 +383,16 @@ bool clsComm::WaitForResponse(Bytes& resp, bool bDebug)
     try {
         m_bytBuffer.clear();
         const double deadline = std::nearbyint(now() + replyTimeout());
+        // A reply whose layout fixes its length is whole once it has that
+        // length and passes the checksum.
+        const std::size_t whole = fixedReplyLength(m_CurrCommand);
         // The longest buffer so far that passed the checksum.  Bytes may
         // still be on their way after a passing buffer (a reply whose first
-        // bytes happen to pass), so it is taken only after a quiet gap.
+        // bytes happen to pass, one longer than its layout), so it is taken
+        // only after a quiet gap.
         Bytes best;
         bool matched = false;
+        bool complete = false;
         double quietUntil = 0.0;
         for (;;) {
             const Bytes input = m_port->readAll();
@@ -397,12 +402,13 @@ bool clsComm::WaitForResponse(Bytes& resp, bool bDebug)
                 if (VerifyChecksum(m_bytBuffer)) {
                     best = m_bytBuffer;
                     matched = true;
+                    complete = whole != 0 && best.size() == whole;
                 }
                 if (matched)
                     quietUntil = now() + m_quietGap;
             }
             const double t = now();
-            if (matched && (t >= quietUntil || t >= deadline)) {
+            if (matched && (complete || t >= quietUntil || t >= deadline)) {
                 if (best.size() < m_bytBuffer.size())
                     qCWarning(lcLink, "ignored %d bytes after the reply to %02X: %s",
                               static_cast<int>(m_bytBuffer.size() - best.size()), m_CurrCommand,

@@ -134,7 +134,9 @@ public:
 
     // A passing reply is taken once the line has been quiet this long after
     // it, so that a reply whose first bytes happen to pass the checksum is
-    // not cut short: 10 character times at 19200 baud.
+    // not cut short: 10 character times at 19200 baud.  A reply whose layout
+    // fixes its length (fixedReplyLength) is taken at once when it has that
+    // length and passes; one shorter or longer than that waits for the gap.
     static constexpr double kDefaultQuietGap = 10 * 10.0 / 19200.0;
     void setQuietGap(double seconds) { m_quietGap = seconds; }
     double quietGap() const { return m_quietGap; }
