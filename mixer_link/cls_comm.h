@@ -120,6 +120,7 @@ public:
     void SaveXML() { m_log.SaveXML(); }
     void CreateRunDoc() { m_log.CreateRunDoc(); }
     const DialogueLog& dialogueLog() const { return m_log; }
+    DialogueLog& dialogueLog() { return m_log; }
 
     // --- Read-only state ---
     bool isBusy() const { return m_blnBusy; }
