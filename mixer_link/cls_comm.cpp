@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -57,23 +58,25 @@ Bytes accessCodeSetting(const ControlState& state)
     return Bytes(code.begin(), code.end());
 }
 
-std::shared_ptr<clsComm> clsComm::create(ControlState& state, CommListener* listener)
+std::shared_ptr<clsComm> clsComm::create(std::shared_ptr<ControlState> state, CommListener* listener)
 {
+    if (!state)
+        throw std::invalid_argument("A link needs the control's state");
     // Not make_shared: the object's memory is freed when the last owner
     // goes, not when the last weak reference does, so a use after that is
     // caught by the sanitizers.
-    return std::shared_ptr<clsComm>(new clsComm(Private{}, state, listener));
+    return std::shared_ptr<clsComm>(new clsComm(Private{}, std::move(state), listener));
 }
 
-clsComm::clsComm(Private, ControlState& state, CommListener* listener)
-    : m_state(state), m_log(state), m_listener(listener)
+clsComm::clsComm(Private, std::shared_ptr<ControlState> state, CommListener* listener)
+    : m_sharedState(std::move(state)), m_state(*m_sharedState), m_log(m_state), m_listener(listener)
 {
     try {
         m_state.g_MixType = 3;
         m_state.g_JarSize = 3;
         m_state.m_intCurrScreen = 0;
         try {
-            m_AccessCode = accessCodeSetting(state);
+            m_AccessCode = accessCodeSetting(m_state);
         } catch (...) {
             m_AccessCode = Bytes(kFactoryAccessCode, kFactoryAccessCode + 8);
             throw;
@@ -218,12 +221,15 @@ void clsComm::closePort()
     SerialPort* port = m_port.release();
     QObject::disconnect(port, nullptr, nullptr, nullptr);
     port->close();
-    // The port may be inside its own notification (a CTS change whose
-    // handler released the link): let the event loop delete it.
-    if (QCoreApplication::instance())
-        port->deleteLater();
-    else
+    if (!QCoreApplication::instance()) {
         delete port;
+        return;
+    }
+    // The port may be inside its own notification (a CTS change whose
+    // handler released the link): let the event loop delete it.  Its code
+    // is the control library's, so it holds the state until then.
+    QObject::connect(port, &QObject::destroyed, [held = m_sharedState] { Q_UNUSED(held); });
+    port->deleteLater();
 }
 
 bool clsComm::clearBuffer(const Bytes& data)
@@ -274,6 +280,9 @@ clsComm::Exchange clsComm::exchange(std::int32_t enuCommand, const Bytes* vData,
 {
     Exchange ex;
     m_blnBusy = true;
+    // Whatever ends the exchange (a port that cannot be opened, an adapter
+    // pulled out in the middle of a write), it is no longer in progress.
+    auto notBusy = qScopeGuard([this] { m_blnBusy = false; });
     m_blnCTS = false;
     m_CurrCommand = enuCommand;
     if (sendCommandRules) {
@@ -297,6 +306,7 @@ clsComm::Exchange clsComm::exchange(std::int32_t enuCommand, const Bytes* vData,
     if (enuCommand == cOperateMix && (ex.resp.size() < 3 || (ex.resp[1] == 0xFE && ex.resp[2] == 0xFE)))
         ex.result = false;  // the mixer refuses to start the mix
     m_blnBusy = false;
+    notBusy.dismiss();
 
     // Only a reply that passed its checksum is acted on.
     if (ex.answered) {
@@ -373,11 +383,16 @@ bool clsComm::WaitForResponse(Bytes& resp, bool bDebug)
     try {
         m_bytBuffer.clear();
         const double deadline = std::nearbyint(now() + replyTimeout());
+        // A reply whose layout fixes its length is whole once it has that
+        // length and passes the checksum.
+        const std::size_t whole = fixedReplyLength(m_CurrCommand);
         // The longest buffer so far that passed the checksum.  Bytes may
         // still be on their way after a passing buffer (a reply whose first
-        // bytes happen to pass), so it is taken only after a quiet gap.
+        // bytes happen to pass, one longer than its layout), so it is taken
+        // only after a quiet gap.
         Bytes best;
         bool matched = false;
+        bool complete = false;
         double quietUntil = 0.0;
         for (;;) {
             const Bytes input = m_port->readAll();
@@ -387,12 +402,13 @@ bool clsComm::WaitForResponse(Bytes& resp, bool bDebug)
                 if (VerifyChecksum(m_bytBuffer)) {
                     best = m_bytBuffer;
                     matched = true;
+                    complete = whole != 0 && best.size() == whole;
                 }
                 if (matched)
                     quietUntil = now() + m_quietGap;
             }
             const double t = now();
-            if (matched && (t >= quietUntil || t >= deadline)) {
+            if (matched && (complete || t >= quietUntil || t >= deadline)) {
                 if (best.size() < m_bytBuffer.size())
                     qCWarning(lcLink, "ignored %d bytes after the reply to %02X: %s",
                               static_cast<int>(m_bytBuffer.size() - best.size()), m_CurrCommand,

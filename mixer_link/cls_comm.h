@@ -56,9 +56,15 @@ public:
 // with release() (the final commands, the port closed, the command log
 // saved, no more events) and then drops its pointer; the destructor
 // releases a link that the owner did not release.
+//
+// The link shares the ownership of the state it is given: the state (and
+// whatever owns it, such as the panel's core) lives until the link is gone,
+// and a port the link closed holds it until the event loop has deleted the
+// port.  So whoever made the state can tell from it whether code of the
+// link may still run (the control library is not unloaded before).
 class clsComm : public std::enable_shared_from_this<clsComm> {
 public:
-    static std::shared_ptr<clsComm> create(ControlState& state, CommListener* listener = nullptr);
+    static std::shared_ptr<clsComm> create(std::shared_ptr<ControlState> state, CommListener* listener = nullptr);
     ~clsComm();
     clsComm(const clsComm&) = delete;
     clsComm& operator=(const clsComm&) = delete;
@@ -114,6 +120,7 @@ public:
     void SaveXML() { m_log.SaveXML(); }
     void CreateRunDoc() { m_log.CreateRunDoc(); }
     const DialogueLog& dialogueLog() const { return m_log; }
+    DialogueLog& dialogueLog() { return m_log; }
 
     // --- Read-only state ---
     bool isBusy() const { return m_blnBusy; }
@@ -128,7 +135,9 @@ public:
 
     // A passing reply is taken once the line has been quiet this long after
     // it, so that a reply whose first bytes happen to pass the checksum is
-    // not cut short: 10 character times at 19200 baud.
+    // not cut short: 10 character times at 19200 baud.  A reply whose layout
+    // fixes its length (fixedReplyLength) is taken at once when it has that
+    // length and passes; one shorter or longer than that waits for the gap.
     static constexpr double kDefaultQuietGap = 10 * 10.0 / 19200.0;
     void setQuietGap(double seconds) { m_quietGap = seconds; }
     double quietGap() const { return m_quietGap; }
@@ -137,7 +146,7 @@ private:
     struct Private {};
 
 public:
-    clsComm(Private, ControlState& state, CommListener* listener);
+    clsComm(Private, std::shared_ptr<ControlState> state, CommListener* listener);
 
 private:
     struct Exchange {
@@ -170,6 +179,7 @@ private:
             f(*l);
     }
 
+    const std::shared_ptr<ControlState> m_sharedState;  // first: it goes last
     ControlState& m_state;
     DialogueLog m_log;
     CommListener* m_listener = nullptr;

@@ -35,13 +35,6 @@ void set(pugi::xml_node el, const char* name, const QString& value)
     el.append_attribute(name).set_value(value.toUtf8().constData());
 }
 
-pugi::xml_node firstElement(const pugi::xml_node& doc, const char* name)
-{
-    return doc.find_node([name](const pugi::xml_node& n) {
-        return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
-    });
-}
-
 } // namespace
 
 DialogueLog::DialogueLog(ControlState& state) : m_state(state)
@@ -141,7 +134,9 @@ void DialogueLog::UpdateRunDoc(const QString& sResponse, bool bDebug, const Exch
         set(rec, "Screen", screenName());
         set(rec, "Timer", timerText());
         set(rec, "Debug", bDebug ? QStringLiteral("True") : QStringLiteral("False"));
-        pugi::xml_node target = firstElement(m_run, section->name);
+        // The sections are the root's children (the records below them have
+        // no children of their own).
+        pugi::xml_node target = m_run.document_element().child(section->name);
         if (!target)
             throw std::runtime_error("run log section missing");
         target.append_copy(rec);
@@ -161,10 +156,11 @@ void DialogueLog::UpdateCommandDoc(bool Send, const QString& strBytes, const Exc
         set(rec, "Status", statusName(view.status));
         set(rec, "Screen", screenName());
         set(rec, "Timer", timerText());
-        pugi::xml_node root = firstElement(m_commands, "VelmoranCommands");
-        if (!root)
+        pugi::xml_node root = m_commands.document_element();
+        if (std::strcmp(root.name(), "VelmoranCommands") != 0)
             throw std::runtime_error("command log root missing");
         root.append_copy(rec);
+        ++m_unsavedCommands;
         SaveCommandDoc();
     } catch (const std::exception& e) {
         report("UpdateCommandDoc", QString::fromUtf8(e.what()));
@@ -183,6 +179,8 @@ void DialogueLog::CreateCommandDoc()
 {
     m_commands.reset();
     m_commands.append_child("VelmoranCommands");
+    m_commandFile.reset();
+    m_unsavedCommands = 0;
 }
 
 QString DialogueLog::runPath() const
@@ -207,7 +205,9 @@ void DialogueLog::SaveXML()
 void DialogueLog::SaveCommandDoc()
 {
     QString error;
-    if (!saveXmlAtomically(m_commands, commandPath(), false, &error))
+    if (m_commandFile.write(m_commands, m_unsavedCommands, commandPath(), &error))
+        m_unsavedCommands = 0;
+    else
         report("SaveCommandDoc", error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control_state.h"
+#include "growing_xml_file.h"
 
 #include <pugixml.hpp>
 
@@ -16,7 +17,10 @@ struct ExchangeView {
 // The two logs of the dialogue with the mixer, kept for service:
 // commanddoc.xml (every frame sent and every state of a reply being
 // collected) and rundoc.xml (replies to seven status and data commands, by
-// command).  Records are made only in service mode (g_Admin).
+// command).  Records are made only in service mode (g_Admin).  The command
+// log is on disk after every record; a record costs the same however long
+// the log has grown (only the new records are written).  The run log is
+// written whole, when asked.
 class DialogueLog {
 public:
     explicit DialogueLog(ControlState& state);
@@ -49,6 +53,8 @@ private:
     ControlState& m_state;
     pugi::xml_document m_run;
     pugi::xml_document m_commands;
+    GrowingXmlFile m_commandFile;
+    std::size_t m_unsavedCommands = 0;  // records of the command log not yet on disk
 };
 
 } // namespace vlm::ctl

@@ -29,6 +29,20 @@ bool VerifyChecksum(Bytes& buf)
     return CalculateLRC(buf) == buf.back();
 }
 
+std::size_t fixedReplyLength(std::int32_t command)
+{
+    switch (command) {
+    case cReadVersion: return 9;
+    case cReadLastID: return 17;
+    case cGetProgram: return 68;
+    case cMotorStatus:
+    case cStatus:
+    case cStatus2:
+    case cGetDataSet1: return 4;
+    default: return 0;
+    }
+}
+
 void appendBuffer(Bytes& buffer, const Bytes& vInput)
 {
     buffer.insert(buffer.end(), vInput.begin(), vInput.end());

@@ -21,6 +21,14 @@ std::uint8_t CalculateLRC(const Bytes& buf);
 // they are.
 bool VerifyChecksum(Bytes& buf);
 
+// The length of the reply to `command` where the reply's layout ends at a
+// fixed position: the last position the link reads, then the checksum.  The
+// version (positions 3 to 7: 9 bytes), the data of the last mix (3 to 15: 17
+// bytes), the program read back (2 to 66: 68 bytes) and the status, motor
+// status and data set 1 replies (position 2: 4 bytes).  0 for every other
+// command, whose reply length the layouts leave open.
+std::size_t fixedReplyLength(std::int32_t command);
+
 // Appends the bytes just read to the receive buffer, in order.
 void appendBuffer(Bytes& buffer, const Bytes& vInput);
 

@@ -26,21 +26,23 @@ std::uint8_t selectionByte(int value, const char* what)
 
 } // namespace
 
-std::shared_ptr<clsVelmoran> clsVelmoran::create(ControlState& state, VelmoranListener* listener,
+std::shared_ptr<clsVelmoran> clsVelmoran::create(std::shared_ptr<ControlState> state, VelmoranListener* listener,
                                                  std::unique_ptr<clsDisplay> display)
 {
+    if (!state)
+        throw std::invalid_argument("A device model needs the control's state");
     // Not make_shared: the memory goes with the last owner, so a use after
     // that is caught by the sanitizers.
-    return std::shared_ptr<clsVelmoran>(new clsVelmoran(Private{}, state, listener, std::move(display)));
+    return std::shared_ptr<clsVelmoran>(new clsVelmoran(Private{}, std::move(state), listener, std::move(display)));
 }
 
-clsVelmoran::clsVelmoran(Private, ControlState& state, VelmoranListener* listener,
+clsVelmoran::clsVelmoran(Private, std::shared_ptr<ControlState> state, VelmoranListener* listener,
                          std::unique_ptr<clsDisplay> display)
-    : m_state(state), m_listener(listener),
-      m_display(display ? std::move(display) : std::make_unique<clsDisplay>(state))
+    : m_sharedState(std::move(state)), m_state(*m_sharedState), m_listener(listener),
+      m_display(display ? std::move(display) : std::make_unique<clsDisplay>(m_state))
 {
     try {
-        m_comm = clsComm::create(state, this);
+        m_comm = clsComm::create(m_sharedState, this);
     } catch (const std::exception& e) {
         report("Class_Initialize", e);
     }

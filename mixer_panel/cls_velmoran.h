@@ -43,11 +43,13 @@ public:
 // until it returns, and the methods on the stack end quietly once the model
 // is released.  The owner calls release() (the link sends its final
 // commands and closes the port) and then drops its pointer; the destructor
-// releases a model that the owner did not release.
+// releases a model that the owner did not release.  Like the link, the model
+// holds the state it is given until it is gone.
 class clsVelmoran : public CommListener, public std::enable_shared_from_this<clsVelmoran> {
 public:
     // `display` replaces the painter (tests follow the pages with it).
-    static std::shared_ptr<clsVelmoran> create(ControlState& state, VelmoranListener* listener = nullptr,
+    static std::shared_ptr<clsVelmoran> create(std::shared_ptr<ControlState> state,
+                                               VelmoranListener* listener = nullptr,
                                                std::unique_ptr<clsDisplay> display = nullptr);
     ~clsVelmoran() override;
     clsVelmoran(const clsVelmoran&) = delete;
@@ -127,7 +129,8 @@ private:
     struct Private {};
 
 public:
-    clsVelmoran(Private, ControlState& state, VelmoranListener* listener, std::unique_ptr<clsDisplay> display);
+    clsVelmoran(Private, std::shared_ptr<ControlState> state, VelmoranListener* listener,
+                std::unique_ptr<clsDisplay> display);
 
 private:
     // Thrown inside the model when it finds itself released after a wait or
@@ -166,6 +169,7 @@ private:
     QString tr(const char* english) const;
     std::shared_ptr<clsVelmoran> keepAlive() { return weak_from_this().lock(); }
 
+    const std::shared_ptr<ControlState> m_sharedState;  // first: it goes last
     ControlState& m_state;
     VelmoranListener* m_listener = nullptr;
     std::shared_ptr<clsComm> m_comm;       // VlmComm

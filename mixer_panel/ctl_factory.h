@@ -16,7 +16,9 @@ inline constexpr char kCtlVelmoranProgId[] = "VlmCtl.ctlVelmoran";
 inline constexpr char kCtlVelmoranClassId[] = "{48068D3D-0E23-463F-BF4A-4B51C0A540A4}";
 
 // Makes the panels of a control library and counts those alive: the library
-// may be unloaded only when none is.
+// may be unloaded only when none is and nothing of a panel still runs (a
+// member of a deleted panel still waiting, its device model or link, a port
+// not yet deleted: ctlVelmoran::coresInUse).
 class CtlVelmoranMaker {
 public:
     // A new panel for kCtlVelmoranProgId (prepared by `prepare` when given);
@@ -37,7 +39,7 @@ public:
             return nullptr;
         }
     }
-    bool canUnload() const { return *m_live == 0; }
+    bool canUnload() const { return *m_live == 0 && ctlVelmoran::coresInUse() == 0; }
 
 private:
     std::shared_ptr<int> m_live = std::make_shared<int>(0);

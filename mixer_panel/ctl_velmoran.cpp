@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
+#include <atomic>
 #include <cmath>
 
 #ifndef VLMCTL_VERSION
@@ -60,6 +60,34 @@ void LockableComboBox::wheelEvent(QWheelEvent* event)
         event->ignore();
     else
         QComboBox::wheelEvent(event);
+}
+
+// --- The core ---
+
+namespace {
+
+std::atomic<int> g_coresInUse{0};
+
+} // namespace
+
+ctlVelmoran::Core::Counted::Counted()
+{
+    ++g_coresInUse;
+}
+
+ctlVelmoran::Core::Counted::~Counted()
+{
+    --g_coresInUse;
+}
+
+int ctlVelmoran::coresInUse()
+{
+    return g_coresInUse;
+}
+
+std::shared_ptr<ControlState> ctlVelmoran::sharedState() const
+{
+    return std::shared_ptr<ControlState>(m_core, &m_core->state);
 }
 
 // --- The device model's events ---
@@ -109,39 +137,15 @@ ctlVelmoran::ctlVelmoran(QWidget* parent) : QWidget(parent), m_core(std::make_sh
     tabFormula->setCurrentIndex(TabGeneral);
 }
 
-namespace {
-
-// Keeps the core of a deleted panel until the device model and the link
-// have returned from the methods still on the stack (an event of the link,
-// for one, may be waiting when the panel goes).
-void keepUntilReturned(std::shared_ptr<void> core, std::weak_ptr<clsVelmoran> model, std::weak_ptr<clsComm> link)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, core, model, link]() mutable {
-        if (!model.expired() || !link.expired())
-            return;
-        core.reset();
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start();
-}
-
-} // namespace
-
 ctlVelmoran::~ctlVelmoran()
 {
     // A member still waiting ends quietly: the model stops raising events
-    // and its waits end; the core stays with that member.
+    // and its waits end.  The core stays with whatever still runs (a
+    // member, the model, the link) and goes when the last of them returns.
     m_core->events.panel = nullptr;
-    std::weak_ptr<clsVelmoran> model = Velmoran;
-    std::weak_ptr<clsComm> link = Velmoran ? Velmoran->link() : nullptr;
     if (std::shared_ptr<clsVelmoran> owned = std::move(Velmoran))
         owned->release();
     tmrDataSet2.reset();
-    if (!model.expired() || !link.expired())
-        keepUntilReturned(m_core, model, link);
 }
 
 ControlState& ctlVelmoran::state()
@@ -227,7 +231,7 @@ void ctlVelmoran::buildFace()
     tabFormula = named(new QTabWidget(this), "tabFormula");
     place(tabFormula, 0, 3720, 5580, 3495);
     tabFormula->addTab(buildGeneralTab(), QStringLiteral("General"));
-    custom = named(new StepEditor(m_core->state), "custom");
+    custom = named(new StepEditor(sharedState()), "custom");
     tabFormula->addTab(custom, QStringLiteral("Custom Mix"));
     tabFormula->addTab(buildDebugTab(), QStringLiteral("Debug"));
 
@@ -426,7 +430,7 @@ bool ctlVelmoran::startVelmoran()
         // A model that did not connect goes first: it may still hold the port.
         if (std::shared_ptr<clsVelmoran> failed = std::move(Velmoran))
             failed->release();
-        std::shared_ptr<clsVelmoran> model = clsVelmoran::create(m_core->state, &m_core->events);
+        std::shared_ptr<clsVelmoran> model = clsVelmoran::create(sharedState(), &m_core->events);
         call.hold(model);
         Velmoran = model;
         const bool connected = model->startVelmoran(m_core->options->CommPort, lblInstructions, lblStatus);

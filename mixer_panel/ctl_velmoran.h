@@ -95,6 +95,10 @@ public:
     void setTimerFactory(const PanelTimerFactory& factory);
 
     // --- State, for the program's device window and for tests ---
+    // Panels of this library, members still running, device models and
+    // links still alive and closed ports not yet deleted: while there is
+    // one, the library must stay loaded.
+    static int coresInUse();
     bool started() const { return m_Started; }
     bool killed() const;
     const std::shared_ptr<clsVelmoran>& device() const { return Velmoran; }
@@ -157,6 +161,9 @@ protected:
 private:
     struct Core;
     class Call;
+
+    // The shared state, owned with the core.
+    std::shared_ptr<ControlState> sharedState() const;
 
     // Building the face.
     void buildFace();

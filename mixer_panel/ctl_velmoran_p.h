@@ -19,9 +19,18 @@ struct CtlOptions {
 };
 
 // What the panel's members and the device model use besides the widgets.
-// Members that let events run hold it (Call), so that it outlives a panel
-// deleted inside one of their waits.
+// Its owners are the panel, every member while it runs (Call), the device
+// model and the link (through the state, for as long as they live) and a
+// port waiting for its deletion: it goes when the last of them does, and
+// while one is there, code of the library may still run (coresInUse).
 struct ctlVelmoran::Core {
+    // Counts the cores of this library; first, so that it goes last.
+    struct Counted {
+        Counted();
+        ~Counted();
+        Counted(const Counted&) = delete;
+        Counted& operator=(const Counted&) = delete;
+    } counted;
     ErrorReporter err;
     WidgetPrompter prompter;
     ControlState state;

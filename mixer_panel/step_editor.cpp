@@ -74,6 +74,7 @@ void StepList::startDrag(Qt::DropActions /*supportedActions*/)
     mime->setData(QString::fromLatin1(kRowFormat), QByteArray());
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
+    const std::shared_ptr<const void> held = m_held;
     drag->exec(Qt::MoveAction);
 }
 
@@ -130,7 +131,8 @@ QHBoxLayout* pair(QLabel* label, UpDown* upDown)
 
 } // namespace
 
-StepEditor::StepEditor(ControlState& state, QWidget* parent) : QWidget(parent), m_state(state)
+StepEditor::StepEditor(std::shared_ptr<ControlState> state, QWidget* parent)
+    : QWidget(parent), m_sharedState(std::move(state)), m_state(*m_sharedState)
 {
     auto* fraCustom = new QFrame(this);
     fraCustom->setObjectName(QStringLiteral("fraCustom"));
@@ -159,6 +161,7 @@ StepEditor::StepEditor(ControlState& state, QWidget* parent) : QWidget(parent), 
     cmdDelete->setText(QStringLiteral("\u2212"));
     cmdDelete->setToolTip(QStringLiteral("Delete Mix"));
     lstCustom = new StepList(fraCustom);
+    lstCustom->holdWhileDragging(m_sharedState);
     lstCustom->setHeaderLabels({QStringLiteral("Lift RPM"), QStringLiteral("Mix RPM"), QStringLiteral("Time"),
                                 QStringLiteral("Cycles")});
     lstCustom->header()->setSectionResizeMode(QHeaderView::Stretch);
@@ -277,6 +280,7 @@ void StepEditor::cmdAddMix_Click()
         const int cycles = updCustCycles->value();
         const bool invalid = (time == 0 && cycles == 0) || (time > 0 && cycles > 0) || speed == 0 || lift == 0;
         if (invalid) {
+            const std::shared_ptr<ControlState> held = m_sharedState;  // while the box is open
             if (m_state.prompter)
                 m_state.prompter->message(T("Invalid mix parameters"), MsgButtons::OK, MsgIcon::Information,
                                           m_state.appTitle);

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -33,6 +34,8 @@ class StepList : public QTreeWidget {
 public:
     explicit StepList(QWidget* parent = nullptr);
     static const char* const kRowFormat;
+    // Kept while a drag runs (the drag lets events run; the panel may go).
+    void holdWhileDragging(std::shared_ptr<const void> held) { m_held = std::move(held); }
 
 signals:
     void dragStarted();
@@ -43,6 +46,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    std::shared_ptr<const void> m_held;
 };
 
 // The Custom Mix tab: PreGrind and FreeSpin, the step being edited and the
@@ -51,7 +57,9 @@ protected:
 class StepEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit StepEditor(ControlState& state, QWidget* parent = nullptr);
+    // The editor holds the state while it lives, and for as long as a box
+    // or a drag of its own is open.
+    explicit StepEditor(std::shared_ptr<ControlState> state, QWidget* parent = nullptr);
 
     // Shows a CustomMix document: its PreGrind and FreeSpin, and a row for
     // every Mix element, texts as they stand.
@@ -101,6 +109,7 @@ private:
     QString T(const char* english) const;
     void report(const char* procedure, const std::exception& e) const;
 
+    const std::shared_ptr<ControlState> m_sharedState;
     ControlState& m_state;
     QTreeWidgetItem* m_DragItem = nullptr;  // the row being dragged
 };

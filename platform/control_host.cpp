@@ -162,6 +162,10 @@ QWidget* ControlRegistry::createControl(const QString& progId, QWidget* parent, 
         loaded = std::make_shared<Loaded>();
     if (!loaded->factory) {
         loaded->loader = std::make_unique<QPluginLoader>(lib);
+        // Qt keeps plugins in memory for good by default; ours leave when
+        // unloadUnused lets them go (which it does only once nothing of
+        // theirs runs).
+        loaded->loader->setLoadHints(loaded->loader->loadHints() & ~QLibrary::PreventUnloadHint);
         QObject* root = loaded->loader->instance();
         loaded->factory = qobject_cast<ControlFactory*>(root);
         if (!loaded->factory) {

@@ -14,8 +14,10 @@ class QWidget;
 namespace vlm {
 
 // What a control library offers to its host: it makes the controls it
-// registered, by ProgID, and tells whether it may be unloaded (no control of
-// it is alive).  A control library is a Qt plugin whose root object
+// registered, by ProgID, and tells whether it may be unloaded: no control of
+// it is alive and none of its code still runs or waits (a member of a
+// deleted control still on the stack, a wait that lets events run, a
+// connection it still keeps).  A control library is a Qt plugin whose root object
 // implements this interface; its metadata lists its controls:
 //   { "controls": [ { "progId": "Lib.Control", "classId": "{...}" } ] }
 class ControlFactory {
@@ -36,7 +38,8 @@ namespace vlm {
 // to the library file that makes it.  Registering a library reads its
 // metadata (without loading it) and records its controls; creating a
 // control loads the library once and keeps it loaded while any control it
-// made is alive.
+// made is alive; unloadUnused() lets it go (out of memory) once the library
+// agrees.
 class ControlRegistry {
 public:
     // `file` defaults to controls.json in the program folder.
@@ -63,7 +66,8 @@ public:
     int liveControls() const;
     bool isLoaded(const QString& libraryPath) const;
     // Unloads every loaded library whose controls are all gone and which
-    // agrees to it.  Returns how many were unloaded.
+    // agrees to it (canUnload).  Returns how many were unloaded.  Call it from
+    // the program's own loop, not from inside a control's call.
     int unloadUnused();
 
     QString file() const { return m_file; }

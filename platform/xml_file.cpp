@@ -37,6 +37,13 @@ QString xmlText(const pugi::xml_node& node)
     return QString::fromUtf8(writer.out);
 }
 
+QByteArray xmlNodeBytes(const pugi::xml_node& node, unsigned depth)
+{
+    ByteArrayWriter writer;
+    node.print(writer, "\t", pugi::format_indent, pugi::encoding_utf8, depth);
+    return writer.out;
+}
+
 bool saveXmlAtomically(const pugi::xml_document& doc, const QString& path, bool declaration,
                        QString* error)
 {

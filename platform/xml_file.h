@@ -15,6 +15,10 @@ QByteArray xmlToBytes(const pugi::xml_document& doc, bool declaration = false, b
 // added white space (the form a document is kept in when stored as text).
 QString xmlText(const pugi::xml_node& node);
 
+// The text of one node as xmlToBytes writes it (indented) at nesting depth
+// `depth` of its document.
+QByteArray xmlNodeBytes(const pugi::xml_node& node, unsigned depth);
+
 // Writes the document to `path` through a temporary file and a rename.
 bool saveXmlAtomically(const pugi::xml_document& doc, const QString& path,
                        bool declaration = false, QString* error = nullptr);

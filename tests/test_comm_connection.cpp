@@ -28,7 +28,7 @@ TEST_F(Connection, CreatingALinkResetsTheSharedState)
     state.g_MixType = 9;
     state.g_JarSize = 7;
     state.m_intCurrScreen = 15;
-    auto link = clsComm::create(state);
+    auto link = clsComm::create(sharedState);
     EXPECT_EQ(state.g_MixType, 3);
     EXPECT_EQ(state.g_JarSize, 3);
     EXPECT_EQ(state.m_intCurrScreen, 0);
@@ -118,7 +118,7 @@ TEST_F(Connection, RefusedLogonStillConnects)
     for (const Case& c : {Case{"wrong code", false}, Case{"no answer to the logon", true}}) {
         SCOPED_TRACE(c.name);
         comm->release();
-        comm = clsComm::create(state, &events);
+        comm = clsComm::create(sharedState, &events);
         if (c.silentLogon)
             sim.addFault(Fault::Silent, cProgrammer, 1);
         else
@@ -191,7 +191,7 @@ TEST_F(Connection, AccessCodeComesFromTheSettings)
         state.accessCode = c.setting;
         comm->release();
         const std::size_t reports = err.reports().size();
-        comm = clsComm::create(state, &events);
+        comm = clsComm::create(sharedState, &events);
         EXPECT_EQ(err.reports().size() - reports, c.reported ? 1u : 0u);
         ASSERT_TRUE(start());
         EXPECT_EQ(sim.frames()[sim.frames().size() - 2].data, Bytes(c.sent.begin(), c.sent.end()));
@@ -212,6 +212,39 @@ TEST_F(Connection, ClearBufferSendsOkWithoutTouchingThePanelState)
     EXPECT_EQ(sim.commands().back(), cOK);
     EXPECT_EQ(state.g_VlmCommand, cEsc);
     EXPECT_TRUE(events.events.isEmpty());  // no mix-timer rule
+}
+
+// An exchange that ends in an exception (the port cannot be opened, the
+// adapter is pulled out under a write) is over: clearBuffer is not refused
+// from then on.
+TEST_F(Connection, AFailedPortLeavesNoExchangeInProgress)
+{
+    ASSERT_TRUE(start());
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void()> mend;
+        bool recovers;
+    };
+    const Case cases[] = {
+        {"the port cannot be opened again", [this] { port->close(); sim.openError = kPortCannotOpen; },
+         [this] { sim.openError = 0; }, true},
+        {"the adapter is pulled out", [this] { sim.unplug(); }, [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fail();
+        const std::size_t reports = err.reports().size();
+        EXPECT_FALSE(comm->SendCommand(cStatus));
+        EXPECT_EQ(err.tags().value(static_cast<qsizetype>(reports)), QStringLiteral("clsComm:SendCommand"));
+        EXPECT_FALSE(comm->isBusy());
+        c.mend();
+        // Tried again, not refused: it goes through or fails with a report.
+        EXPECT_EQ(comm->clearBuffer({}), c.recovers);
+        EXPECT_EQ(err.reports().size(), reports + (c.recovers ? 1u : 2u));
+        EXPECT_FALSE(comm->isBusy());
+    }
+    EXPECT_EQ(sim.commands().back(), cOK);
 }
 
 // The same start over a real serial port: the termios layer on a

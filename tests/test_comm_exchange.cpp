@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 using namespace vlm;
 using namespace vlm::ctl;
 using namespace vlm::test;
@@ -88,6 +90,99 @@ TEST_F(Exchange, RepliesAreAssembledHoweverTheyArrive)
         // Nothing of the reply is left for the next exchange.
         EXPECT_EQ(port->bytesAvailable(), 0);
         EXPECT_TRUE(comm->SendCommand(cReadVersion));
+    }
+    EXPECT_TRUE(err.reports().empty());
+}
+
+// A reply whose layout fixes its length is taken as soon as it is whole;
+// the others wait for the line to stay quiet, as the guard against a
+// passing prefix.  Bytes come in one piece or one at a time at line speed.
+TEST_F(Exchange, RepliesOfAFixedLengthAreTakenAtOnce)
+{
+    const double gap = comm->quietGap();
+    struct Case {
+        std::int32_t command;
+        Bytes data;
+        std::size_t replyBytes;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {cReadVersion, {}, 9, true},  {cReadLastID, {}, 17, true},   {cGetProgram, {}, 68, true},
+        {cStatus, {}, 4, true},       {cStatus2, {}, 4, true},       {cMotorStatus, {}, 4, true},
+        {cGetDataSet1, {}, 4, true},  {cSelectPreSet, {3, 5, 0}, 3, false}, {cGetCurrMix, {}, 6, false},
+    };
+    comm->setStatus(enMount);
+    for (const double byteTime : {0.0, 10.0 / 19200.0}) {
+        sim.timing().byteTime = byteTime;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("command %1, %2").arg(c.command, 0, 16)
+                             .arg(byteTime > 0 ? QStringLiteral("byte by byte") : QStringLiteral("in one piece"))
+                             .toStdString());
+            const double t0 = clock.now();
+            ASSERT_TRUE(comm->SendCommand(c.command, 0, c.data.empty() ? nullptr : &c.data));
+            EXPECT_EQ(sim.lastReplySize, c.replyBytes);
+            const double lastByte = sim.timing().replyDelay + byteTime * static_cast<double>(byteTime > 0 ? c.replyBytes : 0);
+            EXPECT_NEAR(clock.now() - t0, lastByte + (c.fixed ? 0.0 : gap), 1e-9);
+            EXPECT_EQ(port->bytesAvailable(), 0);
+        }
+    }
+    EXPECT_EQ(state.g_HardwareVersion, QStringLiteral("1.23A"));
+    EXPECT_TRUE(err.reports().empty());
+}
+
+// The mend of reply assembly holds for fixed lengths too: a passing prefix
+// is never taken, a reply longer than its layout is taken whole when it
+// comes in one piece; what comes after a reply taken at its length is
+// dropped as stale input before the next command.
+TEST_F(Exchange, PrefixesAndLongerRepliesOfAFixedLength)
+{
+    const double gap = comm->quietGap();
+    const double byteTime = 10.0 / 19200.0;
+    const Bytes version = makeReply(cReadVersion, {0x00, '1', '.', '2', '3', 'A'});
+    // Two more data bytes; only the whole passes.
+    const Bytes longer = makeReply(cReadVersion, {0x00, '1', '.', '2', '3', 'A', 0x07, 0x08});
+    // Two more bytes after a whole version reply; the whole passes as well.
+    Bytes trailing = version;
+    trailing.push_back(0x00);
+    trailing.push_back(static_cast<std::uint8_t>(2 * version.back()));
+    struct Case {
+        const char* name;
+        bool bytewise;
+        std::optional<Bytes> raw;  // else the early passing prefix of a last-mix reply
+        double seconds;            // from the command to the reply taken
+    };
+    const double delay = sim.timing().replyDelay;
+    const Case cases[] = {
+        {"passing prefix, in two pieces", false, std::nullopt, delay + sim.timing().prefixPause},
+        {"passing prefix, byte by byte", true, std::nullopt, delay + 17 * byteTime + sim.timing().prefixPause},
+        {"longer, in one piece", false, longer, delay + gap},
+        {"longer, byte by byte", true, longer, delay + 11 * byteTime + gap},
+        {"trailing bytes, in one piece", false, trailing, delay + gap},
+        {"trailing bytes, byte by byte", true, trailing, delay + 9 * byteTime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.timing().byteTime = c.bytewise ? byteTime : 0.0;
+        state.g_HardwareVersion.clear();
+        events = EventLog{};
+        const double t0 = clock.now();
+        if (c.raw) {
+            sim.scriptRaw(cReadVersion, *c.raw);
+            ASSERT_TRUE(comm->SendCommand(cReadVersion));
+            EXPECT_EQ(state.g_HardwareVersion, QStringLiteral("1.23A"));
+        } else {
+            sim.addFault(Fault::EarlyPrefix, cReadLastID, 1);
+            ASSERT_TRUE(comm->SendCommand(cReadLastID, 0, nullptr, 1));
+            EXPECT_EQ(events.events, QStringList{QStringLiteral("mixDone(doc)")});
+            EXPECT_EQ(resultsValue("PreparationNumber"), QStringLiteral("260"));
+        }
+        EXPECT_NEAR(clock.now() - t0, c.seconds, 1e-9);
+        // The next command, a moment later, is answered as usual.
+        clock.advance(0.01);
+        state.g_HardwareVersion.clear();
+        ASSERT_TRUE(comm->SendCommand(cReadVersion));
+        EXPECT_EQ(state.g_HardwareVersion, QStringLiteral("1.23A"));
+        EXPECT_EQ(sim.lastReplySize, 9u);
     }
     EXPECT_TRUE(err.reports().empty());
 }
@@ -343,7 +438,7 @@ TEST_F(Exchange, UnansweredKeysLeaveTheMixTimerAlone)
 
 TEST_F(Exchange, CommandsWithoutAPortFailAtOnce)
 {
-    auto idle = clsComm::create(state, &events);
+    auto idle = clsComm::create(sharedState, &events);
     const double t0 = clock.now();
     const std::size_t sent = sim.commands().size();
     EXPECT_FALSE(idle->SendCommand(cReadVersion));

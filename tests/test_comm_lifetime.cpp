@@ -66,7 +66,7 @@ TEST_F(Lifetime, OwnerLetsGoInsideAWait)
         SCOPED_TRACE(c.name);
         if (!comm) {
             listener = std::make_unique<EventLog>();
-            comm = clsComm::create(state, listener.get());
+            comm = clsComm::create(sharedState, listener.get());
             ASSERT_TRUE(start());
             weak = comm;
         }

@@ -72,7 +72,7 @@ struct Mix : CommFixture {
     void newLink()
     {
         comm->release();
-        comm = clsComm::create(state);
+        comm = clsComm::create(sharedState);
         panel = std::make_unique<ScriptedPanel>(*comm, pump);
         comm->setListener(panel.get());
     }

@@ -116,7 +116,7 @@ TEST_F(Status, MixingBitAndDataSetsFromStatus2)
 TEST_F(Status, MixingBitBeforeAnyProgramReadBackIsAnError)
 {
     comm->release();
-    auto fresh = clsComm::create(state, &events);
+    auto fresh = clsComm::create(sharedState, &events);
     ASSERT_TRUE(fresh->startVelmoran(1));
     fresh->setStatus(enMount);
     state.g_VlmCommand = cOK;

@@ -5,15 +5,20 @@
 #include "control_fixture.h"
 #include "control_host.h"
 #include "modal.h"
+#include "pty_mixer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 using namespace vlm;
 using namespace vlm::test;
@@ -201,6 +206,10 @@ TEST(ControlLibrary, TheShippedLibraryLoadsAndTellsThatNoMixerIsThere)
 
     ASSERT_TRUE(call(panel, "Kill_Control"));
     delete panel;
+    // The port the link closed is deleted by the event loop; the library
+    // stays until then.
+    EXPECT_EQ(registry.unloadUnused(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(registry.unloadUnused(), 1);
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("VlmCtl-errors.log"))));
     if (old.isEmpty())
@@ -208,5 +217,151 @@ TEST(ControlLibrary, TheShippedLibraryLoadsAndTellsThatNoMixerIsThere)
     else
         qputenv("VELMORAN_COM7", old);
 }
+
+// Unloading: a library stays loaded while any of its code runs or waits,
+// and leaves memory once it has returned.  Each case deletes the panel from
+// inside one kind of wait that lets events run and asks the registry to
+// unload the library there; the library is a copy of its own, so that
+// whether it is still mapped tells whether it was really unloaded.
+namespace {
+
+enum class Wait { KeyCts, StatusPoll, PowerOff, PauseAfterCustomMix, MixDoneHandler, MessageBox };
+
+struct WaitCase {
+    const char* name;
+    Wait wait;
+};
+
+const WaitCase kWaits[] = {
+    {"the_CTS_wait_of_a_key", Wait::KeyCts},
+    {"the_status_poll", Wait::StatusPoll},
+    {"the_two_second_wait_after_power_off", Wait::PowerOff},
+    {"the_pause_after_a_custom_mix", Wait::PauseAfterCustomMix},
+    {"the_programs_mixDone_handler", Wait::MixDoneHandler},
+    {"a_message_box", Wait::MessageBox},
+};
+
+// Whether the process has the file mapped.
+bool mapped(const QString& path)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    EXPECT_TRUE(maps.open(QIODevice::ReadOnly | QIODevice::Text));
+    return QString::fromLocal8Bit(maps.readAll()).contains(QFileInfo(path).canonicalFilePath());
+}
+
+// Receives mixDone by its name and runs what the test says.
+class MixDoneHandler : public QObject {
+    Q_OBJECT
+public:
+    std::function<void()> run;
+public slots:
+    void onMixDone(const QString&, const QString&)
+    {
+        if (run)
+            run();
+    }
+};
+
+class Unload : public ::testing::TestWithParam<WaitCase> {};
+
+} // namespace
+
+TEST_P(Unload, WaitsUntilTheLibrarysCodeHasReturned)
+{
+    const Wait wait = GetParam().wait;
+    const bool shipped = wait == Wait::MessageBox;
+    TempHome home;
+    const QString copy = home.file(QStringLiteral("libvlmctl-copy.so"));
+    ASSERT_TRUE(QFile::copy(shipped ? kShipped : kSimulated, copy));
+    ControlRegistry registry(home.file(QStringLiteral("controls.json")));
+    QString error;
+    ASSERT_TRUE(registry.registerServer(copy, &error)) << error.toStdString();
+    // The shipped library finds no mixer on port 7 and says so in a box.
+    ScopedEnv noPort("VELMORAN_COM7", home.file(QStringLiteral("no-such-port")));
+
+    QWidget deviceWindow;
+    QPointer<QWidget> panel = registry.createControl(kProgId, &deviceWindow, &error);
+    ASSERT_TRUE(panel) << error.toStdString();
+    ASSERT_TRUE(mapped(copy));
+    ControlSim* world = nullptr;
+    if (!shipped) {
+        // A look-up of our own that leaves the registry's load count alone.
+        void* handle = ::dlopen(QFile::encodeName(copy).constData(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(handle, nullptr);
+        const auto worldOf = reinterpret_cast<ControlSim* (*)(const QWidget*)>(::dlsym(handle, "vlmctl_sim_world"));
+        ::dlclose(handle);
+        ASSERT_NE(worldOf, nullptr);
+        world = worldOf(panel);
+    }
+    startUp(panel, shipped ? 7 : 1, false);
+    MixDoneHandler handler;
+    ASSERT_TRUE(QObject::connect(panel, SIGNAL(mixDone(QString,QString)), &handler, SLOT(onMixDone(QString,QString))));
+
+    bool acted = false;
+    int unloadedInside = -1;
+    auto deleteAndUnload = [&] {
+        if (acted || !panel)
+            return;
+        acted = true;
+        delete panel.data();
+        unloadedInside = registry.unloadUnused();
+        EXPECT_TRUE(registry.isLoaded(copy));
+    };
+
+    if (shipped) {
+        auto answer = onModal<QMessageBox>([&](QMessageBox& box) {
+            deleteAndUnload();
+            box.button(QMessageBox::Ok)->click();
+        });
+        ASSERT_TRUE(call(panel, "cmdPower_Click"));
+        EXPECT_TRUE(answer->fired());
+    } else {
+        ASSERT_TRUE(call(panel, "cmdPower_Click"));
+        ASSERT_TRUE(world->sim.loggedOn());
+        const bool custom = wait == Wait::PauseAfterCustomMix;
+        ASSERT_TRUE(QMetaObject::invokeMethod(panel, "setFormulabyXML", Qt::DirectConnection,
+                                              Q_ARG(QString, QString::fromLatin1(custom ? kManual : kPreset))));
+        switch (wait) {
+        case Wait::KeyCts:
+            world->pump.onPump = deleteAndUnload;
+            call(panel, "pressOK");
+            break;
+        case Wait::PowerOff:
+            world->pump.onPump = deleteAndUnload;
+            call(panel, "cmdPower_Click");
+            break;
+        case Wait::StatusPoll:
+            // A CTS change in the program's loop polls the mixer's status,
+            // with no member of the panel below.
+            world->pump.onPump = [&] {
+                if (world->pump.depth > 1 && world->sim.phase() == MixerSim::Phase::MainMix)
+                    deleteAndUnload();
+            };
+            break;
+        case Wait::PauseAfterCustomMix: handler.run = [&] { world->pump.onPump = deleteAndUnload; }; break;
+        case Wait::MixDoneHandler: handler.run = deleteAndUnload; break;
+        case Wait::MessageBox: break;
+        }
+        if (!acted) {
+            call(panel, "pressOK");  // the selection or the program goes to the mixer
+            call(panel, "pressOK");  // the jar is mounted
+            world->runUntil([&] { return acted; }, 900.0);
+        }
+        world->pump.onPump = nullptr;
+    }
+    handler.run = nullptr;
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(unloadedInside, 0) << "unloaded while its code was still running";
+
+    // Back in the program's loop, with nothing of the library on the stack.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(registry.liveControls(), 0);
+    EXPECT_EQ(registry.unloadUnused(), 1);
+    EXPECT_FALSE(registry.isLoaded(copy));
+    EXPECT_FALSE(mapped(copy)) << "the library is still in memory";
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlLibrary, Unload, ::testing::ValuesIn(kWaits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #include "test_ctl_host.moc"

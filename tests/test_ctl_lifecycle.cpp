@@ -7,7 +7,6 @@
 #include "twips.h"
 
 #include <QPointer>
-#include <QTest>
 
 using namespace vlm;
 using namespace vlm::ctl;
@@ -409,9 +408,9 @@ TEST_P(Inside, NothingInUseIsDestroyed)
     delete panel.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(world.sim.attached());
-    // A panel deleted while the link's event was still running leaves its
-    // state to be freed once that event has returned.
-    QTest::qWait(120);
+    // The panel's core went with the last of its users (the panel, a member
+    // still waiting, the device model, the link, the closed port).
+    EXPECT_EQ(ctlVelmoran::coresInUse(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, Inside, ::testing::ValuesIn(kInside),

@@ -98,8 +98,9 @@ protected:
     TempHome home;
     ErrorReporter err;
     ScriptedPrompter prompter;
-    ControlState state;
-    StepEditor editor{state};
+    std::shared_ptr<ControlState> sharedState = std::make_shared<ControlState>();
+    ControlState& state = *sharedState;
+    StepEditor editor{sharedState};
 };
 
 } // namespace

@@ -1,12 +1,17 @@
 #include "clock.h"
+#include "comm_fixture.h"
 #include "dialogue_log.h"
 #include "error_reporter.h"
 #include "fakes.h"
+#include "mix_program.h"
 #include "xml_file.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace vlm;
 using namespace vlm::ctl;
@@ -142,4 +147,115 @@ TEST_F(LogFixture, SavesReplaceTheFileWhole)
     EXPECT_EQ(commandFile().trimmed(), QStringLiteral("<VelmoranCommands />"));
     // No temporary files are left behind.
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("commanddoc.xml")});
+}
+
+// A record costs the same however long the log: it is added to the file,
+// which is never written again as a whole while it stays as the log left
+// it; a file changed, removed or unwritable meanwhile is written whole again.
+TEST_F(LogFixture, RecordsAreAddedToTheFileNotRewritten)
+{
+    DialogueLog log(state);
+    const Bytes frame{0xA2, 0xA2};
+    const ExchangeView view{cStatus2, enMixing, &frame};
+    const QString path = home.file("commanddoc.xml");
+    auto inode = [&path] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    auto inStep = [&] { return test::readAll(path) == xmlToBytes(log.commandDoc()); };
+
+    log.DecodeBuffer(frame, true, false, view);
+    const auto file = inode();
+    for (int i = 0; i < 500; ++i)
+        log.DecodeBuffer(frame, i % 2 == 0, false, view);
+    EXPECT_EQ(inode(), file) << "the file was written whole again";
+    EXPECT_TRUE(inStep());
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool unwritable;
+    };
+    const Case cases[] = {
+        {"removed", [&] { QFile::remove(path); }, false},
+        {"cut short", [&] { test::writeAll(path, test::readAll(path).left(300)); }, false},
+        {"replaced by a shorter log", [&] { test::writeAll(path, "<VelmoranCommands />\n"); }, false},
+        {"replaced by a folder", [&] { QFile::remove(path); QDir().mkdir(path); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const qsizetype reports = err.tags().size();
+        log.DecodeBuffer(frame, true, false, view);
+        if (c.unwritable) {
+            EXPECT_EQ(err.tags().mid(reports), QStringList{QStringLiteral("clsComm:SaveCommandDoc")});
+            QDir().rmdir(path);
+            log.DecodeBuffer(frame, false, false, view);
+        }
+        EXPECT_TRUE(inStep());
+        // And from there on records are added again.
+        const auto again = inode();
+        log.DecodeBuffer(frame, true, false, view);
+        EXPECT_EQ(inode(), again);
+        EXPECT_TRUE(inStep());
+    }
+    pugi::xml_document onDisk;
+    ASSERT_TRUE(loadXmlFile(onDisk, path));
+    EXPECT_EQ(std::distance(onDisk.document_element().begin(), onDisk.document_element().end()), 1 + 500 + 2 * 4 + 1);
+}
+
+namespace {
+
+using CommandLogSession = test::CommFixture;
+
+} // namespace
+
+// A session with the mixer in service mode writes the command log that the
+// log wrote when every record rewrote the file (captured then), and the file
+// holds every record after every exchange.
+TEST_F(CommandLogSession, WritesTheSameFileAsEver)
+{
+    using test::Fault;
+    state.g_Admin = true;
+    comm->setQuietGap(0.0);  // the times written do not hang on the gap
+    const std::function<void()> steps[] = {
+        [&] { EXPECT_TRUE(start()); },
+        [&] {
+            sim.addFault(Fault::Split, cStatus, 1);
+            comm->setStatus(enMixing);
+            EXPECT_TRUE(comm->SendCommand(cStatus));
+        },
+        [&] { EXPECT_TRUE(comm->SendCommand(cStatus2)); },
+        [&] { EXPECT_TRUE(comm->SendCommand(cSelectPreSet, 0, Bytes{0, 4, 15})); },
+        [&] { EXPECT_TRUE(comm->SendCommand(cSetProgram, 0, encodeProgram(2, 1, {{25, 50, 30, 0}}))); },
+        [&] { EXPECT_TRUE(comm->SendCommand(cGetProgram)); },
+        [&] {
+            sim.addFault(Fault::Split, cReadLastID, 1);
+            EXPECT_TRUE(comm->SendCommand(cReadLastID, 0, nullptr, 1));
+        },
+        [&] {
+            sim.addFault(Fault::Stale, cMotorStatus, 1);
+            comm->setStatus(enMount);
+            EXPECT_TRUE(comm->SendCommand(cMotorStatus));
+            clock.advance(0.1);
+        },
+        [&] {
+            sim.addFault(Fault::BadChecksum, cStatus2, 1);
+            EXPECT_FALSE(comm->SendCommand(cStatus2));
+        },
+        [&] {
+            state.m_intCurrScreen = 7;
+            EXPECT_TRUE(comm->SendCommand(cGetDataSet1));
+        },
+        [&] { comm->release(); },
+    };
+    const QString path = home.file("commanddoc.xml");
+    for (const auto& step : steps) {
+        step();
+        EXPECT_EQ(test::readAll(path), xmlToBytes(comm->dialogueLog().commandDoc()));
+    }
+    const QByteArray before = test::readAll(QStringLiteral(TEST_DATA_DIR "/commanddoc-session.xml"));
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(test::readAll(path)), QString::fromUtf8(before));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(' ')).toStdString();
 }

@@ -106,13 +106,15 @@ struct SimBench {
     MixerSim sim;
     SimPump pump;
     ScriptedPrompter prompter;
-    ctl::ControlState state;
+    // Links and device models share the ownership of the state.
+    std::shared_ptr<ctl::ControlState> sharedState = std::make_shared<ctl::ControlState>();
+    ctl::ControlState& state = *sharedState;
     SimPort* port = nullptr;  // the last port a link made
 };
 
 class CommFixture : public ::testing::Test, protected SimBench {
 protected:
-    CommFixture() { comm = ctl::clsComm::create(state, &events); }
+    CommFixture() { comm = ctl::clsComm::create(sharedState, &events); }
 
     ~CommFixture() override
     {

@@ -66,7 +66,7 @@ protected:
     // Power on: a new device model connects and shows sStartUp.
     bool powerOn()
     {
-        model = ctl::clsVelmoran::create(state, &listener, std::make_unique<RecordingDisplay>(state, painted));
+        model = ctl::clsVelmoran::create(sharedState, &listener, std::make_unique<RecordingDisplay>(state, painted));
         weakModel = model;
         return model->startVelmoran(1, upper, lower);
     }

@@ -19,7 +19,7 @@ struct PtyLink {
         state.prompter = &prompter;
         state.folder = home.path();
         state.fillNameTables();
-        link = ctl::clsComm::create(state);
+        link = ctl::clsComm::create(sharedState);
     }
 
     TempHome home;
@@ -28,7 +28,8 @@ struct PtyLink {
     MixerSim sim;
     PtyMixer server;
     ScopedEnv env;
-    ctl::ControlState state;
+    std::shared_ptr<ctl::ControlState> sharedState = std::make_shared<ctl::ControlState>();
+    ctl::ControlState& state = *sharedState;
     std::shared_ptr<ctl::clsComm> link;
 };
 
