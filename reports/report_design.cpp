@@ -40,6 +40,13 @@ Field& Section::box(const QString& name, TwipsRect rect)
     return m_fields.back();
 }
 
+Field& Section::barcode(const QString& name, TwipsRect rect)
+{
+    Field& f = box(name, rect);
+    f.kind = FieldKind::Barcode;
+    return f;
+}
+
 Field* Section::find(const QString& name)
 {
     for (Field& f : m_fields) {

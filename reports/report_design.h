@@ -15,11 +15,12 @@
 
 namespace vlm::reports {
 
-enum class FieldKind { Text, Line, Box };
+enum class FieldKind { Text, Line, Box, Barcode };
 
 // One field of a section.  Text fields (the designs' labels and text boxes
 // alike) use rect, text and the style; a line runs from (x1, y1) to (x2, y2);
-// a box uses rect, outline and fill.  Positions are within the section.
+// a box uses rect, outline and fill; a bar code prints its text as Code 39
+// bars across rect (barcode39.h).  Positions are within the section.
 struct Field {
     QString name;
     FieldKind kind = FieldKind::Text;
@@ -68,6 +69,7 @@ public:
                 Align align = Align::Left);
     Field& line(const QString& name, int x1, int y1, int x2, int y2, int weight = 1);
     Field& box(const QString& name, TwipsRect rect);
+    Field& barcode(const QString& name, TwipsRect rect);
     // Makes the section present with that height.
     void use(int sectionHeight)
     {

@@ -1,5 +1,7 @@
 #include "report_engine.h"
 
+#include "barcode39.h"
+
 #include <stdexcept>
 
 namespace vlm::reports {
@@ -34,6 +36,10 @@ void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& 
         case FieldKind::Box:
             items.emplace_back(BoxItem{{x0 + f.rect.left, y0 + f.rect.top, f.rect.width, f.rect.height},
                                        f.outline, f.weight, f.fill});
+            break;
+        case FieldKind::Barcode:
+            for (const TwipsRect& bar : code39Bars(f.text, f.rect))
+                items.emplace_back(BoxItem{{x0 + bar.left, y0 + bar.top, bar.width, bar.height}, false, 1, kBlack});
             break;
         }
     }

@@ -73,7 +73,7 @@ void paintText(QPainter& painter, const TextItem& t, Fonts& fonts)
         const Fonts::Entry& f = fonts.get(t.font, painter);
         painter.setFont(f.font);
         painter.setPen(Qt::black);
-        int flags = Qt::AlignTop;
+        int flags = Qt::AlignTop | Qt::TextExpandTabs;
         flags |= t.align == Align::Center ? Qt::AlignHCenter : t.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
         const bool wraps = r.height() >= 2 * f.lineSpacing;
         flags |= wraps ? Qt::TextWordWrap : Qt::TextSingleLine;
