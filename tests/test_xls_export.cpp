@@ -146,7 +146,8 @@ TEST(XlsExport, ALargeSheetReadsBackWhole)
     EXPECT_EQ(book[QStringLiteral("nrows")].toInt(), rows);
     const QJsonArray cells = book[QStringLiteral("cells")].toArray();
     ASSERT_EQ(cells.size(), 3 * rows);
-    for (int i : {0, 1, 2999, rows - 1}) {
+    // The shared strings run over many records, some split inside a string.
+    for (int i = 0; i < rows; ++i) {
         EXPECT_EQ(cells[3 * i].toArray(), cell(i, 0, "text", QStringLiteral("Chemical %1").arg(i), "General"));
         EXPECT_EQ(cells[3 * i + 1].toArray(), cell(i, 1, "number", i + 0.25, "0.000"));
         EXPECT_EQ(cells[3 * i + 2].toArray(), cell(i, 2, "text", QStringLiteral("Lot Ω-%1").arg(i), "General"));
