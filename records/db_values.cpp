@@ -1,6 +1,7 @@
 #include "db_values.h"
 
 #include "error_reporter.h"
+#include "number_format.h"
 #include "xml_file.h"
 
 #include <cmath>
@@ -135,18 +136,7 @@ QString Money::toString() const
 
 QString Money::format(const QString& symbol, const QLocale& locale) const
 {
-    const quint64 cents = (magnitude(m_raw) + 50) / 100;
-    const QString whole = QString::number(cents / 100);
-    QString grouped;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += locale.groupSeparator();
-        grouped += whole[i];
-    }
-    const QString number = grouped + locale.decimalPoint()
-        + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-    const QString sign = (m_raw < 0 && cents != 0) ? locale.negativeSign() : QString();
-    return symbol + QLatin1Char(' ') + sign + number;
+    return formatMoney(*this, symbol, MoneyPattern::Views, locale);
 }
 
 Money Money::operator*(double factor) const

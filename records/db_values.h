@@ -56,9 +56,9 @@ public:
     // The ordinary text form: no trailing zeros, '.' as separator ("12.5",
     // "0", "-3.0001").
     QString toString() const;
-    // The display form of amounts: the currency symbol followed by the amount
-    // as " ###,##0.00" in `locale` (rounded to cents, halves away from zero),
-    // e.g. "$ 1,234.50".
+    // The display form of amounts in the views: the currency symbol followed by
+    // the amount as " ###,##0.00" in `locale` (rounded to cents, halves away
+    // from zero), e.g. "$ 1,234.50"; the other forms are in number_format.h.
     QString format(const QString& symbol, const QLocale& locale = QLocale()) const;
 
     // Multiplies and rounds to the nearest ten-thousandth; overflow is an error.

@@ -1,0 +1,16 @@
+#pragma once
+
+// Code 39 bar codes: the bars of a text (between the start and stop
+// characters) spread over a box, three modules to a wide element.  Letters
+// are taken as capitals; characters the code does not hold (anything but
+// capitals, digits and "-. $/+%") are left out.
+
+#include "report_page.h"
+
+#include <vector>
+
+namespace vlm::reports {
+
+std::vector<TwipsRect> code39Bars(const QString& text, const TwipsRect& box);
+
+} // namespace vlm::reports

@@ -1,0 +1,72 @@
+#include "preview_presenter.h"
+
+#include "report_painter.h"
+#include "twips.h"
+#include "xls_export.h"
+
+#include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QWidget>
+
+namespace vlm::reports {
+
+QString resolvePrinterName(const QString& wanted, const QStringList& installed, const QString& systemDefault)
+{
+    return !wanted.isEmpty() && installed.contains(wanted) ? wanted : systemDefault;
+}
+
+PreviewPresenter::PreviewPresenter(QWidget* parent) : m_parent(parent) {}
+
+PreviewPresenter::~PreviewPresenter() = default;
+
+void PreviewPresenter::preview(std::shared_ptr<const RenderedReport> report, const PreviewSettings& settings)
+{
+    auto* dialog = new QPrintPreviewDialog(m_parent);
+    dialog->setObjectName(QStringLiteral("ReportPreview"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setWindowTitle(settings.caption);
+
+    QPrinter* printer = dialog->printer();
+    const QString name = resolvePrinterName(settings.printerName, QPrinterInfo::availablePrinterNames(),
+                                            QPrinterInfo::defaultPrinterName());
+    if (!name.isEmpty())
+        printer->setPrinterName(name);
+    printer->setFullPage(true);
+    printer->setDocName(settings.caption);
+
+    // The dialog owns the pages through this connection: they go with it.
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [report](QPrinter* target) { printReport(*report, *target); });
+
+    if (settings.window.sized) {
+        QScreen* screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            dialog->resize(int(area.width() * settings.window.widthOfScreen),
+                           int(area.height() * settings.window.heightOfScreen));
+            dialog->move(dialog->x(), area.top() + twipsToPixels(settings.window.top, Qt::Vertical, m_parent));
+        }
+    }
+    m_previews.append(dialog);
+    dialog->show();
+}
+
+bool PreviewPresenter::exportSpreadsheet(const RenderedReport& report, const QString& path, QString* error)
+{
+    return exportXlsFile(report, path, error);
+}
+
+QList<QPrintPreviewDialog*> PreviewPresenter::openPreviews() const
+{
+    QList<QPrintPreviewDialog*> out;
+    m_previews.removeIf([](const QPointer<QPrintPreviewDialog>& p) { return p.isNull(); });
+    for (const auto& p : m_previews)
+        out.append(p.data());
+    return out;
+}
+
+} // namespace vlm::reports

@@ -1,0 +1,45 @@
+#pragma once
+
+// The command table of the print and export tools: which view's print
+// procedure a tool calls, with which export flag, which report it makes,
+// which cancel flag it reads, which printer the report is given and the file
+// an export writes into the program folder.
+
+#include <QString>
+
+#include <vector>
+
+namespace vlm::reports {
+
+enum class CancelFlag { None, Label, Report };
+
+enum class PrinterChoice {
+    DefPrinter,            // the DefPrinter setting, named before the input member runs
+    DefPrinterAfterInput,  // the DefPrinter setting, named after the input member
+    SystemDefault,         // no printer named: the system's default printer
+};
+
+struct ReportCommand {
+    QString view;        // the view that owns the print procedure
+    QString tool;        // the print tool; its export twin is this followed by "x"; empty for the make road
+    QString procedure;   // the print procedure
+    QString report;      // the report design
+    QString exportFile;  // in the program folder; empty when the command only previews
+    CancelFlag cancelFlag = CancelFlag::None;
+    PrinterChoice printer = PrinterChoice::DefPrinter;
+
+    // The tag of its error reports: "<view>:<procedure>".
+    QString tag() const { return view + QLatin1Char(':') + procedure; }
+};
+
+const std::vector<ReportCommand>& reportCommands();
+
+// The command of a view's print or export tool (`tool` as clicked); null
+// when the view has no such tool.  `exportFlag` tells which of the twins it
+// was.
+const ReportCommand* findReportCommand(const QString& view, const QString& tool, bool* exportFlag = nullptr);
+// The command of a view's print procedure (the make road's worksheet is
+// "makeFormula" of "frmCurrFormula" and of "frmInitials").
+const ReportCommand* findReportProcedure(const QString& view, const QString& procedure);
+
+} // namespace vlm::reports

@@ -1,0 +1,178 @@
+#include "report_painter.h"
+
+#include "save_file.h"
+
+#include <QBuffer>
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <map>
+
+namespace vlm::reports {
+
+namespace {
+
+QColor colour(Rgb rgb)
+{
+    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
+QRect rectOf(const TwipsRect& r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+// Fonts in twips: a point is 20 twips.
+class Fonts {
+public:
+    struct Entry {
+        QFont font;
+        int lineSpacing = 0;
+    };
+    const Entry& get(const FontSpec& spec, QPainter& painter)
+    {
+        const Key key{spec.family, int(spec.points * 100 + 0.5), spec.bold, spec.italic};
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end()) {
+            QFont f(spec.family);
+            f.setPixelSize(std::max(1, int(spec.points * kTwipsPerPoint + 0.5)));
+            f.setBold(spec.bold);
+            f.setItalic(spec.italic);
+            painter.setFont(f);
+            it = m_fonts.emplace(key, Entry{f, painter.fontMetrics().lineSpacing()}).first;
+        }
+        return it->second;
+    }
+
+private:
+    using Key = std::tuple<QString, int, bool, bool>;
+    std::map<Key, Entry> m_fonts;
+};
+
+QPen pen(int weight)
+{
+    QPen p(Qt::black);
+    p.setWidth(std::max(1, weight) * kTwipsPerPixel);
+    p.setJoinStyle(Qt::MiterJoin);
+    return p;
+}
+
+// Text keeps this distance from the sides of its box.
+constexpr int kTextPadding = 30;
+
+void paintText(QPainter& painter, const TextItem& t, Fonts& fonts)
+{
+    const QRect r = rectOf(t.rect);
+    if (t.background)
+        painter.fillRect(r, colour(*t.background));
+    if (!t.text.isEmpty()) {
+        const Fonts::Entry& f = fonts.get(t.font, painter);
+        painter.setFont(f.font);
+        painter.setPen(Qt::black);
+        int flags = Qt::AlignTop | Qt::TextExpandTabs;
+        flags |= t.align == Align::Center ? Qt::AlignHCenter : t.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
+        const bool wraps = r.height() >= 2 * f.lineSpacing;
+        flags |= wraps ? Qt::TextWordWrap : Qt::TextSingleLine;
+        // A one-line box shows its whole line even where the line is a
+        // little taller than the box.
+        const QRect clip = wraps ? r : QRect(r.left(), r.top(), r.width(), std::max(r.height(), f.lineSpacing));
+        painter.save();
+        painter.setClipRect(clip);
+        painter.drawText(r.adjusted(kTextPadding, 0, -kTextPadding, 0), flags, t.text);
+        painter.restore();
+    }
+    if (t.framed) {
+        painter.setPen(pen(1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+    }
+}
+
+void paintAll(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report, double scale)
+{
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        paintPage(painter, report.pages[i]);
+        painter.restore();
+    }
+}
+
+QPageLayout layoutFor(const RenderedReport& report)
+{
+    const int w = report.pages.empty() ? 12240 : report.pages.front().width;
+    const int h = report.pages.empty() ? 15840 : report.pages.front().height;
+    const QPageSize size(QSizeF(w / 1440.0, h / 1440.0), QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const RenderedPage& page)
+{
+    Fonts fonts;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const PageItem& item : page.items) {
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+            paintText(painter, *t, fonts);
+        } else if (const auto* l = std::get_if<LineItem>(&item)) {
+            painter.setPen(pen(l->weight));
+            painter.drawLine(l->x1, l->y1, l->x2, l->y2);
+        } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+            painter.setPen(b->outline ? pen(b->weight) : QPen(Qt::NoPen));
+            painter.setBrush(b->fill ? QBrush(colour(*b->fill)) : QBrush(Qt::NoBrush));
+            painter.drawRect(rectOf(b->rect));
+            painter.setBrush(Qt::NoBrush);
+        }
+    }
+}
+
+bool printReport(const RenderedReport& report, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutFor(report));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    paintAll(painter, printer, report, printer.resolution() / 1440.0);
+    return painter.end();
+}
+
+bool writePdf(const RenderedReport& report, QIODevice& out, QString* error)
+{
+    QPdfWriter writer(&out);
+    writer.setResolution(1440);  // one device unit is one twip
+    writer.setPageLayout(layoutFor(report));
+    writer.setCreator(QStringLiteral("Velmoran"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("The PDF could not be started.");
+        return false;
+    }
+    paintAll(painter, writer, report, 1.0);
+    if (!painter.end()) {
+        if (error)
+            *error = out.errorString().isEmpty() ? QStringLiteral("The PDF could not be written.") : out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writePdfFile(const RenderedReport& report, const QString& path, QString* error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!writePdf(report, buffer, error))
+        return false;
+    return saveFileAtomically(path, bytes, error);
+}
+
+} // namespace vlm::reports

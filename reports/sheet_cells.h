@@ -1,0 +1,30 @@
+#pragma once
+
+// The visible text items of rendered pages as spreadsheet cells, in reading
+// order: page after page, a row for each distinct top edge on a page (top to
+// bottom), and a column for each distinct left edge in the whole report, so
+// that the items of one column of the report stay in one column of the
+// sheet.  Two items of one row at the same left edge take the next free
+// column.
+
+#include "report_page.h"
+
+#include <optional>
+#include <vector>
+
+namespace vlm::reports {
+
+struct SheetCell {
+    int row = 0;     // from 0
+    int column = 0;  // from 0
+    QString text;
+    std::optional<double> number;  // a numeric item: its value
+    int decimals = 0;
+    bool operator==(const SheetCell&) const = default;
+};
+
+// Cells ordered by row, then column.  Items whose text is empty or blank
+// give no cell.
+std::vector<SheetCell> sheetCells(const RenderedReport& report);
+
+} // namespace vlm::reports

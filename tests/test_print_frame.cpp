@@ -1,0 +1,263 @@
+#include "print_frame.h"
+
+#include "app_fakes.h"
+#include "cls_options.h"
+#include "program_folder.h"
+#include "recording_presenter.h"
+#include "report_fixture.h"
+#include "rpt_formula.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace vlm;
+using namespace vlm::reports;
+
+namespace {
+
+// What the input member does (the label or date dialog inside it).
+enum class Input { Fills, CancelsLabels, CancelsReport, ClearsReport, Throws, FormatThrows };
+
+// A one-line report whose input member acts as told.
+struct StubReport : ReportDesign {
+    StubReport()
+    {
+        caption = QStringLiteral("Stub");
+        detail.use(270);
+        detail.text(QStringLiteral("txt"), {0, 0, 2000, 270});
+    }
+    void setInput(Input what, PrintFlags& flags)
+    {
+        printerAtInput = printerName;
+        switch (what) {
+        case Input::Fills: break;
+        case Input::CancelsLabels: flags.g_LabelPrintCancelled = true; break;
+        case Input::CancelsReport: flags.g_ReportCancelled = true; break;
+        case Input::ClearsReport: flags.g_ReportCancelled = false; break;
+        case Input::Throws: throw NumberedError(3021, QStringLiteral("No current record"));
+        case Input::FormatThrows: m_formatThrows = true; break;
+        }
+        m_rows = 2;
+    }
+    void fetchData(bool& eof) override { eof = m_rows-- <= 0; }
+    void detailFormat() override
+    {
+        if (m_formatThrows)
+            throw NumberedError(91, QStringLiteral("Object variable not set"));
+        detail[QStringLiteral("txt")].setText(QStringLiteral("row"));
+    }
+    void terminate() override { ++*terminated; }
+
+    QString printerAtInput;
+    int* terminated = nullptr;
+    bool m_formatThrows = false;
+    int m_rows = 0;
+};
+
+struct PrintFrameTest : ::testing::Test, test::AppFixture {
+    PrintFrameTest()
+    {
+        ctx.createOptions();
+        ctx.gOptions->setDefPrinter(QStringLiteral("Office Laser"));
+    }
+
+    PrintOutcome print(const char* view, const char* tool, Input input, StubReport** made = nullptr)
+    {
+        bool bExport = false;
+        const ReportCommand* command = findReportCommand(QString::fromLatin1(view), QString::fromLatin1(tool), &bExport);
+        if (!command)
+            command = findReportProcedure(QString::fromLatin1(view), QString::fromLatin1(tool));
+        EXPECT_NE(command, nullptr) << view << " " << tool;
+        return runPrintProcedure(
+            ctx, presenter, flags, *command, bExport,
+            [this, made] {
+                auto r = std::make_unique<StubReport>();
+                r->terminated = &terminated;
+                if (made)
+                    *made = r.get();
+                return r;
+            },
+            feed<StubReport>([this, input](StubReport& r) {
+                printerAtInput = r.printerName;
+                r.setInput(input, flags);
+            }));
+    }
+    QStringList exportFiles() const { return QDir(home.path()).entryList({QStringLiteral("*.xls")}, QDir::Files); }
+
+    test::RecordingPresenter presenter;
+    PrintFlags flags;
+    int terminated = 0;
+    QString printerAtInput;
+};
+
+} // namespace
+
+// The frame as a table: export flag, cancel flag left by the input member,
+// errors inside and after the input member.  Each row also shows what did not
+// happen: no preview, no file, no report, no message.
+TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
+{
+    const struct {
+        const char* name;
+        const char* view;
+        const char* tool;
+        PrintFlags before;
+        Input input;
+        PrintOutcome outcome;
+        bool previewed;
+        QStringList files;
+        QStringList tags;
+    } cases[] = {
+        {"worksheet preview", "frmFormula", "mnuWorksheet", {}, Input::Fills, PrintOutcome::Previewed, true, {}, {}},
+        {"worksheet export", "frmFormula", "mnuWorksheetx", {}, Input::Fills, PrintOutcome::Exported, false,
+         {QStringLiteral("Worksheet.xls")}, {}},
+        {"log sheet export", "frmLog", "mnuFormulaLogx", {}, Input::Fills, PrintOutcome::Exported, false,
+         {QStringLiteral("FormulaLog.xls")}, {}},
+        {"label dialog closed", "frmLog", "mnuLabel", {}, Input::CancelsLabels, PrintOutcome::Cancelled, false, {}, {}},
+        {"label dialog closed, export", "frmPatient", "mnuLabelx", {}, Input::CancelsLabels, PrintOutcome::Cancelled,
+         false, {}, {}},
+        {"labels exported", "frmLog", "mnuLabelx", {}, Input::Fills, PrintOutcome::Exported, false,
+         {QStringLiteral("LogAvery8160.xls")}, {}},
+        {"date dialog cancelled", "frmLog", "mnuJarReportx", {}, Input::CancelsReport, PrintOutcome::Cancelled, false, {},
+         {}},
+        {"a flag left from before is overwritten", "frmPatient", "mnuReport", {true, true}, Input::ClearsReport,
+         PrintOutcome::Previewed, true, {}, {}},
+        {"the worksheet reads no cancel flag", "frmFormula", "mnuWorksheet", {true, true}, Input::Fills,
+         PrintOutcome::Previewed, true, {}, {}},
+        {"error in the input member", "frmLog", "mnuFormulaLog", {}, Input::Throws, PrintOutcome::Failed, false, {},
+         {QStringLiteral("frmLog:printLog")}},
+        {"error in the input member, export", "frmChemical", "mnuReportx", {}, Input::Throws, PrintOutcome::Failed,
+         false, {}, {QStringLiteral("frmChemical:printChemicals")}},
+        {"error while the pages are laid out", "frmLog", "mnuReportx", {}, Input::FormatThrows, PrintOutcome::Failed,
+         false, {}, {QStringLiteral("frmLog:printReport")}},
+        {"the current formula view only previews", "frmCurrFormula", "printFormula", {}, Input::Fills,
+         PrintOutcome::Previewed, true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        flags = c.before;
+        presenter.previews.clear();
+        for (const QString& f : exportFiles())
+            QFile::remove(home.file(f));
+        const std::size_t reportsBefore = err.reports().size();
+        terminated = 0;
+
+        EXPECT_EQ(print(c.view, c.tool, c.input), c.outcome) << c.name;
+        EXPECT_EQ(presenter.previews.size(), c.previewed ? 1u : 0u) << c.name;
+        EXPECT_EQ(exportFiles(), c.files) << c.name;
+        QStringList tags = err.tags().mid(qsizetype(reportsBefore));
+        EXPECT_EQ(tags, c.tags) << c.name;
+        EXPECT_TRUE(prompter.shown.empty()) << c.name;
+        EXPECT_EQ(terminated, 1) << c.name;  // released in every case
+        if (c.previewed) {
+            const auto& shown = presenter.previews.front();
+            EXPECT_EQ(shown.settings.caption, QStringLiteral("Stub"));
+            ASSERT_EQ(shown.report->pages.size(), 1u);
+            EXPECT_EQ(test::pageTexts(shown.report->pages[0]), (QStringList{QStringLiteral("row"), QStringLiteral("row")}));
+        }
+    }
+}
+
+TEST_F(PrintFrameTest, PrinterNamedBeforeOrAfterTheInputOrNotAtAll)
+{
+    const struct {
+        const char* view;
+        const char* tool;
+        QString atInput;
+        QString previewed;
+    } cases[] = {
+        {"frmLog", "mnuFormulaLog", QStringLiteral("Office Laser"), QStringLiteral("Office Laser")},
+        {"frmChemical", "mnuReport", QString(), QStringLiteral("Office Laser")},
+        {"frmPatient", "mnuLabel", QString(), QString()},          // the system's default printer
+        {"frmCurrFormula", "makeFormula", QString(), QString()},  // the make road's worksheet
+        {"frmInitials", "makeFormula", QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        presenter.previews.clear();
+        ASSERT_EQ(print(c.view, c.tool, Input::Fills), PrintOutcome::Previewed) << c.view;
+        EXPECT_EQ(printerAtInput, c.atInput) << c.view << " " << c.tool;
+        EXPECT_EQ(presenter.previews.at(0).settings.printerName, c.previewed) << c.view << " " << c.tool;
+    }
+
+    // Without the settings nothing is created further: reported, no preview.
+    ctx.gOptions.reset();
+    presenter.previews.clear();
+    printerAtInput = QStringLiteral("untouched");
+    EXPECT_EQ(print("frmLog", "mnuFormulaLog", Input::Fills), PrintOutcome::Failed);
+    EXPECT_EQ(printerAtInput, QStringLiteral("untouched"));
+    EXPECT_TRUE(presenter.previews.empty());
+    EXPECT_EQ(err.tags().back(), QStringLiteral("frmLog:printLog"));
+}
+
+// An export that cannot be written is reported and told; the earlier file
+// stays.
+TEST_F(PrintFrameTest, AnExportThatCannotBeWrittenIsToldAndKeepsNothingHalfWritten)
+{
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Worksheet.xls")));
+    EXPECT_EQ(print("frmFormula", "mnuWorksheetx", Input::Fills), PrintOutcome::Failed);
+    EXPECT_TRUE(QFileInfo(home.file(QStringLiteral("Worksheet.xls"))).isDir());
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmFormula:printFormula")});
+    EXPECT_EQ(err.reports().back().extra, home.file(QStringLiteral("Worksheet.xls")));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("The file could not be written:\n")
+                                                  + home.file(QStringLiteral("Worksheet.xls"))));
+    EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(presenter.previews.empty());
+}
+
+TEST_F(PrintFrameTest, TheWorksheetThroughTheFrame)
+{
+    const ReportCommand* command = findReportCommand(QStringLiteral("frmFormula"), QStringLiteral("mnuWorksheetx"));
+    ASSERT_NE(command, nullptr);
+    const PrintOutcome outcome = runPrintProcedure(
+        ctx, presenter, flags, *command, true,
+        [] { return std::make_unique<rptFormula>(test::reportTestContext()); },
+        feed<rptFormula>([](rptFormula& r) { r.setFormula(test::sampleWorksheet(3)); }));
+    ASSERT_EQ(outcome, PrintOutcome::Exported);
+    const QJsonObject book = test::readXls(ProgramFolder::filePath(QStringLiteral("Worksheet.xls")));
+    EXPECT_EQ(book[QStringLiteral("log")].toString(), QString());
+    EXPECT_EQ(book[QStringLiteral("cells")].toArray().first().toArray()[3].toString(),
+              QStringLiteral("Formula Worksheet -- Velmoran"));
+}
+
+TEST(ReportCommands, ToolsFindTheirProcedureAndExportFile)
+{
+    const struct {
+        const char* view;
+        const char* tool;
+        const char* tag;  // null: no such tool
+        bool exportFlag;
+        const char* file;
+    } cases[] = {
+        {"frmFormula", "mnuWorksheet", "frmFormula:printFormula", false, "Worksheet.xls"},
+        {"frmFormula", "mnuWorksheetx", "frmFormula:printFormula", true, "Worksheet.xls"},
+        {"frmCurrFormula", "mnuWorksheet", "frmCurrFormula:printFormula", false, ""},
+        {"frmCurrFormula", "mnuWorksheetx", nullptr, false, ""},
+        {"frmLog", "mnuFormulaLogx", "frmLog:printLog", true, "FormulaLog.xls"},
+        {"frmLog", "mnuLabel", "frmLog:printLabels", false, "LogAvery8160.xls"},
+        {"frmLog", "mnuReportx", "frmLog:printReport", true, "LogReport.xls"},
+        {"frmLog", "mnuJarReport", "frmLog:printJarReport", false, "JarUsage.xls"},
+        {"frmPatient", "mnuLabelx", "frmPatient:printRX", true, "RXLabel.xls"},
+        {"frmPatient", "mnuReport", "frmPatient:printRXReport", false, "RXReport.xls"},
+        {"frmChemical", "mnuReportx", "frmChemical:printChemicals", true, "Chemicals.xls"},
+        {"frmChemical", "mnuLabel", nullptr, false, ""},
+        {"frmLog", "mnuWorksheet", nullptr, false, ""},
+        {"frmLog", "", nullptr, false, ""},
+    };
+    for (const auto& c : cases) {
+        bool exportFlag = !c.exportFlag;
+        const ReportCommand* command =
+            findReportCommand(QString::fromLatin1(c.view), QString::fromLatin1(c.tool), &exportFlag);
+        if (!c.tag) {
+            EXPECT_EQ(command, nullptr) << c.view << " " << c.tool;
+            continue;
+        }
+        ASSERT_NE(command, nullptr) << c.view << " " << c.tool;
+        EXPECT_EQ(command->tag(), QString::fromLatin1(c.tag));
+        EXPECT_EQ(exportFlag, c.exportFlag) << c.tool;
+        EXPECT_EQ(command->exportFile, QString::fromLatin1(c.file));
+    }
+}

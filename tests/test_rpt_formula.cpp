@@ -1,0 +1,155 @@
+#include "rpt_formula.h"
+
+#include "report_engine.h"
+#include "report_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vlm;
+using namespace vlm::reports;
+using vlm::test::findText;
+using vlm::test::pageTexts;
+
+namespace {
+
+using test::sampleWorksheet;
+
+RenderedReport render(const WorksheetData& data, ReportContext context = test::reportTestContext())
+{
+    rptFormula report(std::move(context));
+    report.setFormula(data);
+    return ReportEngine::run(report);
+}
+
+int rowsOn(const RenderedPage& page)
+{
+    return int(pageTexts(page).filter(QRegularExpression(QStringLiteral("^Chemical \\d+$"))).size());
+}
+
+} // namespace
+
+// Letter with margins 360/720: 36 rows fit under the page and group headers
+// of the first page; later pages repeat the page header with the values of
+// the first and end with the pharmacy block.
+TEST(Worksheet, PagesBreakBetweenIngredientRows)
+{
+    const struct {
+        int lines;
+        std::vector<int> rowsPerPage;
+        int footerPage;  // the page of the description and instructions
+    } cases[] = {
+        {0, {0}, 0},
+        {1, {1}, 0},
+        {36, {36, 0}, 1},
+        {40, {36, 4}, 1},
+    };
+    for (const auto& c : cases) {
+        const RenderedReport r = render(sampleWorksheet(c.lines));
+        ASSERT_EQ(r.pages.size(), c.rowsPerPage.size()) << c.lines;
+        for (std::size_t p = 0; p < r.pages.size(); ++p) {
+            const RenderedPage& page = r.pages[p];
+            EXPECT_EQ(rowsOn(page), c.rowsPerPage[p]) << c.lines << " page " << p;
+            // Page header and footer on every page, with the same texts.
+            EXPECT_NE(findText(page, QStringLiteral("Formula Worksheet -- Velmoran")), nullptr);
+            EXPECT_NE(findText(page, QStringLiteral("03-07-24")), nullptr);
+            EXPECT_NE(findText(page, QStringLiteral("Formula Name:  Zinc Oxide Cream 20% Normal")), nullptr);
+            const TextItem* store = findText(page, QStringLiteral("Corner Pharmacy"));
+            ASSERT_NE(store, nullptr);
+            EXPECT_EQ(store->rect.top, 15840 - 720 - 2475 + 810);
+            // The group header on the first page only, the footer once after the last row.
+            EXPECT_EQ(findText(page, QStringLiteral("Quantity to Make")) != nullptr, p == 0);
+            EXPECT_EQ(findText(page, QStringLiteral("Barrier cream")) != nullptr, int(p) == c.footerPage);
+        }
+        if (c.lines > 0) {
+            // The footer comes after the last row.
+            const RenderedPage& footerPage = r.pages[std::size_t(c.footerPage)];
+            const TextItem* lastRow = findText(footerPage, QStringLiteral("Chemical %1").arg(c.lines));
+            if (lastRow)
+                EXPECT_LT(lastRow->rect.top, findText(footerPage, QStringLiteral("Barrier cream"))->rect.top);
+            else
+                EXPECT_NE(findText(r.pages[std::size_t(c.footerPage) - 1], QStringLiteral("Chemical %1").arg(c.lines)),
+                          nullptr);
+        }
+    }
+    // The first page's rows start under the two headers, 270 apart.
+    const RenderedPage page = render(sampleWorksheet(2)).pages[0];
+    EXPECT_EQ(findText(page, QStringLiteral("Chemical 1"))->rect.top, 360 + 915 + 1605);
+    EXPECT_EQ(findText(page, QStringLiteral("Chemical 2"))->rect.top, 360 + 915 + 1605 + 270);
+}
+
+TEST(Worksheet, FieldsShowTheScaledFormula)
+{
+    const RenderedPage page = render(sampleWorksheet(1)).pages[0];
+
+    const TextItem* qty = findText(page, QStringLiteral("250.00"));
+    ASSERT_NE(qty, nullptr);
+    EXPECT_EQ(qty->align, Align::Right);
+    EXPECT_EQ(qty->number, 250.0);
+    EXPECT_EQ(qty->rect, (TwipsRect{360 + 3330, 360 + 915 + 540, 990, 270}));
+    const TextItem* line = findText(page, QStringLiteral("12.500"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->number, 12.5);
+    EXPECT_EQ(line->decimals, 3);
+
+    // Money in the system's currency format; the line cost with two decimals.
+    EXPECT_NE(findText(page, QStringLiteral("$1,234.50")), nullptr);
+    const TextItem* awp = findText(page, QStringLiteral("$2,000.00"));
+    ASSERT_NE(awp, nullptr);
+    EXPECT_TRUE(awp->framed);
+    EXPECT_NE(findText(page, QStringLiteral("$3.13")), nullptr);
+
+    const TextItem* title = findText(page, QStringLiteral("Formula Worksheet -- Velmoran"));
+    EXPECT_EQ(title->background, kSilver);
+    EXPECT_EQ(title->font, (FontSpec{QStringLiteral("Arial"), 15.75, true, false}));
+    EXPECT_NE(findText(page, QStringLiteral("___/___/_____")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral("Springfield, IL     62701")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral("Levigate the zinc oxide, then add the base.")), nullptr);
+    const TextItem* warning = findText(page, QStringLiteral("Appropriate References Should\nBe Consulted.\nSafety And "
+                                                            "Efficacy Of These\nFormulas Are The Responsibility Of\nThe "
+                                                            "Compounding Pharmacist."));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->framed);
+
+    // Lines and boxes: the blanks for lot and supplier on each row, the
+    // initials boxes, the frames of the lot and of the pharmacy block.
+    int lines = 0;
+    int boxes = 0;
+    for (const PageItem& item : page.items) {
+        lines += std::holds_alternative<LineItem>(item);
+        boxes += std::holds_alternative<BoxItem>(item);
+    }
+    EXPECT_EQ(lines, 2 + 2 + 1 + 1);
+    EXPECT_EQ(boxes, 2 + 2);
+}
+
+TEST(Worksheet, CaptionsComeFromTheCatalogueAndUnknownTypesPrintEmpty)
+{
+    ReportContext context = test::reportTestContext();
+    context.T = [](const QString& english) {
+        if (english == QStringLiteral("Worksheet Warning"))
+            return QStringLiteral("Consult the references.");
+        return english == QStringLiteral("Quantity to Make") ? QStringLiteral("Zu machende Menge") : english;
+    };
+    WorksheetData data = sampleWorksheet(0);
+    data.frm_FormType = 12;  // outside the list of types
+    const RenderedPage page = render(data, context).pages[0];
+    EXPECT_NE(findText(page, QStringLiteral("Zu machende Menge")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral("Consult the references.")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral("Formula Name:  Zinc Oxide Cream 20% ")), nullptr);
+
+    data.frm_FormType = -1;
+    EXPECT_NE(findText(render(data).pages[0], QStringLiteral("Formula Name:  Zinc Oxide Cream 20% ")), nullptr);
+}
+
+TEST(Worksheet, RenderingTwiceGivesIdenticalPages)
+{
+    rptFormula report(test::reportTestContext());
+    report.setFormula(sampleWorksheet(40));
+    report.reportStart();
+    EXPECT_TRUE(report.window.sized);
+    EXPECT_EQ(report.window.top, 50);
+    EXPECT_EQ(report.caption, QStringLiteral("Formula Worksheet"));
+    const RenderedReport first = render(sampleWorksheet(40));
+    EXPECT_EQ(first, render(sampleWorksheet(40)));
+    EXPECT_EQ(first.pages.size(), 2u);
+}
