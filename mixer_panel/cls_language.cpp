@@ -43,13 +43,19 @@ clsLanguage::clsLanguage(LanguageBuild build, ErrorReporter* err, QString folder
 {
 }
 
-QString clsLanguage::nameOf(LanguageBuild build, std::int32_t index)
+QString clsLanguage::nameOf(LanguageBuild, std::int32_t index)
 {
     if (index < 0 || index > 7)
         return {};
-    if (index == 7 && build == LanguageBuild::Program)
-        return QStringLiteral("Swiss");
     return QString::fromLatin1(kNames[index]);
+}
+
+QString clsLanguage::earlierFileName(LanguageBuild build, const QString& name)
+{
+    // Earlier versions of the program called language 7 "Swiss".
+    if (build == LanguageBuild::Program && name == QLatin1String(kNames[7]))
+        return QStringLiteral("SwissTranslation.xml");
+    return {};
 }
 
 QString clsLanguage::trimSpaces(const QString& text)
@@ -80,6 +86,11 @@ void clsLanguage::setLanguage(std::int32_t nLanguage, const QString& Translation
             m_path = TranslationPath;
         else
             m_path = folder + QLatin1Char('/') + m_name + QStringLiteral("Translation.xml");
+        // A file kept under the language's earlier name is used until there
+        // is one under its own name, so no translation is lost.
+        if (const QString earlier = earlierFileName(m_build, m_name);
+            !earlier.isEmpty() && !QFileInfo::exists(m_path) && QFileInfo::exists(folder + QLatin1Char('/') + earlier))
+            m_path = folder + QLatin1Char('/') + earlier;
 
         if (QFileInfo::exists(m_path)) {
             // A file that does not parse leaves the catalogue empty; the file

@@ -10,10 +10,11 @@ namespace vlm {
 
 class ErrorReporter;
 
-// The two deliverables build in the same catalogue; they differ in the name of
-// language 7, in whether setLanguage takes a file path, and in the fourth
-// operation (getLanguage in the control library, translationPath in the
-// program; both are available here).
+// The two deliverables build in the same catalogue; they differ in whether
+// setLanguage takes a file path, in the fourth operation (getLanguage in the
+// control library, translationPath in the program; both are available here),
+// and in the program reading language 7 from SwissTranslation.xml, its
+// earlier name, while there is no PolishTranslation.xml.
 enum class LanguageBuild { Control, Program };
 
 // The translation catalogue.  Texts are looked up by their English wording in
@@ -46,8 +47,12 @@ public:
     LanguageBuild build() const { return m_build; }
     const pugi::xml_document& document() const { return m_doc; }
 
-    // The language name of an index in a build; empty for an unknown index.
+    // The language name of an index (the same in both builds); empty for an
+    // unknown index.
     static QString nameOf(LanguageBuild build, std::int32_t index);
+    // The file name a language had in earlier versions of a build, when it
+    // had another one; empty otherwise.
+    static QString earlierFileName(LanguageBuild build, const QString& name);
     // Space-only trimming as the catalogue does it.
     static QString trimSpaces(const QString& text);
 

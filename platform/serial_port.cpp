@@ -45,6 +45,25 @@ QString serialDevicePath(int portNumber)
     return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
 }
 
+bool serialPortExists(int portNumber)
+{
+    const QString path = serialDevicePath(portNumber);
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = path.toLocal8Bit();
+    const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY || errno == EACCES || errno == EPERM;
+    bool exists = ::isatty(fd) == 1;
+    // The kernel keeps a device node for every slot of the serial driver;
+    // a slot without a UART reports the type "unknown".
+    serial_struct ss{};
+    if (exists && ::ioctl(fd, TIOCGSERIAL, &ss) == 0 && ss.type == PORT_UNKNOWN)
+        exists = false;
+    ::close(fd);
+    return exists;
+}
+
 TermiosSerialPort::TermiosSerialPort()
 {
     m_ctsTimer.setInterval(kCtsPollMs);

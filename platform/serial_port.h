@@ -63,6 +63,14 @@ using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;
 // number below 1.
 QString serialDevicePath(int portNumber);
 
+// Whether port number `portNumber` names a serial device that is there: the
+// device of serialDevicePath() is opened for a moment (without waiting for a
+// carrier, without locking it) and closed at once.  A device that another
+// program holds, or that this user may not open, is there; a path that names
+// nothing, something that is not a terminal, or a serial driver's slot
+// without a UART behind it is not.  Never throws.
+bool serialPortExists(int portNumber);
+
 // The serial port on Linux: termios in raw mode, an exclusive open (TIOCEXCL
 // and an flock, so a second opener gets kPortAlreadyOpen), and CTS changes
 // counted by the kernel (TIOCGICOUNT) and read from a short timer; where the

@@ -231,12 +231,14 @@ bool clsOptions::writeFile(QString* error)
     return saveXmlAtomically(m_doc, m_path, false, error);
 }
 
-void clsOptions::saveOptions()
+bool clsOptions::saveOptions()
 {
     QString error;
-    if (!writeFile(&error))
-        m_ctx.gErr->report(QStringLiteral("clsOptions:saveOptions"), QStringLiteral("options.xml not written: ") + error,
-                           QString::number(kFileAccessError));
+    if (writeFile(&error))
+        return true;
+    m_ctx.gErr->report(QStringLiteral("clsOptions:saveOptions"), QStringLiteral("options.xml not written: ") + error,
+                       QString::number(kFileAccessError));
+    return false;
 }
 
 void clsOptions::createNode(const char* parent, const char* name, const char* text)

@@ -28,7 +28,9 @@ public:
     clsOptions(const clsOptions&) = delete;
     clsOptions& operator=(const clsOptions&) = delete;
 
-    void saveOptions();
+    // Writes the settings file; false (after a report) when it could not be
+    // written, the settings in memory being unchanged.
+    bool saveOptions();
 
     qint16 Language();
     void setLanguage(qint16 value);

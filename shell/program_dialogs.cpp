@@ -2,13 +2,32 @@
 
 #include "frm_initials.h"
 #include "frm_make.h"
+#include "dialog_file_chooser.h"
 #include "frm_wizard.h"
 
 #include <QInputDialog>
 
 namespace vlm::app {
 
-void ProgramDialogs::showOptions(AppContext&) {}
+ProgramDialogs::ProgramDialogs()
+    : m_ownChooser(std::make_unique<DialogFileChooser>()),
+      m_chooser(m_ownChooser.get()),
+      m_printers(&frmOptions::installedPrinters)
+{
+}
+
+ProgramDialogs::ProgramDialogs(FileChooser& chooser, frmOptions::PrinterList printers)
+    : m_chooser(&chooser), m_printers(std::move(printers))
+{
+}
+
+ProgramDialogs::~ProgramDialogs() = default;
+
+void ProgramDialogs::showOptions(AppContext& ctx)
+{
+    frmOptions options(ctx, *m_chooser, m_printers);
+    options.exec();
+}
 
 qint16 ProgramDialogs::chooseLanguage(AppContext&)
 {

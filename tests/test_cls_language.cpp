@@ -104,7 +104,7 @@ TEST_F(LanguageFixture, FileNamesOfTheTwoBuilds)
     QDir(home.path()).mkpath(QStringLiteral("custom"));
     const Case cases[] = {
         {LanguageBuild::Control, 7, {}, "PolishTranslation.xml", "Polish"},
-        {LanguageBuild::Program, 7, {}, "SwissTranslation.xml", "Swiss"},
+        {LanguageBuild::Program, 7, {}, "PolishTranslation.xml", "Polish"},
         {LanguageBuild::Program, 4, custom, "RussianTranslation.xml", "Russian"},  // the program ignores the path
         {LanguageBuild::Control, 9, {}, "Translation.xml", ""},
         {LanguageBuild::Control, 5, custom, "custom/SharedTranslation.xml", "Portuguese"},
@@ -116,6 +116,44 @@ TEST_F(LanguageFixture, FileNamesOfTheTwoBuilds)
         EXPECT_TRUE(QFileInfo::exists(file(QString::fromLatin1(c.expectedFile)))) << c.expectedFile;
         EXPECT_EQ(lang.getLanguage(), QString::fromLatin1(c.attribute)) << c.expectedFile;
     }
+}
+
+TEST_F(LanguageFixture, LanguageSevenIsOneLanguageAndItsEarlierFileIsStillRead)
+{
+    for (std::int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(clsLanguage::nameOf(LanguageBuild::Program, i), clsLanguage::nameOf(LanguageBuild::Control, i)) << i;
+    EXPECT_EQ(clsLanguage::nameOf(LanguageBuild::Program, 7), QStringLiteral("Polish"));
+
+    // The program's file of language 7 under its earlier name, with a
+    // translator's work in it: the program reads and extends that file.
+    const QByteArray earlier = "<Translations Language=\"Swiss\">"
+                               "<Translate English=\"Formulas\" Translated=\"Receptury\"/></Translations>";
+    test::writeAll(file(QStringLiteral("SwissTranslation.xml")), earlier);
+    {
+        clsLanguage program(LanguageBuild::Program, &err, home.path());
+        program.setLanguage(7);
+        EXPECT_EQ(program.translationPath(), file(QStringLiteral("SwissTranslation.xml")));
+        EXPECT_EQ(program.translateText(QStringLiteral("Formulas")), QStringLiteral("Receptury"));
+        program.translateText(QStringLiteral("Logs"));
+        EXPECT_TRUE(content(QStringLiteral("SwissTranslation.xml")).contains(QStringLiteral("English=\"Logs\"")));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("PolishTranslation.xml"))));
+
+        // The control given the program's path shares the file.
+        clsLanguage control(LanguageBuild::Control, &err, home.path());
+        control.setLanguage(7, program.translationPath());
+        EXPECT_EQ(control.translateText(QStringLiteral("Formulas")), QStringLiteral("Receptury"));
+    }
+    // A file under the language's own name wins; the earlier one is left alone.
+    test::writeAll(file(QStringLiteral("PolishTranslation.xml")),
+                   "<Translations Language=\"Polish\"><Translate English=\"Formulas\" Translated=\"Formu\xc5\x82y\"/>"
+                   "</Translations>");
+    const QByteArray earlierNow = test::readAll(file(QStringLiteral("SwissTranslation.xml")));
+    clsLanguage program(LanguageBuild::Program, &err, home.path());
+    program.setLanguage(7);
+    EXPECT_EQ(program.translationPath(), file(QStringLiteral("PolishTranslation.xml")));
+    EXPECT_EQ(program.translateText(QStringLiteral("Formulas")), QString::fromUtf8("Formu\xc5\x82y"));
+    EXPECT_EQ(test::readAll(file(QStringLiteral("SwissTranslation.xml"))), earlierNow);
+    EXPECT_TRUE(err.reports().empty());
 }
 
 TEST_F(LanguageFixture, BeforeSetLanguageNothingIsWritten)

@@ -181,7 +181,7 @@ TEST_F(OptionsTest, EveryCharacterRoundTripsThroughTheFile)
     o.setZip(QStringLiteral("SW1A 1AA"));
     o.setDefCurrency(QString::fromUtf8("€"));
     o.setCity(QStringLiteral(" "));
-    o.saveOptions();
+    EXPECT_TRUE(o.saveOptions());
     EXPECT_TRUE(onDisk().contains("<PostalCode>SW1A 1AA</PostalCode>"));
 
     test::AppFixture again;

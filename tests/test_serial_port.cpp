@@ -133,3 +133,23 @@ TEST_F(PtyPort, OpenErrors)
         EXPECT_EQ(openError(9), kPortInvalid);
     }
 }
+
+TEST_F(PtyPort, TheProbeFindsPortsThatAreThere)
+{
+    EXPECT_TRUE(serialPortExists(9));
+
+    // A port another holder has open is there, and the probe leaves the
+    // holder's line as it was.
+    TermiosSerialPort holder;
+    holder.open(9);
+    EXPECT_TRUE(serialPortExists(9));
+    holder.write({0x88, 0x01});
+    EXPECT_EQ(pty.read(1.0), (Bytes{0x88, 0x01}));
+    holder.close();
+
+    EXPECT_FALSE(serialPortExists(0));
+    for (const char* path : {"/dev/no-such-serial-port", "/dev/null"}) {
+        ScopedEnv other("VELMORAN_COM9", QString::fromLatin1(path));
+        EXPECT_FALSE(serialPortExists(9)) << path;
+    }
+}
