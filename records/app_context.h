@@ -27,6 +27,7 @@ class AppContext;
 class clsFormula;
 class clsOptions;
 class clsSearch;
+class SearchDialog;
 
 // The log-initials dialog (frmInitials) as the log records use it: a new one
 // for every finished mix.
@@ -67,6 +68,9 @@ public:
     // (Cancel or the close box).
     virtual QString inputBox(AppContext& ctx, const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;
+    // frmSearchRS: a new pick-list window for one search (cls_search.h).  The
+    // real one is frmSearchRS (frm_search_rs.h, library vlm_records_widgets).
+    virtual std::unique_ptr<SearchDialog> newSearchDialog(AppContext& ctx) = 0;
 };
 
 class AppContext {

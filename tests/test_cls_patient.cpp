@@ -186,10 +186,10 @@ TEST_F(PatientTest, AddRXCrossesTheLogsAmounts)
     EXPECT_TRUE(err.reports().empty());
 
     // Several matches: the pick list; cancelled, nothing is added.
-    auto cancel = pick(0);
+    dialogs.picks = {0};
     QString all = QStringLiteral("?");
     EXPECT_FALSE(p->addRX(all));
-    EXPECT_TRUE(cancel->fired());
+    EXPECT_EQ(dialogs.pickLists.size(), 1u);
     EXPECT_EQ(p->RXs().size(), 3u);
 
     // A patient never stored cannot take a prescription.
