@@ -3,9 +3,12 @@
 // The program-wide objects of the main program that the record store, the
 // shell, the views and the reports share, under the names the rest of the
 // program knows them by: the one database connection (reached through
-// openDB), gOptions, gErr, gLang and gSearch.  The main window creates one
-// AppContext at start-up and keeps it until the program ends.
+// openDB), gOptions, gErr, gLang and gSearch; and the services that tests
+// replace: the clock, the message boxes and the shell's dialogs.  The main
+// window creates one AppContext at start-up and keeps it until the program
+// ends.
 
+#include "clock.h"
 #include "prompter.h"
 
 #include <QSqlDatabase>
@@ -107,10 +110,15 @@ public:
     // A question whose Enter key gives `defaultButton`.
     MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                   MsgResult defaultButton) const;
+    // The local date and time on the context's clock: every date the record
+    // store writes (and the reports print) is taken here.
+    QDateTime now() const { return clock->currentDateTime(); }
 
     ErrorReporter* gErr;
     Prompter* prompter;
     ShellDialogs* dialogs;
+    // The wall clock; tests set a ManualClock.  Never null.
+    const Clock* clock = &SystemClock::instance();
     std::unique_ptr<clsOptions> gOptions;
     std::unique_ptr<clsLanguage> gLang;
     // The connection text of the last opening.

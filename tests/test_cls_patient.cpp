@@ -179,8 +179,7 @@ TEST_F(PatientTest, AddRXCrossesTheLogsAmounts)
     EXPECT_EQ(field("RXs", "rxs_QTY", rxKey).toDouble(), 30.0);
     EXPECT_EQ(field("RXs", "rxs_Cost", rxKey).toLongLong(), 200000);
     EXPECT_EQ(field("RXs", "rxs_Price", rxKey).toLongLong(), 125000);
-    EXPECT_EQ(field("RXs", "rxs_Date", rxKey).toString(),
-              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    EXPECT_EQ(field("RXs", "rxs_Date", rxKey).toString(), QStringLiteral("2025-06-02 00:00:00"));  // the clock's day
     EXPECT_EQ(field("RXs", "rxs_Doctor", rxKey).toString(), QString());
     EXPECT_EQ(count(QStringLiteral("Log")), 3);
     EXPECT_TRUE(err.reports().empty());

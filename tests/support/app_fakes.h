@@ -171,10 +171,16 @@ private:
 };
 
 // A program folder of its own, the error reporter, scripted message boxes,
-// fake dialogs and a context over them.  endProgram only counts.
+// fake dialogs, a clock that stands at 2 June 2025, 09:30 until a test moves
+// it, and a context over them.  endProgram only counts.
 struct AppFixture {
-    AppFixture() { ctx.endProgram = [this] { ++ended; }; }
+    AppFixture()
+    {
+        ctx.clock = &clock;
+        ctx.endProgram = [this] { ++ended; };
+    }
 
+    ManualClock clock{9 * 3600 + 30 * 60, QDate(2025, 6, 2)};
     TempHome home;
     ErrorReporter err;
     ScriptedPrompter prompter;
