@@ -10,8 +10,6 @@
 #include "error_reporter.h"
 #include "fakes.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -54,7 +52,7 @@ public:
     {
         m_shown.push_back(m_list);
         if (m_picks.empty()) {
-            ADD_FAILURE() << "a pick list that the test did not answer: " << m_list.caption.toStdString();
+            failTest("a pick list that the test did not answer: " + m_list.caption.toStdString());
             return;
         }
         const qint64 key = m_picks.front();
@@ -62,7 +60,7 @@ public:
         if (key == 0)
             return;
         if (std::find(m_list.keys.begin(), m_list.keys.end(), key) == m_list.keys.end()) {
-            ADD_FAILURE() << "the pick list has no row with the key " << key;
+            failTest("the pick list has no row with the key " + std::to_string(key));
             return;
         }
         m_id = key;
