@@ -30,14 +30,15 @@ qint64 toKey(const QVariant& value)
     err::raise(err::TypeMismatch, QStringLiteral("not a key: %1").arg(value.toString()));
 }
 
-} // namespace
+}  // namespace
 
 SearchColumn SearchColumn::fromDeclaredType(const QString& name, const QString& declared)
 {
     SearchColumn column;
     column.name = name;
     const QString type = declared.trimmed().toUpper();
-    static const QRegularExpression sized(QStringLiteral("^(?:N?VARCHAR|N?CHAR|CHARACTER|TEXT)\\s*\\(\\s*(\\d+)\\s*\\)$"));
+    static const QRegularExpression sized(
+        QStringLiteral("^(?:N?VARCHAR|N?CHAR|CHARACTER|TEXT)\\s*\\(\\s*(\\d+)\\s*\\)$"));
     const QRegularExpressionMatch match = sized.match(type);
     if (match.hasMatch()) {
         column.kind = Kind::Text;
@@ -79,16 +80,13 @@ QString SearchColumn::display(const QVariant& value, const QString& currencySymb
             const double number = value.toDouble(&ok);
             return ok ? Money::fromDouble(number).format(currencySymbol) : value.toString();
         }
-        case Kind::Boolean:
-            return value.toLongLong() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
-        case Kind::Money:
-            return Money::fromDb(value).toString();
+        case Kind::Boolean: return value.toLongLong() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+        case Kind::Money: return Money::fromDb(value).toString();
         case Kind::Date: {
             const QDateTime when = dateFromDb(value);
             return isNoDate(when) ? QString() : QLocale().toString(when, QLocale::ShortFormat);
         }
-        default:
-            return value.toString();
+        default: return value.toString();
         }
     } catch (const std::exception&) {
         return value.toString();  // shown as stored rather than not at all
@@ -178,4 +176,4 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
     return key;
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -41,8 +41,7 @@ class SearchDialog {
 public:
     virtual ~SearchDialog() = default;
     // The rows to choose from; column 0 holds the key and is not shown.
-    virtual void setRows(const QList<SearchColumn>& columns, const SearchRows& rows,
-                         const QString& currencySymbol) = 0;
+    virtual void setRows(const QList<SearchColumn>& columns, const SearchRows& rows, const QString& currencySymbol) = 0;
     // Places the window's top-left corner (twips on the screen); an edge
     // that is 0, negative or would push the window off the screen is centred
     // (clsSearch::dialogEdge).
@@ -93,4 +92,4 @@ private:
     bool m_succeed = false;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

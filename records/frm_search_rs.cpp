@@ -25,7 +25,7 @@ constexpr int kButtonWidth = 1215;
 constexpr int kTwipsPerChar = 120;
 constexpr int kKeyRole = Qt::UserRole + 1;
 
-} // namespace
+}  // namespace
 
 frmSearchRS::frmSearchRS(AppContext& ctx, QWidget* parent)
     : QDialog(parent),
@@ -49,7 +49,8 @@ frmSearchRS::frmSearchRS(AppContext& ctx, QWidget* parent)
     m_list->viewport()->installEventFilter(this);
 
     for (QPushButton* button : {m_cancel, m_ok})
-        button->setFixedSize(twipsToPixels(kButtonWidth, Qt::Horizontal, this), twipsToPixels(kButtonHeight, Qt::Vertical, this));
+        button->setFixedSize(twipsToPixels(kButtonWidth, Qt::Horizontal, this),
+                             twipsToPixels(kButtonHeight, Qt::Vertical, this));
     m_ok->setDefault(true);
     m_cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &frmSearchRS::cmdOK_Click);
@@ -103,12 +104,17 @@ void frmSearchRS::place(qint32 left, qint32 top)
 {
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
     const auto toTwips = [this](int pixels, Qt::Orientation o) { return pixelsToTwips(pixels, o, this); };
-    const qint32 x = clsSearch::dialogEdge(left, toTwips(width(), Qt::Horizontal), toTwips(screen.width(), Qt::Horizontal));
-    const qint32 y = clsSearch::dialogEdge(top, toTwips(height(), Qt::Vertical), toTwips(screen.height(), Qt::Vertical));
+    const qint32 x =
+        clsSearch::dialogEdge(left, toTwips(width(), Qt::Horizontal), toTwips(screen.width(), Qt::Horizontal));
+    const qint32 y =
+        clsSearch::dialogEdge(top, toTwips(height(), Qt::Vertical), toTwips(screen.height(), Qt::Vertical));
     move(screen.x() + twipsToPixels(x, Qt::Horizontal, this), screen.y() + twipsToPixels(y, Qt::Vertical, this));
 }
 
-int frmSearchRS::charWidth() const { return twipsToPixels(kTwipsPerChar, Qt::Horizontal, this); }
+int frmSearchRS::charWidth() const
+{
+    return twipsToPixels(kTwipsPerChar, Qt::Horizontal, this);
+}
 
 void frmSearchRS::cmdOK_Click()
 {
@@ -142,4 +148,4 @@ bool frmSearchRS::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

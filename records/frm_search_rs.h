@@ -47,4 +47,4 @@ private:
     QVariant m_id;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app
