@@ -149,6 +149,30 @@ TEST_F(OptionsTest, AFirstRunCutShortAtAnyStepIsFinishedByTheNextStart)
     }
 }
 
+// A database that cannot be laid down (here: the disk refuses it halfway)
+// leaves no settings behind, so the next start tries again.
+TEST_F(OptionsTest, AFailedFirstRunWritesNoSettings)
+{
+    clsOptions::setFirstRunProbe([](clsOptions::FirstRunStep step) {
+        if (step == clsOptions::FirstRunStep::SchemaUncommitted)
+            throw DbError(13, QStringLiteral("database or disk is full"));
+    });
+    ctx.createOptions();
+    clsOptions::setFirstRunProbe({});
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsOptions:CreateConfig")});
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("velmoran.db")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file()));
+
+    test::ScriptedPrompter laterPrompter;
+    test::FakeShellDialogs laterDialogs;
+    AppContext later(err, laterPrompter, laterDialogs);
+    later.createOptions();
+    EXPECT_EQ(laterDialogs.wizardShown, 1);
+    EXPECT_TRUE(QFileInfo::exists(file()));
+    EXPECT_TRUE(later.openDB().isOpen());
+    EXPECT_EQ(err.reports().size(), 1u);
+}
+
 // Once the settings exist, a database that has gone is not laid down again:
 // every access says so, as before.
 TEST_F(OptionsTest, ADatabaseGoneAfterTheFirstRunIsReportedNotReplaced)
