@@ -87,7 +87,7 @@ void checkDatabase(const QSqlDatabase& db)
 QString temporaryName(const QFileInfo& target, const QString& id)
 {
     return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + id
-        + QStringLiteral(".new");
+           + QStringLiteral(".new");
 }
 
 void buildSchema(const QString& path, const QString& connectionName, const std::function<void(BuildStep)>& reached)

@@ -77,10 +77,11 @@ TEST_F(ChemicalTest, OpenedChemicalOrABlankOneWithThePlaceholders)
     dialogs.picks = {zinc2, 0};
     EXPECT_EQ(open(0, QStringLiteral("Zinc"))->ChemicalID, zinc2);
     ASSERT_EQ(dialogs.pickLists.size(), 1u);
-    EXPECT_EQ(dialogs.pickLists[0].headers, (QStringList{QStringLiteral("ChemicalID"), QStringLiteral("Name"), QStringLiteral("Units"),
-                                    QStringLiteral("Lot"), QStringLiteral("NDC"), QStringLiteral("Cost"),
-                                    QStringLiteral("AWP"), QStringLiteral("Notes"), QStringLiteral("Form"),
-                                    QStringLiteral("UniqueID"), QStringLiteral("Supplier")}));
+    EXPECT_EQ(dialogs.pickLists[0].headers,
+              (QStringList{QStringLiteral("ChemicalID"), QStringLiteral("Name"), QStringLiteral("Units"),
+                           QStringLiteral("Lot"), QStringLiteral("NDC"), QStringLiteral("Cost"), QStringLiteral("AWP"),
+                           QStringLiteral("Notes"), QStringLiteral("Form"), QStringLiteral("UniqueID"),
+                           QStringLiteral("Supplier")}));
     EXPECT_EQ(open(0, QStringLiteral("Zinc"))->ChemicalID, 0);  // cancelled
     EXPECT_EQ(dialogs.pickLists.size(), 2u);
 }

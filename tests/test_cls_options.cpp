@@ -160,7 +160,8 @@ TEST_F(OptionsTest, AFailedFirstRunWritesNoSettings)
     ctx.createOptions();
     clsOptions::setFirstRunProbe({});
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsOptions:CreateConfig")});
-    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("velmoran.db")).isEmpty());
+    EXPECT_TRUE(
+        QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("velmoran.db")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file()));
 
     test::ScriptedPrompter laterPrompter;
