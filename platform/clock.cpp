@@ -20,6 +20,11 @@ double SystemClock::timeOfDay() const
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
+QDateTime SystemClock::currentDateTime() const
+{
+    return QDateTime::currentDateTime();
+}
+
 SystemClock& SystemClock::instance()
 {
     static SystemClock clock;

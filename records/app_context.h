@@ -3,9 +3,12 @@
 // The program-wide objects of the main program that the record store, the
 // shell, the views and the reports share, under the names the rest of the
 // program knows them by: the one database connection (reached through
-// openDB), gOptions, gErr, gLang and gSearch.  The main window creates one
-// AppContext at start-up and keeps it until the program ends.
+// openDB), gOptions, gErr, gLang and gSearch; and the services that tests
+// replace: the clock, the message boxes and the shell's dialogs.  The main
+// window creates one AppContext at start-up and keeps it until the program
+// ends.
 
+#include "clock.h"
 #include "prompter.h"
 
 #include <QSqlDatabase>
@@ -28,6 +31,7 @@ class AppContext;
 class clsFormula;
 class clsOptions;
 class clsSearch;
+class SearchDialog;
 
 // The log-initials dialog (frmInitials) as the log records use it: a new one
 // for every finished mix.
@@ -78,6 +82,9 @@ public:
     // (Cancel or the close box).
     virtual QString inputBox(AppContext& ctx, const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;
+    // frmSearchRS: a new pick-list window for one search (cls_search.h).  The
+    // real one is frmSearchRS (frm_search_rs.h, library vlm_records_widgets).
+    virtual std::unique_ptr<SearchDialog> newSearchDialog(AppContext& ctx) = 0;
 };
 
 class AppContext {
@@ -114,10 +121,15 @@ public:
     // A question whose Enter key gives `defaultButton`.
     MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                   MsgResult defaultButton) const;
+    // The local date and time on the context's clock: every date the record
+    // store writes (and the reports print) is taken here.
+    QDateTime now() const { return clock->currentDateTime(); }
 
     ErrorReporter* gErr;
     Prompter* prompter;
     ShellDialogs* dialogs;
+    // The wall clock; tests set a ManualClock.  Never null.
+    const Clock* clock = &SystemClock::instance();
     std::unique_ptr<clsOptions> gOptions;
     std::unique_ptr<clsLanguage> gLang;
     // Copies of the mixer panel's lists, made at start-up: formula types by

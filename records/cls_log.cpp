@@ -223,7 +223,7 @@ std::shared_ptr<clsLog> clsLog::addLog(const pugi::xml_document& logFormula, con
             f.makeQuantity(),
             f.frm_JarSize,
             textValue(f.frm_NDC),
-            dateToDb(QDateTime::currentDateTime()),  // when the dialog closed
+            dateToDb(m_ctx->now()),  // when the dialog closed
             textValue(lot),
             textValue(initials),
             textValue(verified),

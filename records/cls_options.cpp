@@ -45,6 +45,18 @@ constexpr Setting kOverrideSpeed{"Pharmacy", "OverrideSpeed", "0"};
 
 constexpr long kFileAccessError = 75;
 
+std::function<void(clsOptions::FirstRunStep)>& firstRunProbe()
+{
+    static std::function<void(clsOptions::FirstRunStep)> probe;
+    return probe;
+}
+
+void reached(clsOptions::FirstRunStep step)
+{
+    if (firstRunProbe())
+        firstRunProbe()(step);
+}
+
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
@@ -192,6 +204,11 @@ QString clsOptions::defaultDBLocation()
     return ProgramFolder::filePath(QStringLiteral("velmoran.db"));
 }
 
+void clsOptions::setFirstRunProbe(std::function<void(FirstRunStep)> probe)
+{
+    firstRunProbe() = std::move(probe);
+}
+
 void clsOptions::CreateConfig(bool firstRun)
 {
     try {
@@ -216,11 +233,24 @@ void clsOptions::CreateConfig(bool firstRun)
         appendText(pharmacy, "ShowPatients", QStringLiteral("1"));
         appendText(pharmacy, "OverrideSpeed", QStringLiteral("0"));
 
+        if (firstRun) {
+            // As an installer would: the first run finds an empty database
+            // ready.  The settings name it, so it comes first; a database
+            // already there (an earlier first run cut short after laying it
+            // down) is kept.
+            reached(FirstRunStep::LanguageChosen);
+            removeUnfinishedDatabases(defaultDBLocation());
+            if (!QFileInfo::exists(defaultDBLocation())) {
+                createDatabase(defaultDBLocation(), [](BuildStep step) {
+                    reached(step == BuildStep::SchemaUncommitted ? FirstRunStep::SchemaUncommitted
+                                                                 : FirstRunStep::DatabaseComplete);
+                });
+            }
+            reached(FirstRunStep::DatabaseInPlace);
+        }
         saveOptions();
-
-        // As an installer would: the first run finds an empty database ready.
-        if (firstRun && !QFileInfo::exists(defaultDBLocation()))
-            createDatabase(defaultDBLocation());
+        if (firstRun)
+            reached(FirstRunStep::SettingsWritten);
     } catch (const std::exception& e) {
         m_ctx.gErr->report(QStringLiteral("clsOptions:CreateConfig"), e);
     }

@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
+
 namespace vlm::app {
 
 class AppContext;
@@ -19,9 +21,24 @@ class AppContext;
 // nothing: writes that were not saved are lost, as when the program ends.
 class clsOptions {
 public:
-    // Loads options.xml.  When there is none (the first run) it writes one with
-    // the defaults and the language chosen in the first-run wizard, and lays
-    // down a new empty database at the default location when none is there.
+    // The steps of a first run, in order.  A test build can end the program
+    // at each (setFirstRunProbe) to show that the next start finishes it.
+    enum class FirstRunStep {
+        LanguageChosen,     // nothing written yet
+        SchemaUncommitted,  // the new database half written, under its temporary name
+        DatabaseComplete,   // complete, still under its temporary name
+        DatabaseInPlace,    // renamed into place; no settings file yet
+        SettingsWritten,    // options.xml written: the first run is over
+    };
+
+    // Loads options.xml.  When there is none (the first run) it asks the
+    // language in the first-run wizard, removes what an earlier first run cut
+    // short left behind, lays down a new empty database at the default
+    // location unless one is there already (which is kept), and only then
+    // writes the settings file that names it: a first run ended at any point
+    // leaves no settings, so the next start is a first run again and finishes
+    // the work.  When the database cannot be laid down the settings stay
+    // unwritten (reported; the next start tries again).
     // A file that does not parse is kept as options.xml.bad, the user is told,
     // and a new file with the defaults is written (the wizard asks again).
     explicit clsOptions(AppContext& ctx);
@@ -76,6 +93,9 @@ public:
 
     // Where a first run puts the database: the program folder's velmoran.db.
     static QString defaultDBLocation();
+
+    // Called at each step of every first run that follows (none: cleared).
+    static void setFirstRunProbe(std::function<void(FirstRunStep)> probe);
 
     struct Setting;
 

@@ -207,7 +207,7 @@ bool clsPatient::addRX(QString& strSearch)
             // cost and the log's cost its price, as prescriptions always were.
             const QVariantList values = {dbKey(rs.value(0)),
                                          PatientID,
-                                         dayToDb(QDate::currentDate()),
+                                         dayToDb(m_ctx->now().date()),
                                          dbNumber(rs.value(4)),
                                          Money::fromDb(rs.value(7)).toDb(),
                                          Money::fromDb(rs.value(8)).toDb()};

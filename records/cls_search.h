@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -8,10 +7,6 @@
 #include <QVariant>
 
 #include <vector>
-
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
 
 namespace vlm::app {
 
@@ -31,41 +26,34 @@ struct SearchColumn {
     // size, below 5 five; a double 10; a Boolean the length of its name.  -1
     // where the list's own width stays (money, dates, integers, long text).
     int widthChars() const;
+    // A value of this column as the list shows it: a double in the currency
+    // format, a flag as Yes or No, money as its plain amount, a date in the
+    // short local form (empty for no date), anything else as its text.
+    QString display(const QVariant& value, const QString& currencySymbol) const;
 };
 
 using SearchRows = std::vector<QList<QVariant>>;
 
-// The modal pick list: the rows of a search in a table, key column hidden;
-// OK (or a double-click) takes the selected row, Cancel, Escape or the close
-// box take none.
-class frmSearchRS : public QDialog {
-    Q_OBJECT
+// The pick list's window (frmSearchRS) as clsSearch uses it: a new one for
+// every list shown.  The shell's dialogs make it (ShellDialogs::
+// newSearchDialog); the real one is in frm_search_rs.h, tests answer a fake.
+class SearchDialog {
 public:
-    explicit frmSearchRS(AppContext& ctx, QWidget* parent = nullptr);
-
-    void setRows(const QList<SearchColumn>& columns, const SearchRows& rows, const QString& currencySymbol);
-
-    bool Succeed() const { return m_succeed; }
-    // The key of the row taken with OK; empty otherwise.
-    QVariant ID() const { return m_id; }
-
-    // Pixels of one character unit (120 twips).
-    int charWidth() const;
-
-    void cmdOK_Click();
-    void cmdCancel_Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    AppContext& m_ctx;
-    QTableView* m_list;
-    QPushButton* m_ok;
-    QPushButton* m_cancel;
-    QStandardItemModel* m_model;
-    bool m_succeed = false;
-    QVariant m_id;
+    virtual ~SearchDialog() = default;
+    // The rows to choose from; column 0 holds the key and is not shown.
+    virtual void setRows(const QList<SearchColumn>& columns, const SearchRows& rows, const QString& currencySymbol) = 0;
+    // Places the window's top-left corner (twips on the screen); an edge
+    // that is 0, negative or would push the window off the screen is centred
+    // (clsSearch::dialogEdge).
+    virtual void place(qint32 left, qint32 top) = 0;
+    virtual void setCaption(const QString& caption) = 0;
+    // Shows the list modally; returns when OK took a row or the list was
+    // cancelled or closed.
+    virtual void showModal() = 0;
+    // Whether OK took a row, and that row's key (column 0); false and empty
+    // otherwise.
+    virtual bool Succeed() const = 0;
+    virtual QVariant ID() const = 0;
 };
 
 // The program-wide pick list (gSearch): every search of the record classes
@@ -83,9 +71,8 @@ public:
     qint64 searchList(QSqlQuery& rs, qint32 left = 0, qint32 top = 0);
     // The same, with the list's column headers given: headers[i] names column
     // i (the query's column name where the list is shorter or the header is
-    // empty).  The record
-    // classes pass their translated captions this way, so that no caption
-    // ever becomes part of a statement.
+    // empty).  The record classes pass their translated captions this way, so
+    // that no caption ever becomes part of a statement.
     qint64 searchList(QSqlQuery& rs, const QStringList& headers, qint32 left = 0, qint32 top = 0);
 
     // Always empty; callers use the result of searchList.
@@ -105,4 +92,4 @@ private:
     bool m_succeed = false;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

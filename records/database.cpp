@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
@@ -82,7 +83,14 @@ void checkDatabase(const QSqlDatabase& db)
         throw InvalidDatabase(SQLITE_READONLY, QStringLiteral("The database file is read-only"));
 }
 
-void buildSchema(const QString& path, const QString& connectionName)
+// The temporary name a new database at `target` is built under.
+QString temporaryName(const QFileInfo& target, const QString& id)
+{
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + id
+           + QStringLiteral(".new");
+}
+
+void buildSchema(const QString& path, const QString& connectionName, const std::function<void(BuildStep)>& reached)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (!db.isValid())
@@ -105,6 +113,8 @@ void buildSchema(const QString& path, const QString& connectionName)
     };
     run("BEGIN");
     run(schemaScript());
+    if (reached)
+        reached(BuildStep::SchemaUncommitted);
     run("COMMIT");
     db.close();
 }
@@ -155,18 +165,19 @@ QString connectionText(const QString& path)
         + QStringLiteral("?mode=rw");
 }
 
-void createDatabase(const QString& path)
+void createDatabase(const QString& path, const std::function<void(BuildStep)>& reached)
 {
     const QFileInfo target(path);
     if (target.exists())
         throw DbError(0, QStringLiteral("A file is already there: %1").arg(path));
     const QString id = QUuid::createUuid().toString(QUuid::Id128);
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + id
-        + QStringLiteral(".new");
+    const QString temp = temporaryName(target, id);
     const QString connection = QStringLiteral("velmoran-new-") + id;
     try {
-        buildSchema(temp, connection);
+        buildSchema(temp, connection, reached);
         QSqlDatabase::removeDatabase(connection);
+        if (reached)
+            reached(BuildStep::Complete);
         if (!QFile::rename(temp, path))
             throw DbError(0, QStringLiteral("The new database could not be moved to %1").arg(path));
     } catch (...) {
@@ -175,6 +186,21 @@ void createDatabase(const QString& path)
         QFile::remove(temp + QStringLiteral("-journal"));
         throw;
     }
+}
+
+int removeUnfinishedDatabases(const QString& path)
+{
+    const QFileInfo target(path);
+    // temporaryName() with any id, and SQLite's files beside it.
+    const QRegularExpression ours(QStringLiteral("^\\.%1\\.[0-9a-f]{32}\\.new(-journal|-wal|-shm)?$")
+                                      .arg(QRegularExpression::escape(target.fileName())));
+    const QDir folder = target.absoluteDir();
+    int removed = 0;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (ours.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }
 
 QSqlDatabase openDatabase(const QString& path, const QString& connectionName)

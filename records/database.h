@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 namespace vlm::app {
 
 // A statement or an opening that the database refused.  number() is SQLite's
@@ -52,11 +54,22 @@ qint64 insertedKey(const QSqlQuery& query);
 // The text of schema.sql.
 const char* schemaScript();
 
+// How far laying down a new database has got, for a test build that stops the
+// program there (createDatabase's `reached`): the schema is written but not
+// committed, or the database is complete; both under the temporary name.
+enum class BuildStep { SchemaUncommitted, Complete };
+
 // Lays down a new database at `path` with the schema and its Options row.  The
 // file is built under a temporary name in the same folder and renamed into
 // place, so a failure never leaves a half-made database; an existing file is
 // never replaced.  Throws DbError on failure.
-void createDatabase(const QString& path);
+void createDatabase(const QString& path, const std::function<void(BuildStep)>& reached = {});
+
+// Removes what a laying-down of `path` that was cut short (the program
+// killed, the power gone) left beside it: the files under its temporary
+// names and their journals.  Nothing else is touched.  Returns how many files
+// were removed.
+int removeUnfinishedDatabases(const QString& path);
 
 // The connection text of a file: a SQLite URI that opens an existing file for
 // reading and writing and never creates one.

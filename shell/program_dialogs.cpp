@@ -2,6 +2,7 @@
 
 #include "frm_initials.h"
 #include "frm_make.h"
+#include "frm_search_rs.h"
 #include "dialog_file_chooser.h"
 #include "frm_wizard.h"
 
@@ -55,6 +56,15 @@ QString ProgramDialogs::inputBox(AppContext&, const QString& prompt, const QStri
     bool ok = false;
     const QString text = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
+}
+
+} // namespace vlm::app
+
+namespace vlm::app {
+
+std::unique_ptr<SearchDialog> ProgramDialogs::newSearchDialog(AppContext& ctx)
+{
+    return std::make_unique<frmSearchRS>(ctx);
 }
 
 } // namespace vlm::app

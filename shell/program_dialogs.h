@@ -30,6 +30,7 @@ public:
     std::unique_ptr<InitialsDialog> newInitialsDialog(AppContext& ctx) override;
     QuantityAnswer askQuantity(AppContext& ctx, double MakeQty, bool printWorksheet) override;
     QString inputBox(AppContext& ctx, const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::unique_ptr<SearchDialog> newSearchDialog(AppContext& ctx) override;
 
 private:
     frmMain* m_main = nullptr;

@@ -54,9 +54,8 @@ struct AddLogTest : test::RecordFixture {
 TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 {
     nextKey(QStringLiteral("Log"), 40000);
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    clock.advance(4 * 3600 + 15);  // 13:30:15
     auto added = current.addLog(document, &results);
-    const QDateTime after = QDateTime::currentDateTime();
     ASSERT_TRUE(added);
     EXPECT_EQ(script.lotShown, QStringLiteral("03040001A261"));
     EXPECT_EQ(script.shown, 1);
@@ -83,8 +82,8 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
     // 2 x 1.25 + 1 x 1.00 for 30, made as 45; AWP 2 x 2.00.
     EXPECT_EQ(field("Log", "log_Cost", key).toLongLong(), 52500);
     EXPECT_EQ(field("Log", "log_AWP", key).toLongLong(), 60000);
-    EXPECT_GE(added->log_Date, before);
-    EXPECT_LE(added->log_Date, after);
+    EXPECT_EQ(added->log_Date, QDateTime(QDate(2025, 6, 2), QTime(13, 30, 15)));  // on the context's clock
+    EXPECT_EQ(field("Log", "log_Date", key).toString(), QStringLiteral("2025-06-02 13:30:15"));
 
     // Every line, whatever its flags, at the quantity made.
     QSqlQuery rows = run(QStringLiteral("SELECT LogID, ChemicalID, lch_Name, lch_Units, lch_Lot, lch_NDC, lch_Cost, "

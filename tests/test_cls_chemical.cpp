@@ -74,17 +74,16 @@ TEST_F(ChemicalTest, OpenedChemicalOrABlankOneWithThePlaceholders)
 
     // Several matches: the pick list, under the catalogue's captions.
     const qint64 zinc2 = chemical(QStringLiteral("Zinc stearate"));
-    QStringList headers;
-    {
-        auto driver = pick(zinc2, &headers);
-        EXPECT_EQ(open(0, QStringLiteral("Zinc"))->ChemicalID, zinc2);
-    }
-    EXPECT_EQ(headers, (QStringList{QStringLiteral("ChemicalID"), QStringLiteral("Name"), QStringLiteral("Units"),
-                                    QStringLiteral("Lot"), QStringLiteral("NDC"), QStringLiteral("Cost"),
-                                    QStringLiteral("AWP"), QStringLiteral("Notes"), QStringLiteral("Form"),
-                                    QStringLiteral("UniqueID"), QStringLiteral("Supplier")}));
-    auto cancelled = pick(0);
-    EXPECT_EQ(open(0, QStringLiteral("Zinc"))->ChemicalID, 0);
+    dialogs.picks = {zinc2, 0};
+    EXPECT_EQ(open(0, QStringLiteral("Zinc"))->ChemicalID, zinc2);
+    ASSERT_EQ(dialogs.pickLists.size(), 1u);
+    EXPECT_EQ(dialogs.pickLists[0].headers,
+              (QStringList{QStringLiteral("ChemicalID"), QStringLiteral("Name"), QStringLiteral("Units"),
+                           QStringLiteral("Lot"), QStringLiteral("NDC"), QStringLiteral("Cost"), QStringLiteral("AWP"),
+                           QStringLiteral("Notes"), QStringLiteral("Form"), QStringLiteral("UniqueID"),
+                           QStringLiteral("Supplier")}));
+    EXPECT_EQ(open(0, QStringLiteral("Zinc"))->ChemicalID, 0);  // cancelled
+    EXPECT_EQ(dialogs.pickLists.size(), 2u);
 }
 
 TEST_F(ChemicalTest, AddedChemicalIsBlankWithAGuidAndAKeyPast16Bits)

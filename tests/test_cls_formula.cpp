@@ -20,7 +20,6 @@ TEST_F(FormulaTest, NothingFoundGivesABlankFormulaWithoutAWord)
 {
     formula(QStringLiteral("Cream A"));
     for (const QString& search : {QString(), QStringLiteral("Gel"), QStringLiteral("#99")}) {
-        auto driver = pick(0);
         auto blank = open(0, search);
         ASSERT_TRUE(blank);
         EXPECT_EQ(blank->FormulaID, 0);
@@ -28,8 +27,8 @@ TEST_F(FormulaTest, NothingFoundGivesABlankFormulaWithoutAWord)
         EXPECT_EQ(blank->frm_JarSize, 3);
         EXPECT_EQ(blank->frm_Cost, Money());
         EXPECT_TRUE(blank->Chemical().empty());
-        EXPECT_FALSE(driver->fired());
     }
+    EXPECT_TRUE(dialogs.pickLists.empty());
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_TRUE(err.reports().empty());
 }
@@ -78,19 +77,16 @@ TEST_F(FormulaTest, SeveralMatchesGoToThePickListUnderTranslatedCaptions)
     formula(QStringLiteral("Cream A"));
     const qint64 creamB = formula(QStringLiteral("Cream B"));
 
-    QStringList headers;
-    {
-        auto driver = pick(creamB, &headers);
-        EXPECT_EQ(open(0, QStringLiteral("Cream"))->FormulaID, creamB);
-        EXPECT_TRUE(driver->fired());
-    }
+    dialogs.picks = {creamB, 0};
+    EXPECT_EQ(open(0, QStringLiteral("Cream"))->FormulaID, creamB);
+    ASSERT_EQ(dialogs.pickLists.size(), 1u);
+    const QStringList& headers = dialogs.pickLists[0].headers;
     ASSERT_EQ(headers.size(), 13);
     EXPECT_EQ(headers[1], QStringLiteral("Nom'] FROM x; --"));
     EXPECT_EQ(headers[12], QStringLiteral("Mix"));
-    {
-        auto driver = pick(0);
-        EXPECT_EQ(open(0, QStringLiteral("Cream"))->FormulaID, 0);
-    }
+    EXPECT_EQ(dialogs.pickLists[0].caption, QStringLiteral("Search Records"));
+    EXPECT_EQ(open(0, QStringLiteral("Cream"))->FormulaID, 0);  // cancelled
+    EXPECT_EQ(dialogs.pickLists.size(), 2u);
     EXPECT_TRUE(err.reports().empty());
 }
 

@@ -59,21 +59,13 @@ TEST_F(LogTest, AMarkerAloneListsEveryEntryNewestFirst)
     snapshot(older, QStringLiteral("Zinc"));
     snapshot(newer, QStringLiteral("Talc"));
 
-    QStringList headers;
-    std::vector<qint64> order;
-    auto driver = test::onModal<frmSearchRS>([&](frmSearchRS& dialog) {
-        auto* model = dialog.findChild<QTableView*>(QStringLiteral("TDBList1"))->model();
-        for (int c = 0; c < model->columnCount(); ++c)
-            headers << model->headerData(c, Qt::Horizontal).toString();
-        for (int r = 0; r < model->rowCount(); ++r)
-            order.push_back(model->index(r, 0).data().toLongLong());
-        dialog.findChild<QTableView*>(QStringLiteral("TDBList1"))->selectRow(1);
-        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-    });
+    dialogs.picks = {older};
     clsLog chosen(ctx);
     QString search = QStringLiteral("?");
     chosen.openLog(0, search);
-    EXPECT_EQ(order, (std::vector<qint64>{newer, older}));
+    ASSERT_EQ(dialogs.pickLists.size(), 1u);
+    EXPECT_EQ(dialogs.pickLists[0].keys, (std::vector<qint64>{newer, older}));
+    const QStringList& headers = dialogs.pickLists[0].headers;
     EXPECT_EQ(chosen.LogID, older);
     ASSERT_EQ(chosen.Chemical().size(), 1u);
     EXPECT_EQ(chosen.Chemical()[0].lch_Name, QStringLiteral("Zinc"));

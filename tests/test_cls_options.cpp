@@ -3,7 +3,11 @@
 #include "database.h"
 #include "db_values.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +90,106 @@ TEST_F(OptionsTest, AFirstRunKeepsADatabaseThatIsAlreadyThere)
     test::writeAll(clsOptions::defaultDBLocation(), "someone's data");
     ctx.createOptions();
     EXPECT_EQ(test::readAll(clsOptions::defaultDBLocation()), QByteArray("someone's data"));
+}
+
+// A first run ended at each of its steps (the program killed there: nothing
+// after it runs, nothing is cleaned up), then the next start.  It finds a
+// first run again until the settings are written, removes what was left
+// under temporary names, keeps a database already in place, and opens.
+TEST_F(OptionsTest, AFirstRunCutShortAtAnyStepIsFinishedByTheNextStart)
+{
+    using Step = clsOptions::FirstRunStep;
+    const struct {
+        Step step;
+        const char* what;
+        QStringList left;  // the program folder after the cut (hidden files too)
+    } cases[] = {
+        {Step::LanguageChosen, "language chosen", {}},
+        {Step::SchemaUncommitted, "schema not committed", {".velmoran.db.*.new", ".velmoran.db.*.new-journal"}},
+        {Step::DatabaseComplete, "database complete", {".velmoran.db.*.new"}},
+        {Step::DatabaseInPlace, "database in place", {"velmoran.db"}},
+        {Step::SettingsWritten, "settings written", {"options.xml", "velmoran.db"}},
+    };
+    const auto folder = [](const test::AppFixture& f) {
+        QStringList names = QDir(f.home.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        static const QRegularExpression id(QStringLiteral("\\.[0-9a-f]{32}\\."));
+        names.replaceInStrings(id, QStringLiteral(".*."));
+        return names;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::AppFixture start;  // a program folder of its own
+        QProcess firstRun;
+        firstRun.start(QStringLiteral(FIRST_RUN_CUT_PATH), {QString::number(int(c.step))});
+        ASSERT_TRUE(firstRun.waitForFinished(60000));
+        ASSERT_EQ(firstRun.exitCode(), 77) << firstRun.readAllStandardError().constData();
+        EXPECT_EQ(folder(start), c.left);
+        const bool settingsWritten = c.left.contains(QStringLiteral("options.xml"));
+        const bool kept = c.left.contains(QStringLiteral("velmoran.db"));
+        if (kept) {
+            // Someone's work in the database laid down: it must survive.
+            execSql(openDatabase(clsOptions::defaultDBLocation(), QStringLiteral("cut")),
+                    QStringLiteral("INSERT INTO Formula (frm_Name) VALUES ('Kept')"));
+            dropConnection(QStringLiteral("cut"));
+        }
+
+        test::writeAll(start.home.file(QStringLiteral(".velmoran.db.mine.new")), "not ours to remove");
+
+        start.ctx.createOptions();
+        EXPECT_EQ(start.dialogs.wizardShown, settingsWritten ? 0 : 1);
+        EXPECT_EQ(start.ctx.gOptions->Language(), settingsWritten ? 3 : 0);  // 3: the cut run's answer
+        EXPECT_EQ(folder(start), (QStringList{".velmoran.db.mine.new", "options.xml", "velmoran.db"}));
+        ASSERT_TRUE(start.ctx.openDB().isOpen());
+        QSqlQuery keptRows =
+            execSql(start.ctx.openDB(), QStringLiteral("SELECT COUNT(*) FROM Formula WHERE frm_Name = 'Kept'"));
+        ASSERT_TRUE(keptRows.next());
+        EXPECT_EQ(keptRows.value(0).toInt(), kept ? 1 : 0);
+        EXPECT_TRUE(start.prompter.shown.empty());
+        EXPECT_TRUE(start.err.reports().empty());
+    }
+}
+
+// A database that cannot be laid down (here: the disk refuses it halfway)
+// leaves no settings behind, so the next start tries again.
+TEST_F(OptionsTest, AFailedFirstRunWritesNoSettings)
+{
+    clsOptions::setFirstRunProbe([](clsOptions::FirstRunStep step) {
+        if (step == clsOptions::FirstRunStep::SchemaUncommitted)
+            throw DbError(13, QStringLiteral("database or disk is full"));
+    });
+    ctx.createOptions();
+    clsOptions::setFirstRunProbe({});
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsOptions:CreateConfig")});
+    EXPECT_TRUE(
+        QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("velmoran.db")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file()));
+
+    test::ScriptedPrompter laterPrompter;
+    test::FakeShellDialogs laterDialogs;
+    AppContext later(err, laterPrompter, laterDialogs);
+    later.createOptions();
+    EXPECT_EQ(laterDialogs.wizardShown, 1);
+    EXPECT_TRUE(QFileInfo::exists(file()));
+    EXPECT_TRUE(later.openDB().isOpen());
+    EXPECT_EQ(err.reports().size(), 1u);
+}
+
+// Once the settings exist, a database that has gone is not laid down again:
+// every access says so, as before.
+TEST_F(OptionsTest, ADatabaseGoneAfterTheFirstRunIsReportedNotReplaced)
+{
+    ctx.createOptions();
+    ASSERT_TRUE(QFile::remove(clsOptions::defaultDBLocation()));
+
+    test::ScriptedPrompter laterPrompter;
+    test::FakeShellDialogs laterDialogs;
+    AppContext later(err, laterPrompter, laterDialogs);  // the next start, in the same folder
+    later.createOptions();
+    EXPECT_EQ(laterDialogs.wizardShown, 0);
+    EXPECT_FALSE(later.openDB().isOpen());
+    EXPECT_EQ(laterPrompter.texts(), QStringList{QStringLiteral("Database file not found. Please set in options")});
+    EXPECT_FALSE(QFileInfo::exists(clsOptions::defaultDBLocation()));
+    EXPECT_TRUE(err.reports().empty());
 }
 
 TEST_F(OptionsTest, MissingElementsWithADefaultAreCreatedAndSaved)

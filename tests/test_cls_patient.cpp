@@ -179,17 +179,16 @@ TEST_F(PatientTest, AddRXCrossesTheLogsAmounts)
     EXPECT_EQ(field("RXs", "rxs_QTY", rxKey).toDouble(), 30.0);
     EXPECT_EQ(field("RXs", "rxs_Cost", rxKey).toLongLong(), 200000);
     EXPECT_EQ(field("RXs", "rxs_Price", rxKey).toLongLong(), 125000);
-    EXPECT_EQ(field("RXs", "rxs_Date", rxKey).toString(),
-              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    EXPECT_EQ(field("RXs", "rxs_Date", rxKey).toString(), QStringLiteral("2025-06-02 00:00:00"));  // the clock's day
     EXPECT_EQ(field("RXs", "rxs_Doctor", rxKey).toString(), QString());
     EXPECT_EQ(count(QStringLiteral("Log")), 3);
     EXPECT_TRUE(err.reports().empty());
 
     // Several matches: the pick list; cancelled, nothing is added.
-    auto cancel = pick(0);
+    dialogs.picks = {0};
     QString all = QStringLiteral("?");
     EXPECT_FALSE(p->addRX(all));
-    EXPECT_TRUE(cancel->fired());
+    EXPECT_EQ(dialogs.pickLists.size(), 1u);
     EXPECT_EQ(p->RXs().size(), 3u);
 
     // A patient never stored cannot take a prescription.

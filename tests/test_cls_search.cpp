@@ -3,6 +3,7 @@
 #include "cls_options.h"
 #include "cls_search.h"
 #include "database.h"
+#include "frm_search_rs.h"
 #include "modal.h"
 #include "twips.h"
 
@@ -21,6 +22,8 @@ namespace {
 struct SearchTest : ::testing::Test, test::AppFixture {
     SearchTest()
     {
+        // The real window, driven through its controls.
+        dialogs.newSearch = [](AppContext& c) { return std::make_unique<frmSearchRS>(c); };
         ctx.createOptions();
         ctx.gOptions->setDefCurrency(QStringLiteral("$"));
         execSql(ctx.openDB(), QStringLiteral("CREATE TABLE Pick (ID INTEGER PRIMARY KEY, Name VARCHAR(50), s19 VARCHAR(19), "

@@ -6,15 +6,74 @@
 
 #include "app_context.h"
 #include "cls_formula.h"
+#include "cls_search.h"
 #include "error_reporter.h"
 #include "fakes.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace vlm::test {
+
+// One pick list as it was shown: its caption, headers, the key of each row in
+// order, where it was asked to stand.
+struct PickListShown {
+    QString caption;
+    QStringList headers;
+    std::vector<qint64> keys;
+    qint32 left = 0;
+    qint32 top = 0;
+};
+
+// The pick list as the user answers it: the test scripts the key of the row
+// to take (0: Cancel).  A list that no test scripted fails the test and is
+// cancelled; so does a scripted key that is not among the rows.
+class FakeSearchDialog : public app::SearchDialog {
+public:
+    FakeSearchDialog(std::deque<qint64>& picks, std::vector<PickListShown>& shown) : m_picks(picks), m_shown(shown) {}
+
+    void setRows(const QList<app::SearchColumn>& columns, const app::SearchRows& rows, const QString&) override
+    {
+        for (const app::SearchColumn& column : columns)
+            m_list.headers << column.name;
+        for (const QList<QVariant>& row : rows)
+            m_list.keys.push_back(row.value(0).toLongLong());
+    }
+    void place(qint32 left, qint32 top) override
+    {
+        m_list.left = left;
+        m_list.top = top;
+    }
+    void setCaption(const QString& caption) override { m_list.caption = caption; }
+    void showModal() override
+    {
+        m_shown.push_back(m_list);
+        if (m_picks.empty()) {
+            failTest("a pick list that the test did not answer: " + m_list.caption.toStdString());
+            return;
+        }
+        const qint64 key = m_picks.front();
+        m_picks.pop_front();
+        if (key == 0)
+            return;
+        if (std::find(m_list.keys.begin(), m_list.keys.end(), key) == m_list.keys.end()) {
+            failTest("the pick list has no row with the key " + std::to_string(key));
+            return;
+        }
+        m_id = key;
+    }
+    bool Succeed() const override { return m_id.isValid(); }
+    QVariant ID() const override { return m_id; }
+
+private:
+    std::deque<qint64>& m_picks;
+    std::vector<PickListShown>& m_shown;
+    PickListShown m_list;
+    QVariant m_id;
+};
 
 class FakeShellDialogs : public app::ShellDialogs {
 public:
@@ -55,6 +114,12 @@ public:
         inputAnswers.pop_front();
         return answer;
     }
+    std::unique_ptr<app::SearchDialog> newSearchDialog(app::AppContext& ctx) override
+    {
+        if (newSearch)
+            return newSearch(ctx);
+        return std::make_unique<FakeSearchDialog>(picks, pickLists);
+    }
 
     // When set, the log-initials and quantity dialogs are these real ones
     // (driven by the test through their controls).
@@ -71,6 +136,11 @@ public:
     // order; Cancel once the answers are used up.
     std::vector<app::QuantityAnswer> quantityPresets;
     std::deque<app::QuantityAnswer> quantityAnswers;
+    // The pick lists shown, and the key the user takes in each, in order (0:
+    // Cancel).  newSearch, when set, makes the window instead (the real one).
+    std::vector<PickListShown> pickLists;
+    std::deque<qint64> picks;
+    std::function<std::unique_ptr<app::SearchDialog>(app::AppContext&)> newSearch;
     int optionsShown = 0;
     int wizardShown = 0;
 };
@@ -119,10 +189,16 @@ private:
 };
 
 // A program folder of its own, the error reporter, scripted message boxes,
-// fake dialogs and a context over them.  endProgram only counts.
+// fake dialogs, a clock that stands at 2 June 2025, 09:30 until a test moves
+// it, and a context over them.  endProgram only counts.
 struct AppFixture {
-    AppFixture() { ctx.endProgram = [this] { ++ended; }; }
+    AppFixture()
+    {
+        ctx.clock = &clock;
+        ctx.endProgram = [this] { ++ended; };
+    }
 
+    ManualClock clock{9 * 3600 + 30 * 60, QDate(2025, 6, 2)};
     TempHome home;
     ErrorReporter err;
     ScriptedPrompter prompter;

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Readable QString values in assertion messages.
@@ -26,8 +28,25 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
 
 namespace vlm::test {
 
-// Records every message box and answers from a queue (OK / the first button
-// when the queue is empty).
+// The hook that fails the running test.  Each test program sets it to a
+// gtest failure (test_main.cpp); a control library built for the tests is a
+// module of its own with its own (empty) copy, and its panel asks no
+// questions.
+inline std::function<void(const std::string&)>& failTestHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+inline void failTest(const std::string& what)
+{
+    if (failTestHook())
+        failTestHook()(what);
+}
+
+// Records every message box.  A notice (OK alone) is answered OK.  A question
+// takes the next scripted answer; a question that no answer was scripted for
+// fails the test (it is answered with its default button, and listed in
+// `unexpected`), and so do answers that no question took.
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
@@ -38,28 +57,24 @@ public:
         std::optional<MsgResult> defaultButton;  // when the caller named one
     };
 
+    ScriptedPrompter() = default;
+    ScriptedPrompter(const ScriptedPrompter&) = delete;
+    ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
+    ~ScriptedPrompter() override
+    {
+        if (!answers.empty())
+            failTest(std::to_string(answers.size()) + " scripted answer(s) that no question took");
+    }
+
     MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                   MsgResult defaultButton) override
     {
-        const MsgResult r = message(text, buttons, icon, title);
-        shown.back().defaultButton = defaultButton;
-        return r;
+        return show({text, buttons, icon, title, defaultButton});
     }
 
     MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
     {
-        shown.push_back({text, buttons, icon, title, std::nullopt});
-        if (!answers.empty()) {
-            const MsgResult r = answers.front();
-            answers.pop_front();
-            return r;
-        }
-        switch (buttons) {
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgResult::Yes;
-        case MsgButtons::RetryCancel: return MsgResult::Retry;
-        default: return MsgResult::OK;
-        }
+        return show({text, buttons, icon, title, std::nullopt});
     }
 
     QStringList texts() const
@@ -72,6 +87,30 @@ public:
 
     std::vector<Shown> shown;
     std::deque<MsgResult> answers;
+    std::vector<Shown> unexpected;
+
+private:
+    MsgResult show(const Shown& box)
+    {
+        shown.push_back(box);
+        if (box.buttons == MsgButtons::OK)
+            return MsgResult::OK;
+        if (!answers.empty()) {
+            const MsgResult r = answers.front();
+            answers.pop_front();
+            return r;
+        }
+        unexpected.push_back(box);
+        failTest("a question that the test did not answer: \"" + box.text.toStdString() + '"');
+        // Enter on the real box: the named default, else the first button.
+        if (box.defaultButton)
+            return *box.defaultButton;
+        switch (box.buttons) {
+        case MsgButtons::OKCancel: return MsgResult::OK;
+        case MsgButtons::RetryCancel: return MsgResult::Retry;
+        default: return MsgResult::Yes;
+        }
+    }
 };
 
 // A temporary program folder: $VELMORAN_HOME points at it while it lives.

@@ -2,10 +2,10 @@
 
 // Driving modal dialogs from a test: the action runs on the first modal
 // dialog of the given type once its event loop runs.  A dialog still open
-// after the time-out is closed and fails the test.
+// after the time-out (counted in the driver's 10 ms polls) is closed and
+// fails the test.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,10 +18,10 @@ namespace vlm::test {
 
 class ModalDriver {
 public:
-    ModalDriver(std::function<bool(QWidget*)> act, int timeoutMs) : m_act(std::move(act)), m_timeoutMs(timeoutMs)
+    ModalDriver(std::function<bool(QWidget*)> act, int timeoutMs)
+        : m_act(std::move(act)), m_pollsLeft(timeoutMs / kPollMs)
     {
-        m_clock.start();
-        m_timer.setInterval(10);
+        m_timer.setInterval(kPollMs);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start();
     }
@@ -38,7 +38,7 @@ private:
         }
         if (m_fired && !modal) {
             m_timer.stop();
-        } else if (m_clock.elapsed() > m_timeoutMs) {
+        } else if (--m_pollsLeft < 0) {
             // Never leave a test hanging in a dialog that nobody (or nothing
             // more) answers.
             m_timer.stop();
@@ -49,9 +49,9 @@ private:
         }
     }
 
+    static constexpr int kPollMs = 10;
     std::function<bool(QWidget*)> m_act;
-    int m_timeoutMs;
-    QElapsedTimer m_clock;
+    int m_pollsLeft;
     QTimer m_timer;
     bool m_fired = false;
 };

@@ -1,18 +1,13 @@
 #pragma once
 
 // A fixture for the record classes: a new database in a temporary program
-// folder (laid down by the first run), rows seeded with plain SQL, and the
-// pick list answered by key.
+// folder (laid down by the first run) and rows seeded with plain SQL.  Pick
+// lists are answered through dialogs.picks.
 
 #include "app_fakes.h"
 #include "cls_options.h"
 #include "cls_search.h"
 #include "database.h"
-#include "modal.h"
-
-#include <QAbstractItemModel>
-#include <QPushButton>
-#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -83,29 +78,6 @@ struct RecordFixture : ::testing::Test, AppFixture {
     {
         run(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
         run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, next - 1});
-    }
-
-    // Answers the next pick list: takes the row with that key, or cancels
-    // (key 0).  The driver records whether a list was shown.
-    std::unique_ptr<ModalDriver> pick(qint64 key, QStringList* headers = nullptr)
-    {
-        return onModal<app::frmSearchRS>([key, headers](app::frmSearchRS& dialog) {
-            auto* list = dialog.findChild<QTableView*>(QStringLiteral("TDBList1"));
-            QAbstractItemModel* model = list->model();
-            if (headers) {
-                headers->clear();
-                for (int c = 0; c < model->columnCount(); ++c)
-                    *headers << model->headerData(c, Qt::Horizontal).toString();
-            }
-            for (int row = 0; key != 0 && row < model->rowCount(); ++row) {
-                if (model->index(row, 0).data().toLongLong() == key) {
-                    list->selectRow(row);
-                    dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-                    return;
-                }
-            }
-            dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-        });
     }
 };
 
