@@ -7,6 +7,7 @@
 #include "frm_make.h"
 #include "frm_velmoran.h"
 #include "panel_host.h"
+#include "printing.h"
 #include "xml_file.h"
 
 #include <QGridLayout>
@@ -182,9 +183,9 @@ void frmCurrFormula::makeFormula()
             m_ctx.message(m_ctx.T(why), MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
             return;
         }
-        if (answer.printWorksheet && m_main.showWorksheet)
-            m_main.showWorksheet(copy, false);
         m_formula = copy;
+        if (answer.printWorksheet)
+            printWorksheet(m_ctx, m_main, printProcedure("frmCurrFormula", "makeFormula"), false, copy);
     } catch (const std::exception& e) {
         report("makeFormula", e);
     }
@@ -204,8 +205,7 @@ void frmCurrFormula::printFormula()
         // quantity, not a make of nothing.
         const qint16 quantity = m_formula->makeQuantity() > 0 ? m_formula->makeQuantity() : copy->frm_Quantity;
         copy->setMakeQuantity(quantity);
-        if (m_main.showWorksheet)
-            m_main.showWorksheet(copy, true);
+        printWorksheet(m_ctx, m_main, printProcedure("frmCurrFormula", "printFormula"), false, copy);
     } catch (const std::exception& e) {
         report("printFormula", e);
     }

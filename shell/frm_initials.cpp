@@ -6,6 +6,7 @@
 #include "frm_make.h"
 #include "frm_velmoran.h"
 #include "panel_host.h"
+#include "printing.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -248,8 +249,8 @@ void frmInitials::makeFormula()
             return;
         }
         copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
-        if (answer.printWorksheet && m_main && m_main->showWorksheet)
-            m_main->showWorksheet(copy, false);
+        if (answer.printWorksheet && m_main)
+            printWorksheet(m_ctx, *m_main, printProcedure("frmInitials", "makeFormula"), false, copy);
         copy->frm_JarSize = qint16(elementText(m_doc, "//Formula/Size").toInt());
         takeDocumentMix(*copy);
         m_formula = copy;

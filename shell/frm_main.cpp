@@ -10,6 +10,8 @@
 #include "frm_curr_formula.h"
 #include "frm_velmoran.h"
 #include "panel_host.h"
+#include "preview_presenter.h"
+#include "print_flags.h"
 #include "program_folder.h"
 #include "service_code.h"
 
@@ -73,8 +75,10 @@ QString qs(const char* text)
 } // namespace
 
 frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
-    : QMainWindow(parent), m_ctx(ctx), m_setup(std::move(setup))
+    : QMainWindow(parent), m_ctx(ctx), m_setup(std::move(setup)), m_printFlags(std::make_unique<reports::PrintFlags>())
 {
+    if (!m_setup.presenter)
+        m_setup.presenter = std::make_unique<reports::PreviewPresenter>(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductName);
     buildLayout();

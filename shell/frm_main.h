@@ -2,6 +2,7 @@
 
 #include "command_bus.h"
 #include "hosted_view.h"
+#include "report_presenter.h"
 #include "tool_bands.h"
 
 #include <QMainWindow>
@@ -11,6 +12,10 @@
 #include <memory>
 
 class QLockFile;
+
+namespace vlm::reports {
+struct PrintFlags;
+} // namespace vlm::reports
 
 namespace vlm {
 class ControlRegistry;
@@ -41,14 +46,14 @@ public:
         // panel's ProgID yet; by default libvlmctl.so beside the program.
         QString controlLibrary;
         ViewFactory views;
+        // Where reports go; by default preview windows over the main window
+        // and spreadsheet files.
+        std::unique_ptr<reports::ReportPresenter> presenter;
     };
 
     static const QString kProductName;  // "Velmoran Control Panel"
 
-    // Shows the worksheet of a scaled formula in its preview; on the
-    // DefPrinter setting's printer when `onDefPrinter`, else on the default
-    // printer.  Set by the program once its reports are there.
-    std::function<void(const std::shared_ptr<clsFormula>& formula, bool onDefPrinter)> showWorksheet;
+
 
     frmMain(AppContext& ctx, Setup setup, QWidget* parent = nullptr);
     ~frmMain() override;
@@ -78,6 +83,10 @@ public:
     AppContext& ctx() const { return m_ctx; }
     ToolBands& ActiveBar() { return m_bands; }
     CommandBus& bus() { return m_bus; }
+    // Where the print procedures send their reports, and the cancel flags of
+    // the label and date dialogs, for the whole run.
+    reports::ReportPresenter& presenter() { return *m_setup.presenter; }
+    reports::PrintFlags& printFlags() { return *m_printFlags; }
     int currentView() const { return m_currentView; }
 
     frmVelmoran* m_frmVelmoran() const { return m_velmoran.get(); }
@@ -100,6 +109,7 @@ private:
     Setup m_setup;
     ToolBands m_bands;
     CommandBus m_bus;
+    std::unique_ptr<reports::PrintFlags> m_printFlags;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<DatabaseUpdater> m_dbUpdater;
     std::unique_ptr<frmVelmoran> m_velmoran;

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     setup.views = [&ctx](vlm::app::ViewNumber number, vlm::app::frmMain& main) {
         return vlm::app::makeRecordView(ctx, number, main);
     };
-    vlm::app::frmMain window(ctx, setup);
+    vlm::app::frmMain window(ctx, std::move(setup));
     dialogs.setMainWindow(&window);
     window.Form_Load();
     if (window.ended())

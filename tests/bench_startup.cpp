@@ -68,7 +68,7 @@ int main(int argc, char** argv)
             app::AppContext ctx(err, prompter, dialogs);
             app::frmMain::Setup setup;
             setup.registry = &registry;
-            app::frmMain window(ctx, setup);
+            app::frmMain window(ctx, std::move(setup));
             window.Form_Load();
             window.show();
             if (!QTest::qWaitForWindowExposed(&window) || window.ended() || !err.reports().empty()) {

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     const QSqlDatabase db = ctx.openDB();
 
     frmMain::Setup setup;
-    frmMain window(ctx, setup);
+    frmMain window(ctx, std::move(setup));
     std::unique_ptr<frmChemical> view;
 
     struct Line {

@@ -127,7 +127,7 @@ TEST_F(ShellFixture, AStartWithoutTheControlReportsItAndGoesOn)
     app::frmMain::Setup setup;
     setup.registry = &empty;
     setup.controlLibrary = home.file(QStringLiteral("missing.so"));
-    app::frmMain w(ctx, setup);
+    app::frmMain w(ctx, std::move(setup));
     w.Form_Load();
     EXPECT_FALSE(w.ended());
     // The control could not be made: that step, the three lists and the

@@ -18,6 +18,8 @@
 #include "view_factory.h"
 
 #include <QLabel>
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QPainter>
@@ -58,6 +60,17 @@ void picture(QWidget& main, QWidget& dialog, const char* file)
     p.drawPixmap((shot.width() - box.width()) / 2, (shot.height() - box.height()) / 3, box);
     p.end();
     shot.save(QStringLiteral(SCREENSHOT_DIR "/") + QLatin1String(file));
+}
+
+// Every text of a rendered report.
+QStringList reportTexts(const reports::RenderedReport& report)
+{
+    QStringList out;
+    for (const reports::RenderedPage& page : report.pages) {
+        for (const reports::TextItem* t : page.texts())
+            out << t->text;
+    }
+    return out;
 }
 
 struct MakeRoad : ShellFixture {
@@ -343,4 +356,41 @@ TEST_F(MakeRoad, ShutDownAsksTheLogsViewAndSwitchesThePanelOff)
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(world->sim.attached());
     EXPECT_EQ(one(QStringLiteral("SELECT log_Notes FROM Log")).toString(), QStringLiteral("late note"));
+}
+
+TEST_F(MakeRoad, TheWorksheetAndTheLogSheetArePreviewedAndExported)
+{
+    ctx.gOptions->setDefPrinter(QStringLiteral("Counter printer"));
+    // No formula yet.
+    main->clickTool(QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("No Formula selected!"));
+    EXPECT_TRUE(presenter->previews.empty());
+
+    // A make with the worksheet ticked: its preview, on the default printer.
+    auto driver = onModal<frmMake>([](frmMake& d) {
+        d.txtQTY->selectAll();
+        QTest::keyClicks(d.txtQTY, QStringLiteral("50"));
+        d.chkPrint->click();
+        d.OKButton->click();
+    });
+    main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QStringLiteral("Zinc"));
+    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    EXPECT_EQ(presenter->previews[0].settings.printerName, QString());
+    EXPECT_TRUE(reportTexts(*presenter->previews[0].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc salve")));
+    // The view's own print: the make quantity, on the printer of the settings.
+    main->clickTool(QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
+    ASSERT_EQ(presenter->previews.size(), 2u);
+    EXPECT_EQ(presenter->previews[1].settings.printerName, QStringLiteral("Counter printer"));
+    EXPECT_TRUE(reportTexts(*presenter->previews[1].report).contains(QStringLiteral("50.00")));
+
+    runMix();
+    main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+    main->clickTool(QStringLiteral("mnuPrint"), QStringLiteral("mnuFormulaLog"));
+    ASSERT_EQ(presenter->previews.size(), 3u);
+    EXPECT_TRUE(reportTexts(*presenter->previews[2].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc salve")));
+    main->clickTool(QStringLiteral("mnuExport"), QStringLiteral("mnuFormulaLogx"));
+    EXPECT_EQ(presenter->exported, QStringList({home.file(QStringLiteral("FormulaLog.xls"))}));
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("FormulaLog.xls"))));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }

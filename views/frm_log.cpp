@@ -1,10 +1,13 @@
 #include "frm_log.h"
 
 #include "app_context.h"
+#include "cls_formula.h"
 #include "cls_log.h"
 #include "error_reporter.h"
 #include "frm_main.h"
 #include "key_sets.h"
+#include "printing.h"
+#include "rpt_log_formula.h"
 #include "record_grid.h"
 #include "view_controls.h"
 
@@ -356,7 +359,29 @@ bool frmLog::ownCommand(const QString& strKey, bool&)
             setCaption();
         return true;
     }
+    if (strKey == QLatin1String("mnuFormulaLog") || strKey == QLatin1String("mnuFormulaLogx")) {
+        printLog(strKey.endsWith(QLatin1Char('x')));
+        return true;
+    }
     return false;
+}
+
+void frmLog::printLog(bool bExport)
+{
+    using namespace reports;
+    const std::shared_ptr<clsLog> log = m_log;
+    // The formula the log was made from; gone formulas give empty instructions.
+    std::shared_ptr<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID);
+    const QString instructions = formula ? formula->frm_Instructions : QString();
+    const PrintOutcome outcome = runPrintProcedure(
+        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printLog"), bExport,
+        [this] { return std::make_unique<rptLogFormula>(app::reportContext(m_ctx)); },
+        feed<rptLogFormula>([&](rptLogFormula& r) {
+            r.setLog(logSheetData(*log));
+            r.setFormula(instructions);
+        }));
+    if (outcome != PrintOutcome::Failed)
+        refreshForm();
 }
 
 void frmLog::addLog(const QString& newLog, const QString& xmlResults)

@@ -36,6 +36,8 @@ public:
 
     const clsLog& log() const { return *m_log; }
     void searchLog(const QString& text);
+    // The log sheet of the log shown, previewed or exported.
+    void printLog(bool bExport);
 
     QTabWidget* tabLog;
     QLineEdit* txtlog_Name;

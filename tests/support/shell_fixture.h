@@ -9,6 +9,7 @@
 #include "cls_options.h"
 #include "control_host.h"
 #include "frm_main.h"
+#include "recording_presenter.h"
 
 #include <QLibrary>
 #include <QWidget>
@@ -115,7 +116,10 @@ struct ShellFixture : ::testing::Test, AppFixture {
                 return v;
             };
         }
-        main = std::make_unique<app::frmMain>(ctx, setup);
+        auto recording = std::make_unique<RecordingPresenter>();
+        presenter = recording.get();
+        setup.presenter = std::move(recording);
+        main = std::make_unique<app::frmMain>(ctx, std::move(setup));
         return *main;
     }
 
@@ -138,6 +142,8 @@ struct ShellFixture : ::testing::Test, AppFixture {
     QStringList journal;
     QStringList startUpCalls;
     FakeView* views[5] = {};
+    // What the print procedures previewed and exported.
+    RecordingPresenter* presenter = nullptr;
     std::unique_ptr<app::frmMain> main;
 };
 

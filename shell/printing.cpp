@@ -1,0 +1,35 @@
+#include "printing.h"
+
+#include "app_context.h"
+#include "cls_formula.h"
+#include "error_reporter.h"
+#include "frm_main.h"
+#include "rpt_formula.h"
+
+namespace vlm::app {
+
+reports::ReportContext reportContext(AppContext& ctx)
+{
+    return reports::reportContext(ctx, ctx.now().date(), ctx.gFormulaTypes, ctx.gJarSizes);
+}
+
+reports::PrintOutcome printWorksheet(AppContext& ctx, frmMain& main, const reports::ReportCommand& command,
+                                     bool bExport, const std::shared_ptr<clsFormula>& scaled)
+{
+    using namespace reports;
+    return runPrintProcedure(
+        ctx, main.presenter(), main.printFlags(), command, bExport,
+        [&ctx] { return std::make_unique<rptFormula>(app::reportContext(ctx)); },
+        feed<rptFormula>([&scaled](rptFormula& r) { r.setFormula(worksheetData(*scaled)); }));
+}
+
+const reports::ReportCommand& printProcedure(const char* view, const char* procedure)
+{
+    const reports::ReportCommand* c = reports::findReportProcedure(QLatin1String(view), QLatin1String(procedure));
+    if (!c)
+        throw NumberedError(5, QStringLiteral("There is no print procedure %1:%2")
+                                   .arg(QLatin1String(view), QLatin1String(procedure)));
+    return *c;
+}
+
+} // namespace vlm::app
