@@ -394,3 +394,29 @@ TEST_F(MakeRoad, TheWorksheetAndTheLogSheetArePreviewedAndExported)
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("FormulaLog.xls"))));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
+
+// The user closes the program while the panel waits on the mixer (the mix
+// is being started): the panel is switched off under its own wait, and
+// nothing in use is destroyed (this runs under AddressSanitizer too).
+TEST_F(MakeRoad, ClosingWhileThePanelWaitsSwitchesItOffSafely)
+{
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    bool closed = false;
+    world->pump.onPump = [&] {
+        if (!closed && !world->sim.commands().empty() && world->sim.commands().back() == ctl::cOperateMix) {
+            closed = true;
+            EXPECT_TRUE(main->close());
+        }
+    };
+    ASSERT_TRUE(press("pressOK"));
+    if (!closed)
+        ASSERT_TRUE(press("pressOK"));
+    world->runUntil([&] { return closed && world->pump.depth == 0; }, 600.0);
+    world->pump.onPump = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ended, 1);
+    world->runUntil([] { return false; }, 10.0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(world->sim.attached());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
