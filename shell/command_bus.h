@@ -31,6 +31,8 @@ public:
     // Subscribing a window that is subscribed already changes nothing.
     void subscribe(CommandListener* listener);
     void unsubscribe(CommandListener* listener);
+    // A window's Listener property: subscribes it (true) or drops it.
+    void setSubscribed(CommandListener* listener, bool on) { on ? subscribe(listener) : unsubscribe(listener); }
     bool isSubscribed(const CommandListener* listener) const;
     int count() const { return int(m_listeners.size()); }
 

@@ -108,12 +108,9 @@ void frmCurrFormula::translateForm()
 void frmCurrFormula::setListener(bool on)
 {
     m_listener = on;
-    if (on) {
-        m_main.bus().subscribe(this);
+    m_main.bus().setSubscribed(this, on);
+    if (on)
         setMenuOptions();
-    } else {
-        m_main.bus().unsubscribe(this);
-    }
 }
 
 void frmCurrFormula::m_frmMain_btnClick(const QString& strKey, const QString& strSearch)

@@ -43,10 +43,7 @@ bool frmVelmoran::Listener() const
 void frmVelmoran::setListener(bool on)
 {
     m_listener = on;
-    if (on)
-        m_main.bus().subscribe(this);
-    else
-        m_main.bus().unsubscribe(this);
+    m_main.bus().setSubscribed(this, on);
 }
 
 qint16 frmVelmoran::closeForm()

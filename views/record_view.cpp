@@ -177,12 +177,9 @@ void RecordView::setMenuOptions()
 void RecordView::setListener(bool on)
 {
     m_listener = on;
-    if (on) {
-        m_main.bus().subscribe(this);
+    m_main.bus().setSubscribed(this, on);
+    if (on)
         setMenuOptions();
-    } else {
-        m_main.bus().unsubscribe(this);
-    }
 }
 
 // --- Shut-down ---

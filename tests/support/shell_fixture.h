@@ -46,10 +46,7 @@ public:
     void setListener(bool on) override
     {
         m_listener = on;
-        if (on)
-            m_main.bus().subscribe(this);
-        else
-            m_main.bus().unsubscribe(this);
+        m_main.bus().setSubscribed(this, on);
     }
     qint16 closeForm() override
     {
