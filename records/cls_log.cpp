@@ -157,6 +157,14 @@ void clsLog::openLog(qint64 lngLogID, QString& strSearch)
     }
 }
 
+std::optional<qint64> clsLog::formulaOf(qint64 LogID)
+{
+    QSqlQuery rs = execSql(m_ctx->openDB(), QStringLiteral("SELECT FormulaID FROM Log WHERE LogID = ?"), {LogID});
+    if (!rs.next())
+        return std::nullopt;
+    return dbKey(rs.value(0));
+}
+
 bool clsLog::saveLog(const clsLog& log)
 {
     try {

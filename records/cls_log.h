@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vlm::app {
@@ -79,6 +80,11 @@ public:
     // Writes the initials, the verifier and the notes of `log` (trimmed);
     // true when a row was changed.  Failures: "clsLog:saveLog", false.
     bool saveLog(const clsLog& log);
+
+    // The key of the formula the log with that key was made from (0 when it
+    // had none; the formula may be gone since); nothing when no log has that
+    // key.  Traps nothing: a failure (DbError) goes to the caller.
+    std::optional<qint64> formulaOf(qint64 LogID);
 
     // The chemical snapshot, in the order the rows were written.
     const std::vector<LogChemLine>& Chemical() const { return m_chemical; }

@@ -187,3 +187,18 @@ TEST_F(LogTest, DeleteAsksAndIsRefusedWhileAPrescriptionUsesTheLog)
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);  // the snapshot goes with its log
     EXPECT_EQ(entry.LogID, key);                     // the object still holds it
 }
+
+TEST_F(LogTest, TheFormulaOfALogIsItsStoredKeyAlsoWhenTheFormulaIsGone)
+{
+    const qint64 made = formula(QStringLiteral("Cream"));
+    const qint64 withFormula = log(QStringLiteral("Cream"));
+    run(QStringLiteral("UPDATE Log SET FormulaID = ? WHERE LogID = ?"), {made, withFormula});
+    const qint64 without = log(QStringLiteral("Typed by hand"));  // logged without a formula: key 0
+    clsLog entry(ctx);
+    EXPECT_EQ(entry.formulaOf(withFormula), made);
+    EXPECT_EQ(entry.formulaOf(without), 0);
+    EXPECT_EQ(entry.formulaOf(without + 1), std::nullopt);
+    run(QStringLiteral("DELETE FROM Formula"));
+    EXPECT_EQ(entry.formulaOf(withFormula), made);
+    EXPECT_TRUE(prompter.shown.empty());
+}

@@ -1,8 +1,11 @@
 #include "view_factory.h"
 
+#include "app_context.h"
+#include "cls_options.h"
 #include "frm_chemical.h"
 #include "frm_curr_formula.h"
 #include "frm_log.h"
+#include "frm_patient.h"
 
 namespace vlm::app {
 
@@ -21,6 +24,14 @@ std::unique_ptr<HostedView> makeRecordView(AppContext& ctx, ViewNumber number, f
     }
     case ViewLogs: {
         auto view = std::make_unique<frmLog>(ctx, main);
+        view->Form_Load();
+        return view;
+    }
+    case ViewPatients: {
+        // Only a pharmacy that keeps patients has the view.
+        if (!ctx.gOptions || ctx.gOptions->ShowPatients() == 0)
+            return nullptr;
+        auto view = std::make_unique<frmPatient>(ctx, main);
         view->Form_Load();
         return view;
     }

@@ -1,0 +1,595 @@
+#include "frm_patient.h"
+
+#include "app_context.h"
+#include "cls_formula.h"
+#include "cls_log.h"
+#include "cls_patient.h"
+#include "date_box.h"
+#include "error_reporter.h"
+#include "frm_curr_formula.h"
+#include "frm_main.h"
+#include "key_sets.h"
+#include "print_flags.h"
+#include "record_grid.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vlm::app {
+
+namespace {
+
+RecordView::Traits traits()
+{
+    RecordView::Traits t;
+    t.name = QStringLiteral("frmPatient");
+    t.title = QStringLiteral("Patients");
+    t.closePrompt = QStringLiteral("Patient data not saved! Save Changes?");
+    t.kind = ViewKind::Patients;
+    // The twelve boxes, the prescriptions grid and the two prescription
+    // buttons.
+    t.lockRules = {txtRule(), cboRule(), grdRule(), {{QStringLiteral("cmd")}, "Enabled", false}};
+    t.unlockRules = t.lockRules;
+    t.deleteEndsOnFirst = true;
+    t.refreshThenLock = false;
+    return t;
+}
+
+// The prescription date is a day: edited in a date box, stored at midnight.
+class DayDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new QDateEdit(parent);
+        editor->setDisplayFormat(DateBox::format());
+        editor->setCalendarPopup(true);
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QDateTime when = index.data(Qt::EditRole).toDateTime();
+        if (!isNoDate(when))
+            static_cast<QDateEdit*>(editor)->setDate(when.date());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, QDateTime(static_cast<QDateEdit*>(editor)->date(), QTime(0, 0)));
+    }
+};
+
+}  // namespace
+
+frmPatient::frmPatient(AppContext& ctx, frmMain& main, QWidget* parent)
+    : RecordView(ctx, main, traits(), parent), m_patient(std::make_shared<clsPatient>(ctx))
+{
+    auto* outer = new QVBoxLayout(this);
+    tabPatient = new QTabWidget(this);
+    tabPatient->setObjectName(QStringLiteral("tabPatient"));
+    outer->addWidget(tabPatient);
+
+    // The patient.
+    auto* page = new QWidget(tabPatient);
+    page->setObjectName(QStringLiteral("pagPatient"));
+    tabPatient->addTab(page, QStringLiteral("Patient"));
+    auto* g = new QGridLayout(page);
+    auto box = [page](const char* name) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    txtpat_FName = box("txtpat_FName");
+    txtpat_LName = box("txtpat_LName");
+    txtpat_Address1 = box("txtpat_Address1");
+    txtpat_Address2 = box("txtpat_Address2");
+    txtpat_City = box("txtpat_City");
+    txtpat_State = box("txtpat_State");
+    txtpat_Zip = box("txtpat_Zip");
+    txtpat_Country = box("txtpat_Country");
+    txtpat_BDay = new DateBox(page);
+    txtpat_BDay->setObjectName(QStringLiteral("txtpat_BDay"));
+    txtpat_Phone = box("txtpat_Phone");
+    txtpat_Fax = box("txtpat_Fax");
+    txtpat_Notes = new QPlainTextEdit(page);
+    txtpat_Notes->setObjectName(QStringLiteral("txtpat_Notes"));
+
+    // Label, box, and whether the box takes the whole row.
+    const std::tuple<const char*, const char*, QWidget*, bool> fields[] = {
+        {"lblpat_FName", "First Name", txtpat_FName, false},
+        {"lblpat_LName", "Last Name", txtpat_LName, false},
+        {"lblpat_Address1", "Address 1", txtpat_Address1, true},
+        {"lblpat_Address2", "Address 2", txtpat_Address2, true},
+        {"lblpat_City", "City", txtpat_City, false},
+        {"lblpat_State", "State", txtpat_State, false},
+        {"lblpat_Zip", "Zip Code", txtpat_Zip, false},
+        {"lblpat_Country", "Country", txtpat_Country, false},
+        {"lblpat_BDay", "Birthdate", txtpat_BDay, false},
+        {"lblpat_Phone", "Phone", txtpat_Phone, false},
+        {"lblpat_Fax", "Fax", txtpat_Fax, false},
+    };
+    int row = 0;
+    int column = 0;
+    for (const auto& [name, text, widget, wide] : fields) {
+        if (wide && column != 0) {
+            ++row;
+            column = 0;
+        }
+        g->addWidget(label(page, name, text, widget), row, column);
+        g->addWidget(widget, row, column + 1, 1, wide ? 3 : 1);
+        column = wide ? 4 : column + 2;
+        if (column == 4) {
+            ++row;
+            column = 0;
+        }
+    }
+    if (column != 0)
+        ++row;
+    g->addWidget(label(page, "lblpat_Notes", "Notes", txtpat_Notes), row, 0, Qt::AlignTop);
+    g->addWidget(txtpat_Notes, row, 1, 1, 3);
+    g->setRowStretch(row, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    // The prescriptions.
+    auto* rxPage = new QWidget(tabPatient);
+    rxPage->setObjectName(QStringLiteral("pagPrescriptions"));
+    tabPatient->addTab(rxPage, QStringLiteral("Prescriptions"));
+    auto* v = new QVBoxLayout(rxPage);
+    grdRXs = new RecordGrid(rxPage);
+    grdRXs->setObjectName(QStringLiteral("grdRXs"));
+    grdRXs->setAccessibleName(QStringLiteral("Prescriptions"));
+    grdRXs->gridModel()->onEdit = [this](qint64 key, const QString& column, const QVariant& value) {
+        return editRX(key, column, value);
+    };
+    v->addWidget(grdRXs);
+    auto* buttons = new QHBoxLayout;
+    cmdAddRX = new QPushButton(rxPage);
+    cmdAddRX->setObjectName(QStringLiteral("cmdAddRX"));
+    cmdDeleteRX = new QPushButton(rxPage);
+    cmdDeleteRX->setObjectName(QStringLiteral("cmdDeleteRX"));
+    buttons->addWidget(cmdAddRX);
+    buttons->addWidget(cmdDeleteRX);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    connect(cmdAddRX, &QPushButton::clicked, this, [this] { cmdAddRX_Click(); });
+    connect(cmdDeleteRX, &QPushButton::clicked, this, [this] { cmdDeleteRX_Click(); });
+}
+
+frmPatient::~frmPatient() = default;
+
+QLabel* frmPatient::label(QWidget* page, const char* name, const char* text, QWidget* buddy)
+{
+    auto* l = new QLabel(page);
+    l->setObjectName(QLatin1String(name));
+    l->setBuddy(buddy);
+    m_captions.push_back({l, text});
+    return l;
+}
+
+void frmPatient::tell(const char* english) const
+{
+    m_ctx.message(T(QLatin1String(english)), MsgButtons::OK, MsgIcon::None, m_ctx.title);
+}
+
+void frmPatient::translateForm()
+{
+    try {
+        tabPatient->setTabText(0, T(QStringLiteral("Patient")));
+        tabPatient->setTabText(1, T(QStringLiteral("Prescriptions")));
+        for (const auto& [widget, text] : m_captions)
+            static_cast<QLabel*>(widget)->setText(T(QLatin1String(text)));
+        cmdAddRX->setText(T(QStringLiteral("Add")));
+        cmdAddRX->setToolTip(T(QStringLiteral("Add RX")));
+        cmdDeleteRX->setText(T(QStringLiteral("Delete")));
+        cmdDeleteRX->setToolTip(T(QStringLiteral("Delete RX")));
+        // Only the prescription's own columns are edited here; name,
+        // strength, lot and date belong to the log.
+        using K = GridColumn::Kind;
+        grdRXs->gridModel()->setColumns({
+            {QStringLiteral("RXsID"), QStringLiteral("RXID")},
+            {QStringLiteral("log_Name"), T(QStringLiteral("Name"))},
+            {QStringLiteral("log_Strength"), T(QStringLiteral("Strength"))},
+            {QStringLiteral("rxs_QTY"), T(QStringLiteral("Qty")), K::Number, 2, true},
+            {QStringLiteral("rxs_Cost"), T(QStringLiteral("Cost")), K::Money, 2, true},
+            {QStringLiteral("rxs_Price"), T(QStringLiteral("Price")), K::Money, 2, true},
+            {QStringLiteral("log_Lot"), T(QStringLiteral("Lot"))},
+            {QStringLiteral("log_Date"), T(QStringLiteral("Log Date")), K::Date},
+            {QStringLiteral("rxs_Date"), T(QStringLiteral("Rx Date")), K::Date, 0, true},
+            {QStringLiteral("rxs_Consult"), T(QStringLiteral("Consult")), K::Text, 0, true},
+            {QStringLiteral("rxs_Doctor"), T(QStringLiteral("Doctor")), K::Text, 0, true},
+        });
+        grdRXs->setItemDelegateForColumn(grdRXs->gridModel()->column(QStringLiteral("rxs_Date")),
+                                         new DayDelegate(grdRXs));
+    } catch (const std::exception& e) {
+        report("translateForm", e);
+    }
+}
+
+std::vector<qint64> frmPatient::readKeys()
+{
+    return patientKeys(m_ctx);
+}
+
+void frmPatient::openRecord(qint64 key)
+{
+    if (key == 0) {
+        m_patient = std::make_shared<clsPatient>(m_ctx);
+        return;
+    }
+    if (auto p = clsPatient(m_ctx).openPatient(key))
+        m_patient = p;
+}
+
+void frmPatient::searchPatient(const QString& text)
+{
+    try {
+        QString s = text;
+        if (auto p = clsPatient(m_ctx).openPatient(0, s))
+            m_patient = p;
+    } catch (const std::exception& e) {
+        report("searchPatient", e);
+    }
+    refreshForm();
+}
+
+QString frmPatient::recordName() const
+{
+    return m_patient->pat_LName + QStringLiteral(", ") + m_patient->pat_FName;
+}
+
+QWidget* frmPatient::firstNameBox() const
+{
+    return txtpat_FName;
+}
+
+void frmPatient::showRecord()
+{
+    const clsPatient& p = *m_patient;
+    txtpat_FName->setText(p.pat_FName);
+    txtpat_LName->setText(p.pat_LName);
+    txtpat_Address1->setText(p.pat_Address1);
+    txtpat_Address2->setText(p.pat_Address2);
+    txtpat_City->setText(p.pat_City);
+    txtpat_State->setText(p.pat_State);
+    txtpat_Zip->setText(p.pat_Zip);
+    txtpat_Country->setText(p.pat_Country);
+    txtpat_BDay->setDate(p.pat_BDay);
+    txtpat_Phone->setText(p.pat_Phone);
+    txtpat_Fax->setText(p.pat_Fax);
+    if (txtpat_Notes->toPlainText() != p.pat_Notes)
+        txtpat_Notes->setPlainText(p.pat_Notes);
+}
+
+void frmPatient::refreshChrome()
+{
+    tabPatient->setEnabled(true);
+    GridModel* model = grdRXs->gridModel();
+    model->setCurrency(currency());
+    // An edit still open is written before the rows are read again, and the
+    // prescription the user selected stays selected.
+    grdRXs->commitPending();
+    const qint64 selected = grdRXs->selectedKey();
+    std::vector<QVariantList> rows;
+    std::vector<qint64> keys;
+    for (const RXLine& rx : m_patient->RXs()) {
+        rows.push_back({rx.RXsID, rx.log_Name, rx.log_Strength, rx.rxs_QTY, rx.rxs_Cost.raw(), rx.rxs_Price.raw(),
+                        rx.log_Lot, rx.log_Date, rx.rxs_Date, rx.rxs_Consult, rx.rxs_Doctor});
+        keys.push_back(rx.RXsID);
+    }
+    grdRXs->bind(std::move(rows), keys);
+    // Columns fit their contents for each patient shown; widths the user
+    // set stay while the patient stays.
+    if (m_patient->PatientID != m_gridPatient || keys.size() != m_gridRows) {
+        grdRXs->resizeColumnsToContents();
+        QHeaderView* header = grdRXs->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            header->resizeSection(c, header->sectionSize(c) + 2 * fontMetrics().averageCharWidth());
+        m_gridPatient = m_patient->PatientID;
+        m_gridRows = keys.size();
+    }
+    const auto again = std::find(keys.begin(), keys.end(), selected);
+    if (selected != 0 && again != keys.end())
+        grdRXs->selectRow(int(again - keys.begin()));
+}
+
+const RXLine* frmPatient::selectedRX() const
+{
+    const qint64 key = grdRXs->selectedKey();
+    const std::vector<RXLine>& rxs = m_patient->RXs();
+    const auto rx = std::find_if(rxs.begin(), rxs.end(), [key](const RXLine& r) { return r.RXsID == key; });
+    return key != 0 && rx != rxs.end() ? &*rx : nullptr;
+}
+
+bool frmPatient::editRX(qint64 RXsID, const QString& column, const QVariant& value)
+{
+    try {
+        const std::vector<RXLine>& rxs = m_patient->RXs();
+        const auto rx = std::find_if(rxs.begin(), rxs.end(), [RXsID](const RXLine& r) { return r.RXsID == RXsID; });
+        if (rx == rxs.end())
+            return false;
+        RXEdit edit{rx->rxs_QTY,     rx->rxs_Cost,   rx->rxs_Price,
+                    rx->rxs_Consult, rx->rxs_Doctor, isNoDate(rx->rxs_Date) ? QDate() : rx->rxs_Date.date()};
+        if (column == QLatin1String("rxs_QTY"))
+            edit.rxs_QTY = value.toDouble();
+        else if (column == QLatin1String("rxs_Cost"))
+            edit.rxs_Cost = Money::fromRaw(value.toLongLong());
+        else if (column == QLatin1String("rxs_Price"))
+            edit.rxs_Price = Money::fromRaw(value.toLongLong());
+        else if (column == QLatin1String("rxs_Consult"))
+            edit.rxs_Consult = value.toString();
+        else if (column == QLatin1String("rxs_Doctor"))
+            edit.rxs_Doctor = value.toString();
+        else if (column == QLatin1String("rxs_Date"))
+            edit.rxs_Date = value.toDateTime().date();
+        else
+            return false;  // the log's columns are not the prescription's to change
+        if (m_patient->updateRX(RXsID, edit))
+            return true;
+        // The row is gone, or the store failed and reported why: the cell
+        // shows the stored value again.
+        tell("The prescription could not be saved.");
+        return false;
+    } catch (const std::exception& e) {
+        report("editRX", e);
+        return false;
+    }
+}
+
+bool frmPatient::saveForm()
+{
+    try {
+        // A name of blanks only would be stored as no name at all.
+        if (txtpat_FName->text().trimmed().isEmpty()) {
+            tell("First Name is required");
+            return false;
+        }
+        if (txtpat_LName->text().trimmed().isEmpty()) {
+            tell("Last Name is required");
+            return false;
+        }
+        bool dateOk = false;
+        const QDateTime birthday = txtpat_BDay->date(&dateOk);
+        if (!dateOk) {
+            m_ctx.message(T(QStringLiteral("Please enter the birth date as a date:")) + QLatin1Char(' ')
+                              + DateBox::format(),
+                          MsgButtons::OK, MsgIcon::None, m_ctx.title);
+            return false;
+        }
+        grdRXs->commitPending();
+        clsPatient edited(*m_patient);
+        edited.pat_FName = txtpat_FName->text();
+        edited.pat_LName = txtpat_LName->text();
+        edited.pat_Address1 = txtpat_Address1->text();
+        edited.pat_Address2 = txtpat_Address2->text();
+        edited.pat_City = txtpat_City->text();
+        edited.pat_State = txtpat_State->text();
+        edited.pat_Zip = txtpat_Zip->text();
+        edited.pat_Country = txtpat_Country->text();
+        edited.pat_BDay = birthday;
+        edited.pat_Phone = txtpat_Phone->text();
+        edited.pat_Fax = txtpat_Fax->text();
+        edited.pat_Notes = txtpat_Notes->toPlainText();
+
+        bool saved = false;
+        try {
+            saved = clsPatient(m_ctx).savePatient(edited);
+        } catch (const std::exception& e) {
+            report("saveForm", e);
+        }
+        if (!saved) {
+            // Nothing was written (the row is gone, or the store failed and
+            // was reported): keep the edits on screen, still editable.
+            m_ctx.message(T(QStringLiteral("The patient could not be saved.")), MsgButtons::OK, MsgIcon::Warning,
+                          m_ctx.title);
+            return false;
+        }
+        // The patient as stored (texts trimmed), with the prescriptions.
+        std::shared_ptr<clsPatient> stored = clsPatient(m_ctx).openPatient(edited.PatientID);
+        m_patient = stored ? stored : std::make_shared<clsPatient>(std::move(edited));
+        refreshForm();
+        return true;
+    } catch (const std::exception& e) {
+        report("saveForm", e);
+        return false;
+    }
+}
+
+void frmPatient::clearForm()
+{
+    m_patient = std::make_shared<clsPatient>(m_ctx);
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (!control->objectName().contains(QLatin1String("txt")))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(control))
+            e->clear();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
+            p->clear();
+    }
+}
+
+void frmPatient::addRecord()
+{
+    if (auto p = clsPatient(m_ctx).addPatient())
+        m_patient = p;
+    tabPatient->setCurrentIndex(0);  // where the first name is typed
+}
+
+void frmPatient::dropNewRecord()
+{
+    clsPatient(m_ctx).deletePatient(*m_patient, true);
+}
+
+bool frmPatient::deleteRecord()
+{
+    return clsPatient(m_ctx).deletePatient(*m_patient, false);
+}
+
+// --- Prescriptions ---
+
+void frmPatient::cmdAddRX_Click()
+{
+    try {
+        QString text = m_ctx.dialogs->inputBox(m_ctx, T(QStringLiteral("Enter all or part of Log name")),
+                                               T(QStringLiteral("Search Log")), QString());
+        // Only a prescription actually added saves the patient: a cancelled
+        // search or pick changes nothing.
+        if (!text.isEmpty() && m_patient->addRX(text))
+            saveForm();
+        refreshForm();
+    } catch (const std::exception& e) {
+        report("cmdAddRX_Click", e);
+    }
+}
+
+void frmPatient::cmdDeleteRX_Click()
+{
+    try {
+        const RXLine* rx = selectedRX();
+        if (!rx) {
+            tell("You must select a prescription.");
+            return;
+        }
+        const qint64 key = rx->RXsID;
+        const MsgResult answer = m_ctx.ask(T(QStringLiteral("Are you sure?")), MsgButtons::YesNo, MsgIcon::Warning,
+                                           QStringLiteral("Delete RX"), MsgResult::Yes);
+        if (answer != MsgResult::Yes)
+            return;
+        m_patient->deleteRX(key);
+        saveForm();
+        refreshForm();
+    } catch (const std::exception& e) {
+        report("cmdDeleteRX_Click", e);
+    }
+}
+
+// --- Commands of the view ---
+
+bool frmPatient::ownCommand(const QString& strKey, bool& endNow)
+{
+    if (strKey == QLatin1String("mnuLabel") || strKey == QLatin1String("mnuLabelx")) {
+        printRX(strKey.endsWith(QLatin1Char('x')));
+        return true;
+    }
+    if (strKey == QLatin1String("mnuReport") || strKey == QLatin1String("mnuReportx")) {
+        printRXReport(strKey.endsWith(QLatin1Char('x')));
+        return true;
+    }
+    if (strKey == QLatin1String("cmdMake")) {
+        if (m_patient->RXs().empty())
+            tell("No prescriptions");
+        else if (!selectedRX())
+            tell("You must select a prescription.");
+        else if (!getFormula())
+            tell("Formula not found.");
+        else if (makeFormula())
+            endNow = true;  // the Current Formula view listens now and makes it
+        return true;
+    }
+    return false;
+}
+
+bool frmPatient::getFormula()
+{
+    try {
+        m_formulaKey.reset();
+        if (const RXLine* rx = selectedRX())
+            m_formulaKey = clsLog(m_ctx).formulaOf(rx->LogID);
+        return m_formulaKey.has_value();
+    } catch (const std::exception& e) {
+        report("getFormula", e);
+        return false;
+    }
+}
+
+bool frmPatient::makeFormula()
+{
+    try {
+        // The formula as it is stored today, not as the log recorded it.  A
+        // log made without a formula, or whose formula was deleted since,
+        // has nothing to make: the user is told instead of being shown an
+        // empty Current Formula view.
+        std::shared_ptr<clsFormula> formula =
+            *m_formulaKey > 0 ? clsFormula(m_ctx).openFormula(*m_formulaKey) : std::make_shared<clsFormula>(m_ctx);
+        if (!formula)
+            return false;  // reported by the record store
+        if (formula->FormulaID <= 0) {
+            tell("Formula not found.");
+            return false;
+        }
+        frmCurrFormula* current = m_main.m_frmCurrent();
+        if (!current)
+            throw NumberedError(91, QStringLiteral("There is no Current Formula view"));
+        m_formula = formula;
+        current->setFormula(m_formula);
+        // Switches the listening view while this command is delivered: the
+        // Current Formula view then receives this cmdMake and makes it.
+        m_main.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+        return true;
+    } catch (const std::exception& e) {
+        report("makeFormula", e);
+        return false;
+    }
+}
+
+// --- Print procedures ---
+
+void frmPatient::printRX(bool bExport)
+{
+    reports::PrintFlags& flags = m_main.printFlags();
+    try {
+        reports::PrintOutcome outcome = reports::PrintOutcome::Cancelled;
+        if (m_patient->RXs().empty()) {
+            tell("No records");
+            flags.g_LabelPrintCancelled = true;
+        } else if (const RXLine* rx = selectedRX()) {
+            outcome = runRXLabels(rx->RXsID, bExport);
+        } else {
+            tell("You must select a prescription.");
+        }
+        if (outcome != reports::PrintOutcome::Failed)
+            refreshForm();
+    } catch (const std::exception& e) {
+        report("printRX", e);
+    }
+    flags.g_LabelPrintCancelled = true;
+}
+
+void frmPatient::printRXReport(bool bExport)
+{
+    try {
+        if (runRXReport(m_patient->PatientID, bExport) != reports::PrintOutcome::Failed)
+            refreshForm();
+    } catch (const std::exception& e) {
+        report("printRXReport", e);
+    }
+}
+
+reports::PrintOutcome frmPatient::runRXLabels(qint64 RXsID, bool bExport)
+{
+    // The label design is not part of the program yet: nothing is printed.
+    (void)RXsID;
+    (void)bExport;
+    return reports::PrintOutcome::Cancelled;
+}
+
+reports::PrintOutcome frmPatient::runRXReport(qint64 PatientID, bool bExport)
+{
+    // The report design is not part of the program yet: nothing is printed.
+    (void)PatientID;
+    (void)bExport;
+    return reports::PrintOutcome::Cancelled;
+}
+
+}  // namespace vlm::app
