@@ -163,6 +163,14 @@ void frmCurrFormula::makeFormula()
         if (answer.MakeQty <= 0)
             return;
         copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
+        // A formula never given a mixing program is mixed as the device's
+        // preset for its type and jar: an empty program with the panel's own
+        // defaults.
+        if (!copy->frm_Mix->child("CustomMix")) {
+            pugi::xml_node mix = copy->frm_Mix->append_child("CustomMix");
+            mix.append_attribute("PreGrind") = "0";
+            mix.append_attribute("FreeSpin") = "1";
+        }
         XmlDocPtr document = copy->getFormulaXML();
         if (!document)
             return;  // reported by the record store

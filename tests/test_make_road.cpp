@@ -101,6 +101,9 @@ struct MakeRoad : ShellFixture {
                     };
                     preset = formula("Zinc salve", 3, "<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>");
                     custom = formula("Hydro cream", 9, kTwoSteps);
+                    bare = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, "
+                                                                  "frm_FormType, frm_JarSize, frm_Mix, frm_GUID) "
+                                                                  "VALUES ('Bare cream', 100, 3, 5, '', 'B')")));
                     flat = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, "
                                                                   "frm_Mix, frm_GUID) VALUES ('Flat', 0, "
                                                                   "'<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>', 'F')")));
@@ -180,7 +183,7 @@ struct MakeRoad : ShellFixture {
     std::shared_ptr<std::vector<std::pair<QString, QString>>> seen;
     QWidget* panel = nullptr;
     ControlSim* world = nullptr;
-    qint64 preset = 0, custom = 0, flat = 0;
+    qint64 preset = 0, custom = 0, flat = 0, bare = 0;
 };
 
 } // namespace
@@ -418,5 +421,17 @@ TEST_F(MakeRoad, ClosingWhileThePanelWaitsSwitchesItOffSafely)
     world->runUntil([] { return false; }, 10.0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(world->sim.attached());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A formula that was never given a mixing program (a new one) is made with
+// the device's preset.
+TEST_F(MakeRoad, AFormulaWithoutAMixingProgramIsMadeAsAPreset)
+{
+    make(QStringLiteral("Bare"), QStringLiteral("40"));
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("lblFormName"))->text(), QStringLiteral("Bare cream"));
+    runMix();
+    EXPECT_EQ(valueAt(seen->at(0).first, "/Formula/CustomMix/@FreeSpin"), QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Name FROM Log")).toString(), QStringLiteral("Bare cream"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
