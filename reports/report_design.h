@@ -83,6 +83,7 @@ public:
     Field* find(const QString& name);
     void remove(const QString& name);
     const std::vector<Field>& fields() const { return m_fields; }
+    std::vector<Field>& fields() { return m_fields; }
 
 private:
     QString m_name;

@@ -8,6 +8,7 @@
 #include "error_reporter.h"
 #include "frm_about.h"
 #include "frm_curr_formula.h"
+#include "frm_sel_print.h"
 #include "frm_velmoran.h"
 #include "panel_host.h"
 #include "preview_presenter.h"
@@ -79,6 +80,8 @@ frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
 {
     if (!m_setup.presenter)
         m_setup.presenter = std::make_unique<reports::PreviewPresenter>(this);
+    if (!m_setup.labelDialog)
+        m_setup.labelDialog = std::make_unique<reports::SelPrintDialog>(ctx);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductName);
     buildLayout();

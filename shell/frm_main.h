@@ -2,6 +2,7 @@
 
 #include "command_bus.h"
 #include "hosted_view.h"
+#include "label_dialog.h"
 #include "report_presenter.h"
 #include "tool_bands.h"
 
@@ -49,6 +50,8 @@ public:
         // Where reports go; by default preview windows over the main window
         // and spreadsheet files.
         std::unique_ptr<reports::ReportPresenter> presenter;
+        // The label dialog of the label sheets; by default frmSelPrint.
+        std::unique_ptr<reports::LabelDialog> labelDialog;
     };
 
     static const QString kProductName;  // "Velmoran Control Panel"
@@ -87,6 +90,8 @@ public:
     // the label and date dialogs, for the whole run.
     reports::ReportPresenter& presenter() { return *m_setup.presenter; }
     reports::PrintFlags& printFlags() { return *m_printFlags; }
+    // The label dialog the label sheets ask.
+    reports::LabelDialog& labelDialog() { return *m_setup.labelDialog; }
     int currentView() const { return m_currentView; }
 
     frmVelmoran* m_frmVelmoran() const { return m_velmoran.get(); }

@@ -85,12 +85,7 @@ TEST(ReportPdf, PicturesOfTheFirstPages)
     for (const auto& sheet : sheets) {
         const QString pdf = dir.filePath(sheet.name + QStringLiteral(".pdf"));
         ASSERT_TRUE(writePdfFile(sheet.pages, pdf, &error)) << error.toStdString();
-        const QString picture = QStringLiteral(REPORT_PICTURE_DIR "/") + sheet.name;
-        QFile::remove(picture + QStringLiteral(".png"));
-        test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                                   QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                   QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, picture});
-        EXPECT_TRUE(QFile::exists(picture + QStringLiteral(".png")));
+        test::pictureOfFirstPage(pdf, QStringLiteral(REPORT_PICTURE_DIR "/") + sheet.name);
     }
 }
 

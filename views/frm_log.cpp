@@ -7,6 +7,7 @@
 #include "frm_main.h"
 #include "key_sets.h"
 #include "printing.h"
+#include "rpt_log_avery8160.h"
 #include "rpt_log_formula.h"
 #include "record_grid.h"
 #include "view_controls.h"
@@ -363,6 +364,10 @@ bool frmLog::ownCommand(const QString& strKey, bool&)
         printLog(strKey.endsWith(QLatin1Char('x')));
         return true;
     }
+    if (strKey == QLatin1String("mnuLabel") || strKey == QLatin1String("mnuLabelx")) {
+        printLabels(strKey.endsWith(QLatin1Char('x')));
+        return true;
+    }
     return false;
 }
 
@@ -380,6 +385,21 @@ void frmLog::printLog(bool bExport)
             r.setLog(logSheetData(*log));
             r.setFormula(instructions);
         }));
+    if (outcome != PrintOutcome::Failed)
+        refreshForm();
+}
+
+void frmLog::printLabels(bool bExport)
+{
+    using namespace reports;
+    const std::shared_ptr<clsLog> log = m_log;
+    const PrintOutcome outcome = runPrintProcedure(
+        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printLabels"), bExport,
+        [this] {
+            return std::make_unique<rptLogAvery8160>(app::reportContext(m_ctx), m_main.labelDialog(),
+                                                     m_main.printFlags());
+        },
+        feed<rptLogAvery8160>([&log](rptLogAvery8160& r) { r.setLog(logSheetData(*log)); }));
     if (outcome != PrintOutcome::Failed)
         refreshForm();
 }

@@ -38,6 +38,9 @@ public:
     void searchLog(const QString& text);
     // The log sheet of the log shown, previewed or exported.
     void printLog(bool bExport);
+    // The label sheet of the log shown, from the start position the label
+    // dialog gives, previewed or exported.
+    void printLabels(bool bExport);
 
     QTabWidget* tabLog;
     QLineEdit* txtlog_Name;

@@ -8,6 +8,7 @@
 #include "report_samples.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,6 +56,17 @@ inline QByteArray runTool(const QString& program, const QStringList& args)
     return p.readAllStandardOutput();
 }
 
+// The first page of a PDF as a PNG picture at `picture` + ".png", for a
+// person to look at; an earlier picture is replaced.
+inline void pictureOfFirstPage(const QString& pdf, const QString& picture)
+{
+    QFile::remove(picture + QStringLiteral(".png"));
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, picture});
+    EXPECT_TRUE(QFile::exists(picture + QStringLiteral(".png"))) << picture.toStdString();
+}
+
 // What the independent reader found in a spreadsheet file.
 inline QJsonObject readXls(const QString& path, bool streams = false)
 {
@@ -63,6 +75,28 @@ inline QJsonObject readXls(const QString& path, bool streams = false)
         args << QStringLiteral("--stream");
     args << path;
     return QJsonDocument::fromJson(runTool(QStringLiteral(VLM_PYTHON3), args)).object();
+}
+
+// Every text of a report, page after page.
+inline QStringList reportTexts(const reports::RenderedReport& report)
+{
+    QStringList out;
+    for (const reports::RenderedPage& page : report.pages)
+        out << pageTexts(page);
+    return out;
+}
+
+// The texts of a spreadsheet's cells as the independent reader found them
+// (numbers in their shortest form), in reading order; a reader's complaint
+// fails the test.
+inline QStringList xlsTexts(const QString& path)
+{
+    const QJsonObject book = readXls(path);
+    EXPECT_EQ(book[QStringLiteral("log")].toString(), QString()) << path.toStdString();
+    QStringList out;
+    for (const QJsonValue& cell : book[QStringLiteral("cells")].toArray())
+        out << cell.toArray()[3].toVariant().toString();
+    return out;
 }
 
 } // namespace vlm::test

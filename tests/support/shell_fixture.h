@@ -9,6 +9,7 @@
 #include "cls_options.h"
 #include "control_host.h"
 #include "frm_main.h"
+#include "label_fixture.h"
 #include "recording_presenter.h"
 
 #include <QLibrary>
@@ -116,6 +117,9 @@ struct ShellFixture : ::testing::Test, AppFixture {
         auto recording = std::make_unique<RecordingPresenter>();
         presenter = recording.get();
         setup.presenter = std::move(recording);
+        auto scripted = std::make_unique<ScriptedLabelDialog>();
+        labels = scripted.get();
+        setup.labelDialog = std::move(scripted);
         main = std::make_unique<app::frmMain>(ctx, std::move(setup));
         return *main;
     }
@@ -141,6 +145,8 @@ struct ShellFixture : ::testing::Test, AppFixture {
     FakeView* views[5] = {};
     // What the print procedures previewed and exported.
     RecordingPresenter* presenter = nullptr;
+    // The label dialog the label sheets ask; the test scripts its answers.
+    ScriptedLabelDialog* labels = nullptr;
     std::unique_ptr<app::frmMain> main;
 };
 

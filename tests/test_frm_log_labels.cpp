@@ -1,0 +1,122 @@
+// The log labels from the Logs view: its print and export tools, the label
+// dialog asked once per command, the preview on the printer of the settings
+// and the export into the program folder.
+#include "database.h"
+#include "frm_log.h"
+#include "frm_sel_print.h"
+#include "modal.h"
+#include "print_flags.h"
+#include "report_fixture.h"
+#include "shell_fixture.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vlm;
+using namespace vlm::app;
+using namespace vlm::test;
+
+namespace {
+
+struct LogLabels : ShellFixture {
+    void SetUp() override
+    {
+        prepare(
+            [](clsOptions& o) {
+                o.setDefPrinter(QStringLiteral("Counter printer"));
+                o.setDefCurrency(QStringLiteral("$"));
+            },
+            [](AppContext& boot) {
+                execSql(boot.openDB(),
+                        QStringLiteral("INSERT INTO Log (log_Name, log_Strength, log_Lot, log_Quantity, log_Initials, "
+                                       "log_Verified, log_Cost, log_AWP, log_Date) VALUES ('Zinc salve', '20%', "
+                                       "'V1-00042', 120, 'AB', 'CD', 12345000, 24690000, '2024-03-01 10:15:30')"));
+            });
+        viewFactory = [this](ViewNumber n, frmMain& m) -> std::unique_ptr<HostedView> {
+            if (n != ViewLogs)
+                return nullptr;
+            auto v = std::make_unique<frmLog>(ctx, m);
+            view = v.get();
+            v->Form_Load();
+            return v;
+        };
+        started();
+        main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+        ASSERT_EQ(view->txtlog_Name->text(), QStringLiteral("Zinc salve"));
+    }
+    void print() { main->clickTool(QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel")); }
+    void exportLabels() { main->clickTool(QStringLiteral("mnuExport"), QStringLiteral("mnuLabelx")); }
+    // A refresh of the view sets the main window's caption again.
+    void spoilCaption() { main->setWindowTitle(QStringLiteral("-")); }
+    bool refreshed() const { return main->windowTitle() == kCaption; }
+
+    static inline const QString kCaption = QStringLiteral("Velmoran Control Panel: Logs  :  Zinc salve");
+
+    frmLog* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LogLabels, PreviewedOnThePrinterOfTheSettingsThenTheViewIsRefreshed)
+{
+    labels->answers.push_back(labelsAt(4, 3));
+    spoilCaption();
+    print();
+    EXPECT_EQ(labels->shown, 1);
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    const auto& shown = presenter->previews[0];
+    EXPECT_EQ(shown.settings.caption, QStringLiteral("Avery 8160 Log Label"));
+    EXPECT_EQ(shown.settings.printerName, QStringLiteral("Counter printer"));
+    const QStringList texts = reportTexts(*shown.report);
+    // The log as the view showed it, three times.
+    for (const char* text : {"Zinc salve", "20%", "120", "AB", "CD", "$1,234.50", "$2,469.00", "V1-00042"})
+        EXPECT_EQ(texts.count(QString::fromUtf8(text)), 3) << text;
+    EXPECT_TRUE(refreshed());
+    EXPECT_FALSE(main->printFlags().g_LabelPrintCancelled);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(LogLabels, ExportedAsLogAvery8160)
+{
+    labels->answers.push_back(labelsAt(30, 2));
+    exportLabels();
+    const QString path = home.file(QStringLiteral("LogAvery8160.xls"));
+    EXPECT_EQ(presenter->exported, QStringList{path});
+    EXPECT_TRUE(presenter->previews.empty());
+    const QStringList cells = xlsTexts(path);
+    EXPECT_EQ(cells.count(QStringLiteral("V1-00042")), 2);
+    EXPECT_EQ(cells.count(QStringLiteral("Zinc salve")), 2);
+}
+
+// The real dialog: its close box prints and writes nothing, but the view is
+// refreshed; a position clicked afterwards prints.
+TEST_F(LogLabels, TheDialogsCloseBoxIsNoChoice)
+{
+    reports::SelPrintDialog real(ctx);
+    labels->real = &real;
+    for (auto command : {&LogLabels::print, &LogLabels::exportLabels}) {
+        spoilCaption();
+        auto driver = onModal<reports::frmSelPrint>([](reports::frmSelPrint& d) { d.close(); });
+        (this->*command)();
+        EXPECT_TRUE(driver->fired());
+        EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+        EXPECT_TRUE(refreshed());
+    }
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(presenter->exported.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("LogAvery8160.xls"))));
+
+    auto driver = onModal<reports::frmSelPrint>([](reports::frmSelPrint& d) {
+        d.txtLabels->selectAll();
+        QTest::keyClicks(d.txtLabels, QStringLiteral("2"));
+        d.cmdPosition(5)->click();
+    });
+    print();
+    EXPECT_TRUE(driver->fired());
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    EXPECT_EQ(reportTexts(*presenter->previews[0].report).count(QStringLiteral("Zinc salve")), 2);
+    EXPECT_EQ(labels->shown, 3);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}

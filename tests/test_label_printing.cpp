@@ -1,0 +1,130 @@
+// The prescription labels as the Patients view prints them, over a real
+// database file: the prescription read by its key, the label dialog, the
+// preview on the system's default printer or the export.
+#include "cls_options.h"
+#include "database.h"
+#include "label_printing.h"
+#include "print_flags.h"
+#include "report_fixture.h"
+#include "shell_fixture.h"
+
+#include <QFileInfo>
+
+using namespace vlm;
+using namespace vlm::app;
+using namespace vlm::test;
+
+namespace {
+
+struct RXLabelPrinting : ShellFixture {
+    void SetUp() override
+    {
+        prepare(
+            [](clsOptions& o) {
+                o.setDefPrinter(QStringLiteral("Counter printer"));
+                o.setStoreName(QStringLiteral("Corner Pharmacy"));
+            },
+            [this](AppContext& boot) {
+                const QSqlDatabase db = boot.openDB();
+                const qint64 log = insertedKey(
+                    execSql(db, QStringLiteral("INSERT INTO Log (log_Name, log_Strength, log_Lot, log_Quantity) "
+                                               "VALUES ('Zinc salve', '20%', 'V1-00042', 30)")));
+                const qint64 bare =
+                    insertedKey(execSql(db, QStringLiteral("INSERT INTO Log (log_Name) VALUES ('Bare cream')")));
+                const qint64 ann = insertedKey(
+                    execSql(db, QStringLiteral("INSERT INTO Patient (pat_FName, pat_LName) VALUES ('Ann', 'Lee')")));
+                // A key past what 16 bits hold.
+                full = 70001;
+                execSql(db,
+                        QStringLiteral("INSERT INTO RXs (RXsID, LogID, PatientID, rxs_Date, rxs_QTY, rxs_Consult, "
+                                       "rxs_Doctor) VALUES (?, ?, ?, '2024-03-04 00:00:00', 30, 'Apply twice daily', "
+                                       "'Dr. Who')"),
+                        {full, log, ann});
+                empty = insertedKey(
+                    execSql(db,
+                            QStringLiteral("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, "
+                                           "rxs_Consult, rxs_Doctor) VALUES (?, ?, NULL, NULL, NULL, NULL)"),
+                            {bare, ann}));
+            });
+        started();
+        main->printFlags().g_LabelPrintCancelled = false;
+    }
+    reports::PrintOutcome print(qint64 key, bool bExport) { return printRXLabels(ctx, *main, key, bExport); }
+
+    qint64 full = 0;
+    qint64 empty = 0;
+};
+
+}  // namespace
+
+TEST_F(RXLabelPrinting, PreviewOnTheSystemsDefaultPrinter)
+{
+    labels->answers.push_back(labelsAt(5, 2));
+    EXPECT_EQ(print(full, false), reports::PrintOutcome::Previewed);
+    EXPECT_EQ(labels->shown, 1);
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    const auto& shown = presenter->previews[0];
+    EXPECT_EQ(shown.settings.printerName, QString());
+    EXPECT_EQ(shown.settings.caption, QStringLiteral("ActiveReport1"));
+    const QStringList texts = reportTexts(*shown.report);
+    for (const char* text :
+         {"Corner Pharmacy", "V1-00042", "# 70001", "Dr. Who", "Ann Lee", "Apply twice daily", "Zinc salve 20%", "30"})
+        EXPECT_EQ(texts.count(QString::fromUtf8(text)), 2) << text;
+    EXPECT_TRUE(presenter->exported.isEmpty());
+    EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);  // set again at the end
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(RXLabelPrinting, ExportWritesRXLabelIntoTheProgramFolder)
+{
+    labels->answers.push_back(labelsAt(30, 2));
+    EXPECT_EQ(print(full, true), reports::PrintOutcome::Exported);
+    const QString path = home.file(QStringLiteral("RXLabel.xls"));
+    EXPECT_EQ(presenter->exported, QStringList{path});
+    EXPECT_TRUE(presenter->previews.empty());
+    const QStringList cells = xlsTexts(path);
+    EXPECT_EQ(cells.count(QStringLiteral("Ann Lee")), 2);
+    EXPECT_EQ(cells.count(QStringLiteral("Zinc salve 20%")), 2);
+    EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+}
+
+TEST_F(RXLabelPrinting, ClosedDialogPrintsAndWritesNothing)
+{
+    for (bool bExport : {false, true}) {
+        labels->answers.push_back(labelsClosed());
+        EXPECT_EQ(print(full, bExport), reports::PrintOutcome::Cancelled);
+        EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+    }
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(presenter->exported.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("RXLabel.xls"))));
+    EXPECT_TRUE(err.reports().empty());
+}
+
+// A prescription with no doctor, date, note or quantity and a log with no
+// lot prints those fields empty; the rest of the label is there.
+TEST_F(RXLabelPrinting, EmptyFieldsOfThePrescriptionPrintEmpty)
+{
+    labels->answers.push_back(labelsAt(1, 1));
+    EXPECT_EQ(print(empty, false), reports::PrintOutcome::Previewed);
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    EXPECT_EQ(reportTexts(*presenter->previews[0].report),
+              (QStringList{QStringLiteral("Corner Pharmacy"), QStringLiteral("Lot#"),
+                           ctx.gOptions->Address() + QStringLiteral(" ") + ctx.gOptions->City() + QStringLiteral(", ")
+                               + ctx.gOptions->State() + QStringLiteral(" ") + ctx.gOptions->Zip() + QStringLiteral(" ")
+                               + ctx.gOptions->Phone(),
+                           QStringLiteral("# %1").arg(empty), QStringLiteral("DR"), QStringLiteral("Ann Lee"),
+                           QStringLiteral("Bare cream ")}));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A prescription that is gone is reported under the procedure's tag before
+// any dialog is shown.
+TEST_F(RXLabelPrinting, AMissingPrescriptionIsReportedWithoutADialog)
+{
+    EXPECT_EQ(print(999999, false), reports::PrintOutcome::Failed);
+    EXPECT_EQ(labels->shown, 0);
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmPatient:printRX")});
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+}

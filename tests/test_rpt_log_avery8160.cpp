@@ -1,0 +1,90 @@
+// The log labels: what each field of a label shows and where.
+#include "rpt_log_avery8160.h"
+
+#include "label_fixture.h"
+#include "report_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vlm;
+using namespace vlm::reports;
+using vlm::test::findText;
+
+namespace {
+
+RenderedReport render(const LogSheetData& log, LabelPosition answer, ReportContext context = test::reportTestContext())
+{
+    return test::renderedLabels<rptLogAvery8160>(log, answer, std::move(context));
+}
+
+}  // namespace
+
+TEST(LogLabels, FieldsOfALabelInItsCell)
+{
+    // Position 5: column 2, row 2.
+    test::ScriptedLabelDialog unused;
+    PrintFlags flags;
+    EXPECT_EQ(rptLogAvery8160(test::reportTestContext(), unused, flags).caption,
+              QStringLiteral("Avery 8160 Log Label"));
+
+    const RenderedReport report = render(test::sampleLogSheet(3), test::labelsAt(5, 1));
+    ASSERT_EQ(report.pages.size(), 1u);
+    const RenderedPage& page = report.pages[0];
+    const int x = 4085;
+    const int y = 720 + 1440;
+    const struct {
+        const char* text;
+        TwipsRect rect;
+        bool bold;
+    } fields[] = {
+        {"Zinc Oxide Cream ", {360, 180, 2520, 180}, true},
+        {" 20%", {2880, 180, 900, 180}, false},
+        {"120", {360, 450, 1080, 180}, false},
+        {"Gel", {1530, 450, 1260, 180}, false},
+        {"AB", {2790, 450, 360, 180}, false},
+        {"CD", {3240, 450, 540, 180}, false},
+        {"Cost", {360, 630, 540, 180}, false},
+        {"$1,234.50", {900, 630, 1080, 180}, false},
+        {"AWP", {2160, 630, 540, 180}, false},
+        {"$2,469.00", {2700, 630, 1080, 180}, false},
+        {"Lot #", {360, 810, 540, 180}, false},
+        {"V1-00042", {1080, 810, 2700, 180}, false},
+    };
+    ASSERT_EQ(page.texts().size(), std::size(fields));
+    for (const auto& f : fields) {
+        const TextItem* t = findText(page, QString::fromUtf8(f.text));
+        ASSERT_NE(t, nullptr) << f.text;
+        EXPECT_EQ(t->rect, (TwipsRect{x + f.rect.left, y + f.rect.top, f.rect.width, f.rect.height})) << f.text;
+        EXPECT_EQ(t->font, (FontSpec{QStringLiteral("Arial"), 8.5, f.bold, false})) << f.text;
+    }
+    EXPECT_EQ(findText(page, QStringLiteral("120"))->number, 120.0);
+
+    // The lot as bars within the bar code's box.
+    int bars = 0;
+    for (const PageItem& item : page.items) {
+        if (const auto* b = std::get_if<BoxItem>(&item)) {
+            ++bars;
+            EXPECT_GE(b->rect.left, x + 360);
+            EXPECT_LE(b->rect.left + b->rect.width, x + 360 + 3420);
+            EXPECT_EQ(b->rect.top, y + 990);
+            EXPECT_EQ(b->rect.height, 180);
+            EXPECT_EQ(b->fill, kBlack);
+        }
+    }
+    EXPECT_EQ(bars, 5 * 10);  // start, eight characters, stop: five bars each
+}
+
+TEST(LogLabels, CaptionsThroughTheCatalogueAndMoneyInTheSettingsCurrency)
+{
+    ReportContext context = test::reportTestContext();
+    context.T = [](const QString& english) { return QStringLiteral("[") + english + QStringLiteral("]"); };
+    context.DefCurrency = QStringLiteral("Fr.");
+    context.locale = QLocale(QLocale::German, QLocale::Germany);
+    LogSheetData log = test::sampleLogSheet(0);
+    log.log_FormType = 42;  // no such type: no name
+    const RenderedPage page = render(log, test::labelsAt(1, 1), context).pages[0];
+    for (const char* text : {"[Cost]", "[AWP]", "Lot #", "Fr.1.234,50", "Fr.2.469,00"})
+        EXPECT_NE(findText(page, QString::fromUtf8(text)), nullptr) << text;
+    EXPECT_EQ(findText(page, QStringLiteral("Gel")), nullptr);
+    EXPECT_EQ(page.texts().size(), 11u);
+}
