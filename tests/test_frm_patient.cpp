@@ -8,6 +8,8 @@
 #include "frm_patient.h"
 #include "print_flags.h"
 #include "record_grid.h"
+#include "label_fixture.h"
+#include "report_fixture.h"
 #include "shell_fixture.h"
 #include "view_factory.h"
 
@@ -543,7 +545,11 @@ TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
     view->grdRXs->selectRow(1);
     prompter.shown.clear();
     flags.g_LabelPrintCancelled = false;
+    // The labels of the selected prescription, from the position chosen.
+    labels->answers = {labelsAt(4, 2)};
     tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel"));
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    EXPECT_TRUE(reportTexts(*presenter->previews[0].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc")));
     tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuReport"));
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_TRUE(flags.g_LabelPrintCancelled);

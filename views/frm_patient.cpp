@@ -9,6 +9,7 @@
 #include "frm_curr_formula.h"
 #include "frm_main.h"
 #include "key_sets.h"
+#include "label_printing.h"
 #include "print_flags.h"
 #include "record_grid.h"
 
@@ -578,10 +579,7 @@ void frmPatient::printRXReport(bool bExport)
 
 reports::PrintOutcome frmPatient::runRXLabels(qint64 RXsID, bool bExport)
 {
-    // The label design is not part of the program yet: nothing is printed.
-    (void)RXsID;
-    (void)bExport;
-    return reports::PrintOutcome::Cancelled;
+    return printRXLabels(m_ctx, m_main, RXsID, bExport);
 }
 
 reports::PrintOutcome frmPatient::runRXReport(qint64 PatientID, bool bExport)
