@@ -95,7 +95,7 @@ MixStepEditor::MixStepEditor(Minimums minimums, QWidget* frame, QWidget* parent)
     top->addLayout(pair(lblSetFreeSpin, updFreeSpin));
     top->addStretch();
     layout->addLayout(top);
-    auto* step = new QHBoxLayout;
+    auto* step = m_stepRow = new QHBoxLayout;
     step->addWidget(cmdAddMix);
     step->addLayout(pair(lblCustRPM, updCustRPM));
     step->addLayout(pair(lblCustSpeed, updCustSpeed));
@@ -118,6 +118,11 @@ MixStepEditor::MixStepEditor(Minimums minimums, QWidget* frame, QWidget* parent)
     connect(cmdDelete, &QToolButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(lstCustom, &StepList::dragStarted, this, [this] { lstCustom_OLEStartDrag(); });
     connect(lstCustom, &StepList::dropped, this, [this](const QPoint& pos) { lstCustom_OLEDragDrop(pos); });
+}
+
+void MixStepEditor::compactStepRow()
+{
+    m_stepRow->addStretch(1);
 }
 
 void MixStepEditor::translate()

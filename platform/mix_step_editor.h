@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -87,12 +88,16 @@ protected:
     virtual QString timeText(int code) const = 0;
     // Whether rows may be dragged now.
     virtual bool editable() const { return true; }
+    // Keeps the step row at its narrowest (for a wide page): the space left
+    // goes to the right of it instead of into the value labels.
+    void compactStepRow();
 
 private:
     void updCustRPM_Change();
     void updCustSpeed_Change();
     void updCustTime_Change();
 
+    QHBoxLayout* m_stepRow = nullptr;
     QTreeWidgetItem* m_DragItem = nullptr;  // the row being dragged
 };
 

@@ -2,6 +2,7 @@
 
 #include "frm_chemical.h"
 #include "frm_curr_formula.h"
+#include "frm_formula.h"
 #include "frm_log.h"
 
 namespace vlm::app {
@@ -11,6 +12,11 @@ std::unique_ptr<HostedView> makeRecordView(AppContext& ctx, ViewNumber number, f
     switch (number) {
     case ViewCurrent: {
         auto view = std::make_unique<frmCurrFormula>(ctx, main);
+        view->Form_Load();
+        return view;
+    }
+    case ViewFormulas: {
+        auto view = std::make_unique<frmFormula>(ctx, main);
         view->Form_Load();
         return view;
     }
