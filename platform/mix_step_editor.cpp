@@ -128,6 +128,7 @@ void MixStepEditor::compactStepRow()
 void MixStepEditor::translate()
 {
     lstCustom->setHeaderLabels({T("Lift RPM"), T("Mix RPM"), T("Time"), T("Cycles")});
+    lstCustom->setAccessibleName(T("Mixing steps"));
     lblPreGrind->setText(T("Pre Grind"));
     lblFreeSpin->setText(T("Free Spin"));
     cmdAddMix->setToolTip(T("Add Mix"));
