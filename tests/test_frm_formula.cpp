@@ -242,6 +242,9 @@ TEST_F(FormulasView, ASaveNeedsANameAQuantityATypeAndAJarSize)
         // Blanks only would be stored as no name at all.
         {"blank name", [&] { view->txtfrm_Name->setText(QStringLiteral("   ")); }, "Formula Name is required"},
         {"no quantity", [&] { view->txtfrm_Name->setText(QStringLiteral("Cold cream")); }, "Quantity is required"},
+        // More than a formula's quantity can hold.
+        {"too large a quantity", [&] { view->txtfrm_Quantity->setText(QStringLiteral("40000")); },
+         "Quantity is required"},
         {"combination type",
          [&] {
              view->txtfrm_Quantity->setText(QStringLiteral("50"));
@@ -553,5 +556,13 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
               (QStringList{home.file(QStringLiteral("Worksheet.xls")), home.file(QStringLiteral("Worksheet.xls"))}));
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Worksheet.xls"))));
     EXPECT_EQ(presenter->previews.size(), 1u);
+
+    // A formula written for no quantity cannot be scaled: said, not asked.
+    cmd("cmdNew");
+    dialogs.quantityPresets.clear();
+    menu("mnuPrint", "mnuWorksheet");
+    EXPECT_TRUE(dialogs.quantityPresets.empty());
+    EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("The formula's quantity is 0")));
+    cmd("cmdCancel");
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
