@@ -213,25 +213,13 @@ void ctlVelmoran::cboJarSize_Click()
 
 QList<int> ctlVelmoran::stepsOverSpeedCap() const
 {
-    QList<int> over;
     const std::shared_ptr<clsFormula>& f = m_core->state.g_Formula;
     const std::optional<int> cap = f ? mixSpeedCap(m_Overspeed != 0, f->frm_JarSize) : std::nullopt;
     const pugi::xml_node customMix = f && f->frm_Mix ? f->frm_Mix->child("CustomMix") : pugi::xml_node();
     if (!cap || !customMix)
-        return over;
-    int step = 0;
-    for (const pugi::xml_node& mix : customMix.children()) {
-        ++step;
-        try {
-            // The speed code the mixer would be given (see formatMixProgram).
-            const double code = std::nearbyint(wholeNumber(QString::fromUtf8(mix.attribute("MixRPM").value()), "MixRPM") / 12.0);
-            if (code > *cap)
-                over << step;
-        } catch (const std::invalid_argument&) {
-            // Not a number: the program cannot be made and the start says so.
-        }
-    }
-    return over;
+        return {};
+    // Not a number: the program cannot be made and the start says so.
+    return vlm::stepsOverSpeedCap(customMix, *cap);
 }
 
 void ctlVelmoran::translateForm()

@@ -5,11 +5,10 @@
 #include "error_reporter.h"
 #include "fakes.h"
 #include "mix_times.h"
+#include "step_drag.h"
 #include "xml_file.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 
@@ -68,32 +67,9 @@ protected:
     }
 
     // A drag with the mouse from row `from` to row `to` (-1: below the last
-    // row).  The offscreen platform ends every drag at once, so the drop is
-    // delivered to the list as the platform would deliver it.
-    void drag(int from, int to)
-    {
-        QWidget* viewport = editor.lstCustom->viewport();
-        const QRect source = editor.lstCustom->visualItemRect(editor.lstCustom->topLevelItem(from));
-        const QPoint target = to >= 0 ? editor.lstCustom->visualItemRect(editor.lstCustom->topLevelItem(to)).center()
-                                      : QPoint(source.center().x(), viewport->height() - 4);
-        QTest::mousePress(viewport, Qt::LeftButton, {}, source.center());
-        QTest::mouseMove(viewport, source.center() + QPoint(0, QApplication::startDragDistance() + 2));
-        QTest::mouseMove(viewport, source.center() + QPoint(0, 2 * QApplication::startDragDistance() + 4));
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, target);
-        dropAt(target);
-    }
-    void dropAt(const QPoint& target)
-    {
-        QWidget* viewport = editor.lstCustom->viewport();
-        QMimeData mime;
-        mime.setData(QString::fromLatin1(StepList::kRowFormat), QByteArray());
-        QDragEnterEvent enter(target, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(target, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &move);
-        QDropEvent drop(QPointF(target), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &drop);
-    }
+    // row).
+    void drag(int from, int to) { dragStep(*editor.lstCustom, from, to); }
+    void dropAt(const QPoint& target) { dropStepAt(*editor.lstCustom, target); }
 
     TempHome home;
     ErrorReporter err;

@@ -62,17 +62,6 @@ void picture(QWidget& main, QWidget& dialog, const char* file)
     shot.save(QStringLiteral(SCREENSHOT_DIR "/") + QLatin1String(file));
 }
 
-// Every text of a rendered report.
-QStringList reportTexts(const reports::RenderedReport& report)
-{
-    QStringList out;
-    for (const reports::RenderedPage& page : report.pages) {
-        for (const reports::TextItem* t : page.texts())
-            out << t->text;
-    }
-    return out;
-}
-
 struct MakeRoad : ShellFixture {
     void SetUp() override
     {

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -93,4 +94,20 @@ TEST_F(Grid, APendingEditIsCommittedBeforeTheGridLocks)
     grid.setProperty("AllowUpdate", false);
     EXPECT_EQ(edits, QStringList({"40002 fch_Qty 7"}));
     EXPECT_EQ(grid.gridModel()->display(1, 1), QStringLiteral("7.000"));
+}
+
+TEST_F(Grid, ANumberIsEditedWithTheDecimalsItsColumnShows)
+{
+    grid.setAllowUpdate(true);
+    grid.show();
+    const QModelIndex cell = grid.gridModel()->index(0, 1);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto* editor = grid.viewport()->findChild<QDoubleSpinBox*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->decimals(), 3);
+    // A quantity of 0.125 is not rounded to 0.13 on its way to the record.
+    editor->setValue(0.125);
+    grid.commitPending();
+    EXPECT_EQ(edits, QStringList({"40001 fch_Qty 0.125"}));
 }

@@ -1,8 +1,10 @@
 #include "record_grid.h"
 
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QStyledItemDelegate>
 
 namespace vlm::app {
 
@@ -141,9 +143,29 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 
 // --- RecordGrid ---
 
+namespace {
+
+// Number cells are edited with as many decimals as the column shows (a
+// quantity of 0.125 must not become 0.13 by being edited).
+class GridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const auto* model = qobject_cast<const GridModel*>(index.model());
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor); spin && model)
+            spin->setDecimals(model->columns()[size_t(index.column())].decimals);
+        return editor;
+    }
+};
+
+}  // namespace
+
 RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);

@@ -11,6 +11,16 @@
 
 namespace vlm::app {
 
+// A new control of kind W in `parent` with its name (the lock rules and the
+// tests find controls by their names).
+template <class W>
+W* named(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
 // An editable combo box: the user may pick from its list or type.  Locked
 // keeps what it shows and takes no input, without greying it out.
 class PickBox : public QComboBox {

@@ -4,6 +4,7 @@
 #include "cls_options.h"
 #include "frm_chemical.h"
 #include "frm_curr_formula.h"
+#include "frm_formula.h"
 #include "frm_log.h"
 #include "frm_patient.h"
 
@@ -14,6 +15,11 @@ std::unique_ptr<HostedView> makeRecordView(AppContext& ctx, ViewNumber number, f
     switch (number) {
     case ViewCurrent: {
         auto view = std::make_unique<frmCurrFormula>(ctx, main);
+        view->Form_Load();
+        return view;
+    }
+    case ViewFormulas: {
+        auto view = std::make_unique<frmFormula>(ctx, main);
         view->Form_Load();
         return view;
     }

@@ -35,4 +35,15 @@ public:
     QStringList exported;
 };
 
+// Every text of a rendered report, page by page.
+inline QStringList reportTexts(const reports::RenderedReport& report)
+{
+    QStringList out;
+    for (const reports::RenderedPage& page : report.pages) {
+        for (const reports::TextItem* t : page.texts())
+            out << t->text;
+    }
+    return out;
+}
+
 } // namespace vlm::test

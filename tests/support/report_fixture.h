@@ -4,6 +4,7 @@
 // pages, running the PDF tools, and the independent spreadsheet reader
 // (python3 with xlrd, tests/support/read_xls.py).
 
+#include "recording_presenter.h"
 #include "report_page.h"
 #include "report_samples.h"
 
@@ -75,15 +76,6 @@ inline QJsonObject readXls(const QString& path, bool streams = false)
         args << QStringLiteral("--stream");
     args << path;
     return QJsonDocument::fromJson(runTool(QStringLiteral(VLM_PYTHON3), args)).object();
-}
-
-// Every text of a report, page after page.
-inline QStringList reportTexts(const reports::RenderedReport& report)
-{
-    QStringList out;
-    for (const reports::RenderedPage& page : report.pages)
-        out << pageTexts(page);
-    return out;
 }
 
 // The texts of a spreadsheet's cells as the independent reader found them

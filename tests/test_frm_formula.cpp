@@ -1,0 +1,568 @@
+// The Formulas view in the main window with the program's real views, driven
+// through the toolbar and its own controls, over a real database file; the
+// mixer panel is the recording stand-in.
+#include "cls_formula.h"
+#include "custom_mix_editor.h"
+#include "database.h"
+#include "frm_curr_formula.h"
+#include "frm_formula.h"
+#include "record_grid.h"
+#include "rpt_formula.h"
+#include "shell_fixture.h"
+#include "view_controls.h"
+#include "view_factory.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <pugixml.hpp>
+
+using namespace vlm;
+using namespace vlm::app;
+using namespace vlm::test;
+
+namespace {
+
+const char* const kTwoSteps = "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
+                              "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
+                              "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
+// A step of 2400 RPM: above the cap of the 1000 ml jar (1992 RPM).
+const char* const kFastStep = "<CustomMix PreGrind=\"1\" FreeSpin=\"1\">"
+                              "<Mix LiftRPM=\"960\" MixRPM=\"2400\" MixTime=\"00:00:00\" Cycles=\"3\"/></CustomMix>";
+
+struct FormulasView : ShellFixture {
+    // Starts the program with the real views; the Formulas view is shown.
+    // Formulas, by name: "Aloe gel" (Gel, 1000 ml, a step too fast for its
+    // jar), "Hydro cream" (Manual, 30 ml, two steps, two lines) and "Zinc
+    // salve" (Normal, no jar size, one line, named by a log).
+    void start(bool seedRows = true)
+    {
+        prepare(
+            [](clsOptions& o) {
+                o.setShowPatients(0);
+                o.setDefCurrency(QStringLiteral("$"));
+                o.setDefPrinter(QStringLiteral("Counter printer"));
+            },
+            [&](AppContext& boot) {
+                if (seedRows)
+                    seed(boot.openDB());
+            });
+        viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
+        started();
+        view = dynamic_cast<frmFormula*>(main->view(ViewFormulas));
+        ASSERT_NE(view, nullptr);
+    }
+    void seed(const QSqlDatabase& db)
+    {
+        auto chem = [&](const char* name, int cost, int awp) {
+            return insertedKey(execSql(db,
+                                       QStringLiteral("INSERT INTO Chemical (chm_Name, chm_Units, chm_Cost, chm_AWP, "
+                                                      "chm_GUID) VALUES (?, 'GMS', ?, ?, ?)"),
+                                       {QLatin1String(name), cost, awp, QLatin1String(name)}));
+        };
+        zinc = chem("Zinc oxide", 10000, 20000);
+        lanolin = chem("Lanolin", 5000, 15000);
+        menthol = chem("Menthol", 20000, 30000);
+        auto formula = [&](const char* name, int type, int jar, int quantity, const char* mix,
+                           std::vector<std::pair<qint64, double>> lines) {
+            const qint64 key = insertedKey(
+                execSql(db,
+                        QStringLiteral("INSERT INTO Formula (frm_Name, frm_FormType, frm_JarSize, frm_Quantity, "
+                                       "frm_Units, frm_Mix, frm_GUID) VALUES (?, ?, ?, ?, 'GMS', ?, ?)"),
+                        {QLatin1String(name), type, jar, quantity, QLatin1String(mix), QLatin1String(name)}));
+            for (const auto& [chemical, qty] : lines)
+                execSql(db, QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, ?)"),
+                        {key, chemical, qty});
+            return key;
+        };
+        aloe = formula("Aloe gel", 6, 9, 1000, kFastStep, {{menthol, 5}});
+        hydro = formula("Hydro cream", 9, 3, 100, kTwoSteps, {{zinc, 20}, {lanolin, 10.5}});
+        salve = formula("Zinc salve", 3, 0, 100, "", {{zinc, 20}});
+        const qint64 log = insertedKey(
+            execSql(db,
+                    QStringLiteral("INSERT INTO Log (FormulaID, log_Name, log_Quantity) VALUES (?, 'Zinc salve', 50)"),
+                    {salve}));
+        execSql(db, QStringLiteral("INSERT INTO LogChem (LogID, lch_Name, lch_QTY) VALUES (?, 'Zinc oxide', 10)"),
+                {log});
+    }
+
+    void cmd(const char* name) { main->clickTool(QStringLiteral("MainBar"), QLatin1String(name)); }
+    void menu(const char* band, const char* name) { main->clickTool(QLatin1String(band), QLatin1String(name)); }
+    bool offered(const char* name) { return main->ActiveBar().tool(QLatin1String(name)).enabled(); }
+    // A choice in a drop-down list, as the user makes it.
+    static void pick(PickBox* list, int position)
+    {
+        list->setCurrentIndex(position);
+        emit list->activated(position);
+    }
+    // Shows the formula of that name (the key set is in name order).
+    void show(const char* name)
+    {
+        cmd("cmdFirst");
+        for (int i = 0; i < 5 && view->formula().frm_Name != QLatin1String(name); ++i)
+            cmd("cmdNext");
+        ASSERT_EQ(view->formula().frm_Name, QLatin1String(name));
+    }
+    QVariant one(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = execSql(ctx.openDB(), sql, values);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QVariant stored(const char* column, qint64 key)
+    {
+        return one(QStringLiteral("SELECT %1 FROM Formula WHERE FormulaID = ?").arg(QLatin1String(column)), {key});
+    }
+    qint64 count(const char* table)
+    {
+        return one(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
+    }
+    QStringList steps() const
+    {
+        QStringList out;
+        for (const MixStep& s : view->mixEditor->lstCustom->steps())
+            out << QStringList{s.LiftRPM, s.MixRPM, s.MixTime, s.Cycles}.join(QLatin1Char('/'));
+        return out;
+    }
+    QStringList gridNames() const
+    {
+        QStringList out;
+        const GridModel* m = view->grdIngredients->gridModel();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->value(r, QStringLiteral("chm_Name")).toString();
+        return out;
+    }
+    void selectGridRow(int row) { view->grdIngredients->selectRow(row); }
+    void picture(int page, const char* file)
+    {
+        view->tabFormula->setCurrentIndex(page);
+        main->resize(1100, 640);
+        main->show();
+        QApplication::processEvents();
+        main->grab().save(QStringLiteral(SCREENSHOT_DIR "/") + QLatin1String(file));
+    }
+
+    frmFormula* view = nullptr;
+    qint64 zinc = 0, lanolin = 0, menthol = 0;
+    qint64 aloe = 0, hydro = 0, salve = 0;
+};
+
+}  // namespace
+
+TEST_F(FormulasView, BrowsesTheFormulasByNameOnThreePages)
+{
+    start();
+    EXPECT_EQ(main->currentView(), int(ViewFormulas));
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Formulas  :  Aloe gel"));
+    EXPECT_EQ(view->cbofrm_JarSize->currentText(), QStringLiteral("1000 ml"));
+    EXPECT_FALSE(view->tabFormula->isTabEnabled(frmFormula::PageMixOptions));  // a Gel
+
+    cmd("cmdNext");
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Hydro cream"));
+    EXPECT_EQ(view->cbofrm_Type->currentIndex(), 9);
+    EXPECT_EQ(view->cbofrm_JarSize->currentText(), QStringLiteral("30 ml"));
+    EXPECT_EQ(view->txtfrm_Quantity->text(), QStringLiteral("100"));
+    EXPECT_EQ(view->txtfrm_Units->text(), QStringLiteral("GMS"));
+    EXPECT_EQ(view->txtfrm_Cost->text(), QStringLiteral("$ 25.25"));
+    EXPECT_EQ(view->txtfrm_AWP->text(), QStringLiteral("$ 55.75"));
+    EXPECT_EQ(gridNames(), (QStringList{QStringLiteral("Zinc oxide"), QStringLiteral("Lanolin")}));
+    EXPECT_EQ(view->grdIngredients->gridModel()->display(1, 2), QStringLiteral("10.500"));
+    EXPECT_TRUE(view->tabFormula->isTabEnabled(frmFormula::PageMixOptions));
+    EXPECT_EQ(steps(), (QStringList{QStringLiteral("1200/1200/00:01:00/0"), QStringLiteral("480/600/00:00:00/6")}));
+    EXPECT_EQ(view->mixEditor->lblSetFreeSpin->text(), QStringLiteral("2"));
+    // Locked: nothing can be typed or pressed.
+    EXPECT_TRUE(view->txtfrm_Name->isReadOnly());
+    EXPECT_TRUE(view->cbofrm_Type->isLocked());
+    EXPECT_FALSE(view->grdIngredients->allowUpdate());
+    EXPECT_FALSE(view->cmdAdd->isEnabled());
+    EXPECT_FALSE(view->mixEditor->cmdAddMix->isEnabled());
+    EXPECT_FALSE(view->mixEditor->updCustSpeed->isEnabled());
+    for (const char* tool : {"cmdCopy", "cmdMake", "cmdEdit", "mnuWorksheet", "mnuWorksheetx"})
+        EXPECT_TRUE(offered(tool)) << tool;
+    EXPECT_FALSE(offered("cmdSave"));
+    EXPECT_FALSE(offered("mnuReport"));
+
+    picture(frmFormula::PageGeneral, "formulas-general.png");
+    picture(frmFormula::PageIngredients, "formulas-ingredients.png");
+    cmd("cmdEdit");
+    picture(frmFormula::PageMixOptions, "formulas-mix-options.png");
+    cmd("cmdCancel");
+
+    // A search by name; one that finds nothing shows a blank formula.
+    main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QStringLiteral("Zinc"));
+    cmd("cmdSearch");
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Zinc salve"));
+    EXPECT_EQ(view->cbofrm_JarSize->currentIndex(), -1);  // stored without a jar size
+    main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QStringLiteral("Nothing"));
+    cmd("cmdSearch");
+    EXPECT_EQ(view->txtfrm_Name->text(), QString());
+    EXPECT_TRUE(gridNames().isEmpty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(FormulasView, AnEmptyTableShowsTheListPromptsAndOffersOnlyNew)
+{
+    start(false);
+    EXPECT_EQ(view->cbofrm_Type->currentIndex(), -1);
+    EXPECT_EQ(view->cbofrm_Type->placeholderText(), QStringLiteral("Select Type"));
+    EXPECT_EQ(view->cbofrm_JarSize->placeholderText(), QStringLiteral("Select Jar Size"));
+    EXPECT_TRUE(view->formLocked());
+    for (const GovernedTool& t : governedTools())
+        EXPECT_EQ(main->ActiveBar().tool(QLatin1String(t.band), QLatin1String(t.tool)).enabled(),
+                  QLatin1String(t.tool) == QLatin1String("cmdNew"))
+            << t.tool;
+}
+
+TEST_F(FormulasView, ASaveNeedsANameAQuantityATypeAndAJarSize)
+{
+    start();
+    cmd("cmdNew");
+    const qint64 added = view->formula().FormulaID;
+    EXPECT_EQ(count("Formula"), 4);
+    EXPECT_FALSE(view->formLocked());
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));
+    EXPECT_EQ(view->txtfrm_Units->text(), QStringLiteral("MLS"));
+    EXPECT_EQ(view->cbofrm_Type->currentIndex(), 3);
+    EXPECT_EQ(view->cbofrm_JarSize->currentData().toInt(), 3);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* message;
+    };
+    const Step steps[] = {
+        {"no name", [] {}, "Formula Name is required"},
+        // Blanks only would be stored as no name at all.
+        {"blank name", [&] { view->txtfrm_Name->setText(QStringLiteral("   ")); }, "Formula Name is required"},
+        {"no quantity", [&] { view->txtfrm_Name->setText(QStringLiteral("Cold cream")); }, "Quantity is required"},
+        // More than a formula's quantity can hold.
+        {"too large a quantity", [&] { view->txtfrm_Quantity->setText(QStringLiteral("40000")); },
+         "Quantity is required"},
+        {"combination type",
+         [&] {
+             view->txtfrm_Quantity->setText(QStringLiteral("50"));
+             pick(view->cbofrm_Type, 0);
+         },
+         "Formula Type is required"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        prompter.shown.clear();
+        s.change();
+        cmd("cmdSave");
+        EXPECT_EQ(prompter.texts().last(), QLatin1String(s.message));
+        EXPECT_FALSE(view->formLocked());
+        // Nothing reached the database: the row is as New inserted it.
+        EXPECT_EQ(stored("frm_Name", added).toString(), QString());
+        EXPECT_EQ(stored("frm_FormType", added).toInt(), 3);
+        EXPECT_EQ(stored("frm_JarSize", added).toInt(), 3);
+    }
+    pick(view->cbofrm_Type, 2);
+    pick(view->cbofrm_JarSize, 4);
+    view->txtfrm_AWP->setText(QStringLiteral("99"));  // replaced by the lines' total
+    cmd("cmdSave");
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(stored("frm_Name", added).toString(), QStringLiteral("Cold cream"));
+    EXPECT_EQ(stored("frm_Quantity", added).toInt(), 50);
+    EXPECT_EQ(stored("frm_FormType", added).toInt(), 2);
+    EXPECT_EQ(stored("frm_JarSize", added).toInt(), 5);
+    EXPECT_EQ(stored("frm_Mix", added).toString(), QStringLiteral("<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>"));
+    EXPECT_EQ(view->txtfrm_AWP->text(), QStringLiteral("$ 0.00"));
+
+    // New, then Cancel: the new row goes again, without a question.
+    cmd("cmdNew");
+    EXPECT_EQ(count("Formula"), 5);
+    cmd("cmdCancel");
+    EXPECT_EQ(count("Formula"), 4);
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));
+
+    // A formula stored without a jar size keeps it until one is chosen.
+    show("Zinc salve");
+    cmd("cmdEdit");
+    cmd("cmdSave");
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Jar Size is required"));
+    EXPECT_EQ(stored("frm_JarSize", salve).toInt(), 0);
+    pick(view->cbofrm_JarSize, 5);
+    cmd("cmdSave");
+    EXPECT_EQ(stored("frm_JarSize", salve).toInt(), 6);
+}
+
+TEST_F(FormulasView, CancelShowsTheStoredTypeAndJarSizeAgain)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdEdit");
+    pick(view->cbofrm_JarSize, 8);  // 1000 ml
+    pick(view->cbofrm_Type, 3);
+    EXPECT_EQ(view->mixEditor->updCustSpeed->maximum(), 166);
+    EXPECT_FALSE(view->tabFormula->isTabEnabled(frmFormula::PageMixOptions));
+    cmd("cmdCancel");
+    EXPECT_EQ(view->cbofrm_JarSize->currentText(), QStringLiteral("30 ml"));
+    EXPECT_EQ(view->cbofrm_Type->currentIndex(), 9);
+    EXPECT_EQ(view->formula().frm_JarSize, 3);
+    EXPECT_EQ(view->formula().frm_FormType, 9);
+    EXPECT_EQ(view->mixEditor->updCustSpeed->maximum(), 208);
+    EXPECT_TRUE(view->tabFormula->isTabEnabled(frmFormula::PageMixOptions));
+    EXPECT_EQ(stored("frm_JarSize", hydro).toInt(), 3);
+}
+
+TEST_F(FormulasView, TheJarSizeCapsTheMixSpeedUnlessSpeedIsOverridden)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdEdit");
+    const int caps[] = {208, 208, 208, 191, 191, 191, 175, 175, 166};
+    for (bool overspeed : {false, true}) {
+        ctx.gOptions->setOverrideSpeed(overspeed ? 1 : 0);  // takes effect at once
+        for (int position = 0; position < 9; ++position) {
+            pick(view->cbofrm_JarSize, position);
+            view->mixEditor->updCustSpeed->setValue(250);
+            const int cap = overspeed ? 250 : caps[position];
+            EXPECT_EQ(view->mixEditor->updCustSpeed->value(), cap) << overspeed << " " << position;
+            EXPECT_EQ(view->mixEditor->lblCustSpeed->text(), QString::number(cap * 12)) << overspeed << " " << position;
+        }
+    }
+}
+
+TEST_F(FormulasView, AStepAboveTheJarsCapCannotBeSaved)
+{
+    start();
+    // Loaded: the stored step of 2400 RPM is above the 1000 ml jar's 1992.
+    cmd("cmdEdit");
+    cmd("cmdSave");
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("These steps mix faster than the jar size allows: 1"));
+    EXPECT_FALSE(view->formLocked());
+    pick(view->cbofrm_JarSize, 0);  // 15 ml: up to 2496 RPM
+    cmd("cmdSave");
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(stored("frm_JarSize", aloe).toInt(), 1);
+
+    // Left over from a jar change: a step added at the 30 ml jar's top
+    // speed, then the 1000 ml jar chosen.
+    show("Hydro cream");
+    cmd("cmdEdit");
+    view->mixEditor->updCustSpeed->setValue(250);  // brought down to the cap, 208
+    view->mixEditor->updCustCycles->setValue(2);
+    QTest::mouseClick(view->mixEditor->cmdAddMix, Qt::LeftButton);
+    EXPECT_EQ(steps().last(), QStringLiteral("1200/2496/00:00:00/2"));
+    pick(view->cbofrm_JarSize, 8);
+    cmd("cmdSave");
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("These steps mix faster than the jar size allows: 3"));
+    EXPECT_EQ(stored("frm_JarSize", hydro).toInt(), 3);
+    // The row deleted, the formula saves with the big jar.
+    view->mixEditor->lstCustom->setCurrentItem(view->mixEditor->lstCustom->topLevelItem(2));
+    QTest::mouseClick(view->mixEditor->cmdDelete, Qt::LeftButton);
+    cmd("cmdSave");
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(stored("frm_JarSize", hydro).toInt(), 9);
+    EXPECT_EQ(stored("frm_Mix", hydro).toString(), QLatin1String(kTwoSteps));
+}
+
+TEST_F(FormulasView, TheTypeDecidesWhetherTheStepsCanBeEditedNotWhetherTheyAreKept)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdEdit");
+    view->tabFormula->setCurrentIndex(frmFormula::PageMixOptions);
+    pick(view->cbofrm_Type, 0);
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Combination Mix is unsupported at this time"));
+    EXPECT_EQ(view->cbofrm_Type->currentIndex(), -1);
+    EXPECT_TRUE(view->tabFormula->isTabEnabled(frmFormula::PageMixOptions));  // keeps its state
+    pick(view->cbofrm_Type, 3);
+    EXPECT_FALSE(view->tabFormula->isTabEnabled(frmFormula::PageMixOptions));
+    EXPECT_NE(view->tabFormula->currentIndex(), int(frmFormula::PageMixOptions));
+    cmd("cmdSave");
+    EXPECT_EQ(stored("frm_FormType", hydro).toInt(), 3);
+    EXPECT_EQ(stored("frm_Mix", hydro).toString(), QLatin1String(kTwoSteps));
+    EXPECT_EQ(steps().size(), 2);
+}
+
+TEST_F(FormulasView, CopyMakesAnEditableCopyWithItsLinesAndProgram)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdCopy");
+    EXPECT_EQ(count("Formula"), 4);
+    EXPECT_FALSE(view->formLocked());
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Copy of Hydro cream"));
+    const qint64 copy = view->formula().FormulaID;
+    EXPECT_NE(copy, hydro);
+    EXPECT_EQ(gridNames(), (QStringList{QStringLiteral("Zinc oxide"), QStringLiteral("Lanolin")}));
+    EXPECT_EQ(one(QStringLiteral("SELECT group_concat(ChemicalID || ':' || fch_Qty, ',') FROM FormChem WHERE "
+                                 "FormulaID = ?"),
+                  {copy})
+                  .toString(),
+              QStringLiteral("%1:20.0,%2:10.5").arg(zinc).arg(lanolin));
+    EXPECT_EQ(stored("frm_Mix", copy).toString(), QLatin1String(kTwoSteps));
+    EXPECT_EQ(steps().size(), 2);
+    EXPECT_EQ(view->txtfrm_Cost->text(), QStringLiteral("$ 25.25"));
+    // Cancel keeps the copy; Next goes on from it.
+    cmd("cmdCancel");
+    EXPECT_EQ(count("Formula"), 4);
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Copy of Hydro cream"));
+    cmd("cmdNext");
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Hydro cream"));
+}
+
+TEST_F(FormulasView, IngredientLinesAreAddedRemovedAndEditedOnTheirOwnColumns)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdEdit");
+    view->txtfrm_Name->setText(QStringLiteral("Hydro cream 2"));
+
+    // A cancelled Add changes nothing: no search, no save.
+    view->cmdAdd->click();
+    EXPECT_EQ(dialogs.inputs.size(), 1u);
+    EXPECT_EQ(dialogs.inputs[0], (QStringList{QStringLiteral("Enter all or part of chemical name"),
+                                              QStringLiteral("Search Chemical"), QString()}));
+    EXPECT_TRUE(dialogs.pickLists.empty());
+    EXPECT_EQ(stored("frm_Name", hydro).toString(), QStringLiteral("Hydro cream"));
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Hydro cream 2"));
+
+    // An Add with a chemical and a quantity: the line, then the formula saved.
+    dialogs.inputAnswers = {QStringLiteral("Ment"), QStringLiteral("2.5")};
+    view->cmdAdd->click();
+    EXPECT_EQ(gridNames(),
+              (QStringList{QStringLiteral("Zinc oxide"), QStringLiteral("Lanolin"), QStringLiteral("Menthol")}));
+    EXPECT_EQ(stored("frm_Name", hydro).toString(), QStringLiteral("Hydro cream 2"));
+    EXPECT_EQ(view->txtfrm_Cost->text(), QStringLiteral("$ 30.25"));
+    EXPECT_FALSE(view->formLocked());
+
+    // Only the line's own columns can be edited, and only while unlocked.
+    GridModel* model = view->grdIngredients->gridModel();
+    EXPECT_FALSE(model->flags(model->index(0, model->column(QStringLiteral("chm_Name")))) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(0, model->column(QStringLiteral("chm_Units")))) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->setData(model->index(1, model->column(QStringLiteral("fch_Qty"))), 12.125));
+    EXPECT_TRUE(
+        model->setData(model->index(1, model->column(QStringLiteral("fch_QS"))), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(one(QStringLiteral(
+                      "SELECT fch_Qty || '/' || fch_QS FROM FormChem WHERE FormulaID = ? AND ChemicalID = ?"),
+                  {hydro, lanolin})
+                  .toString(),
+              QStringLiteral("12.125/1"));
+    EXPECT_EQ(view->txtfrm_Cost->text(), QStringLiteral("$ 31.06"));
+
+    // Remove acts on the selected row, after the question.
+    view->grdIngredients->clearSelection();
+    view->cmdRemove->click();
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Please select the ingredient to remove."));
+    EXPECT_EQ(gridNames().size(), 3);
+    selectGridRow(0);
+    prompter.answers = {MsgResult::No};
+    view->cmdRemove->click();
+    EXPECT_EQ(gridNames().size(), 3);
+    selectGridRow(0);
+    prompter.answers = {MsgResult::Yes};
+    view->cmdRemove->click();
+    EXPECT_EQ(prompter.shown.back().title, QStringLiteral("Delete Chemical"));
+    EXPECT_EQ(gridNames(), (QStringList{QStringLiteral("Lanolin"), QStringLiteral("Menthol")}));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM FormChem WHERE FormulaID = ?"), {hydro}).toInt(), 2);
+
+    cmd("cmdSave");
+    EXPECT_FALSE(model->allowUpdate());
+    EXPECT_FALSE(model->setData(model->index(0, model->column(QStringLiteral("fch_Qty"))), 1.0));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(FormulasView, MakeHandsTheFormulaToTheCurrentFormulaViewWhichAsksTheQuantity)
+{
+    start();
+    show("Hydro cream");
+    dialogs.quantityAnswers = {{50, false}};
+    cmd("cmdMake");
+    EXPECT_EQ(main->currentView(), int(ViewCurrent));
+    ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
+    EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
+    EXPECT_FALSE(dialogs.quantityPresets[0].printWorksheet);
+    const QString sent = recordedCalls().filter(QStringLiteral("setFormulabyXML")).join(QString());
+    EXPECT_TRUE(sent.contains(QStringLiteral("<ID>%1</ID>").arg(hydro))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("<Make>50</Make>"))) << sent.toStdString();
+    EXPECT_EQ(main->m_frmCurrent()->txtfrm_Name->text(), QStringLiteral("Hydro cream"));
+    // The Current Formula view's own toolbar table is in force.
+    EXPECT_FALSE(offered("cmdMake"));
+    EXPECT_FALSE(offered("cmdCopy"));
+    // Back in the Formulas view, the same formula, locked.
+    menu("FormBar", "cmdFormulas");
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Hydro cream"));
+    EXPECT_TRUE(offered("cmdMake"));
+}
+
+TEST_F(FormulasView, DeletingAFormulaThatALogNamesKeepsTheLog)
+{
+    start();
+    show("Zinc salve");
+    prompter.answers = {MsgResult::No};
+    cmd("cmdDelete");
+    EXPECT_EQ(count("Formula"), 3);
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));  // the first, locked
+    EXPECT_TRUE(view->formLocked());
+
+    show("Zinc salve");
+    prompter.answers = {MsgResult::Yes};
+    cmd("cmdDelete");
+    EXPECT_EQ(prompter.shown.back().text, QStringLiteral("Delete Zinc salve?"));
+    EXPECT_EQ(count("Formula"), 2);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM FormChem WHERE FormulaID = ?"), {salve}).toInt(), 0);
+    // The log and its snapshot stay, with the key of the formula it was made from.
+    EXPECT_EQ(one(QStringLiteral("SELECT FormulaID FROM Log")).toLongLong(), salve);
+    EXPECT_EQ(count("LogChem"), 1);
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));
+    EXPECT_EQ(view->keySet(), (std::vector<qint64>{aloe, hydro}));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdEdit");
+    view->txtfrm_Name->setText(QStringLiteral("Typed, not saved"));
+
+    // Cancelled at the quantity: no report; the typed name stays.
+    menu("mnuPrint", "mnuWorksheet");
+    ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
+    EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
+    EXPECT_TRUE(dialogs.quantityPresets[0].printWorksheet);
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Typed, not saved"));
+
+    // Previewed at 50: the stored formula, scaled, on the settings' printer.
+    dialogs.quantityAnswers = {{50, false}};
+    menu("mnuPrint", "mnuWorksheet");
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Counter printer"));
+    const QStringList texts = reportTexts(*presenter->previews[0].report);
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Hydro cream"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Typed")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("10.000")));  // 20 of zinc oxide for 100, 10 for 50
+    EXPECT_EQ(view->formula().makeQuantity(), 0);           // the view's formula is not scaled
+    cmd("cmdCancel");
+
+    // Exported twice: Worksheet.xls in the program folder, replaced.
+    dialogs.quantityAnswers = {{30, false}, {40, false}};
+    menu("mnuExport", "mnuWorksheetx");
+    menu("mnuExport", "mnuWorksheetx");
+    EXPECT_EQ(presenter->exported,
+              (QStringList{home.file(QStringLiteral("Worksheet.xls")), home.file(QStringLiteral("Worksheet.xls"))}));
+    EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Worksheet.xls"))));
+    EXPECT_EQ(presenter->previews.size(), 1u);
+
+    // A formula written for no quantity cannot be scaled: said, not asked.
+    cmd("cmdNew");
+    dialogs.quantityPresets.clear();
+    menu("mnuPrint", "mnuWorksheet");
+    EXPECT_TRUE(dialogs.quantityPresets.empty());
+    EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("The formula's quantity is 0")));
+    cmd("cmdCancel");
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
