@@ -5,14 +5,17 @@
 // (python3 with xlrd, tests/support/read_xls.py).
 
 #include "report_page.h"
+#include "report_painter.h"
 #include "report_samples.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,15 @@ inline const reports::TextItem* findText(const reports::RenderedPage& page, cons
             return t;
     }
     return nullptr;
+}
+
+// Every text of a report, page after page.
+inline QStringList allTexts(const reports::RenderedReport& report)
+{
+    QStringList out;
+    for (const reports::RenderedPage& page : report.pages)
+        out << pageTexts(page);
+    return out;
 }
 
 // Runs a program to its end (at most a minute) and gives its standard output;
@@ -63,6 +75,21 @@ inline QJsonObject readXls(const QString& path, bool streams = false)
         args << QStringLiteral("--stream");
     args << path;
     return QJsonDocument::fromJson(runTool(QStringLiteral(VLM_PYTHON3), args)).object();
+}
+
+// A picture of the first page for a person to look at: the report written as
+// a PDF and its first page turned into `picture`.png (pdftoppm, 100 dpi).
+inline void savePicture(const reports::RenderedReport& report, const QString& picture)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
+    QString error;
+    ASSERT_TRUE(reports::writePdfFile(report, pdf, &error)) << error.toStdString();
+    QFile::remove(picture + QStringLiteral(".png"));
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, picture});
+    EXPECT_TRUE(QFile::exists(picture + QStringLiteral(".png")));
 }
 
 } // namespace vlm::test
