@@ -8,6 +8,7 @@
 #include "error_reporter.h"
 #include "frm_about.h"
 #include "frm_curr_formula.h"
+#include "frm_report_date.h"
 #include "frm_velmoran.h"
 #include "panel_host.h"
 #include "preview_presenter.h"
@@ -79,6 +80,8 @@ frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
 {
     if (!m_setup.presenter)
         m_setup.presenter = std::make_unique<reports::PreviewPresenter>(this);
+    if (!m_setup.newDateRangeDialog)
+        m_setup.newDateRangeDialog = [&ctx] { return std::make_unique<reports::frmReportDate>(ctx); };
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductName);
     buildLayout();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_bus.h"
+#include "date_range_dialog.h"
 #include "hosted_view.h"
 #include "report_presenter.h"
 #include "tool_bands.h"
@@ -49,6 +50,9 @@ public:
         // Where reports go; by default preview windows over the main window
         // and spreadsheet files.
         std::unique_ptr<reports::ReportPresenter> presenter;
+        // Makes the date-range dialog of the date-range reports; by default
+        // frmReportDate.
+        reports::NewDateRangeDialog newDateRangeDialog;
     };
 
     static const QString kProductName;  // "Velmoran Control Panel"
@@ -87,6 +91,7 @@ public:
     // the label and date dialogs, for the whole run.
     reports::ReportPresenter& presenter() { return *m_setup.presenter; }
     reports::PrintFlags& printFlags() { return *m_printFlags; }
+    const reports::NewDateRangeDialog& newDateRangeDialog() const { return m_setup.newDateRangeDialog; }
     int currentView() const { return m_currentView; }
 
     frmVelmoran* m_frmVelmoran() const { return m_velmoran.get(); }

@@ -38,6 +38,10 @@ public:
     void searchLog(const QString& text);
     // The log sheet of the log shown, previewed or exported.
     void printLog(bool bExport);
+    // The log report of the shown log's formula and the jar usage report,
+    // each over a period the user picks, previewed or exported.
+    void printReport(bool bExport);
+    void printJarReport(bool bExport);
 
     QTabWidget* tabLog;
     QLineEdit* txtlog_Name;

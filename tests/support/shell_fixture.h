@@ -8,6 +8,7 @@
 #include "app_fakes.h"
 #include "cls_options.h"
 #include "control_host.h"
+#include "fake_date_range.h"
 #include "frm_main.h"
 #include "recording_presenter.h"
 
@@ -119,6 +120,7 @@ struct ShellFixture : ::testing::Test, AppFixture {
         auto recording = std::make_unique<RecordingPresenter>();
         presenter = recording.get();
         setup.presenter = std::move(recording);
+        setup.newDateRangeDialog = dateRanges.factory();
         main = std::make_unique<app::frmMain>(ctx, std::move(setup));
         return *main;
     }
@@ -144,6 +146,8 @@ struct ShellFixture : ::testing::Test, AppFixture {
     FakeView* views[5] = {};
     // What the print procedures previewed and exported.
     RecordingPresenter* presenter = nullptr;
+    // The date-range dialogs of the date-range reports, as the test answers them.
+    FakeDateRanges dateRanges;
     std::unique_ptr<app::frmMain> main;
 };
 
