@@ -131,11 +131,14 @@ DbError::DbError(long number, const QString& description, QString statement)
 {
 }
 
-QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+namespace {
+
+QSqlQuery runSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values, bool forwardOnly)
 {
     if (!db.isOpen())
         throw DbError(0, QStringLiteral("The database is not open"), sql);
     QSqlQuery query(db);
+    query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
         throw DbError(query.lastError(), sql);
     for (const QVariant& value : values)
@@ -143,6 +146,18 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList
     if (!query.exec())
         throw DbError(query.lastError(), sql);
     return query;
+}
+
+}  // namespace
+
+QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    return runSql(db, sql, values, false);
+}
+
+QSqlQuery selectForward(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    return runSql(db, sql, values, true);
 }
 
 qint64 insertedKey(const QSqlQuery& query)

@@ -47,6 +47,9 @@ public:
 // first) or the number of rows changed (numRowsAffected()).  A refusal throws
 // DbError.  Values are never spliced into the statement text.
 QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// execSql for a SELECT whose rows are read once, in order (next() only): no
+// copy of the rows is kept, so a long result costs no more than its rows.
+QSqlQuery selectForward(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
 // The key the last INSERT on this query's connection gave its row.
 qint64 insertedKey(const QSqlQuery& query);

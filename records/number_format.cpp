@@ -16,6 +16,13 @@ quint64 power10(int n)
     return p;
 }
 
+// Whether a date stands for no date.
+bool noDay(const QDate& date)
+{
+    static const QDate zeroDay = zeroDate().date();
+    return !date.isValid() || date == zeroDay;
+}
+
 int decimalsOf(NumberPattern pattern)
 {
     return pattern == NumberPattern::Plain3 ? 3 : 2;
@@ -91,7 +98,7 @@ QString formatSystemCurrency(Money amount, const QLocale& locale, int decimals)
 
 QString formatShortDate(const QDate& date, const QLocale& locale)
 {
-    if (!date.isValid() || date == zeroDate().date())
+    if (noDay(date))
         return {};
     return locale.toString(date, QLocale::ShortFormat);
 }
@@ -105,6 +112,13 @@ QString formatDateTime(const QDateTime& when, const QLocale& locale)
 {
     if (isNoDate(when))
         return {};
+    return formatDateTime(when.date(), when.time(), locale);
+}
+
+QString formatDateTime(const QDate& date, const QTime& time, const QLocale& locale)
+{
+    if (noDay(date))
+        return {};
     // The long time form without its time zone.
     const QString longFormat = locale.timeFormat(QLocale::LongFormat);
     QString timeFormat;
@@ -116,7 +130,7 @@ QString formatDateTime(const QDateTime& when, const QLocale& locale)
             timeFormat += c;
     }
     timeFormat = timeFormat.trimmed();
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(when.time(), timeFormat);
+    return locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(time, timeFormat);
 }
 
 } // namespace vlm::app

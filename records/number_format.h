@@ -44,5 +44,8 @@ QString formatShortDate(const QDateTime& when, const QLocale& locale = QLocale()
 // A date and time as the system writes it by default: the short date, a
 // blank, the time with seconds.  The empty text for no date.
 QString formatDateTime(const QDateTime& when, const QLocale& locale = QLocale());
+// The same for a date and a time of day as they were stored (no time zone
+// applied); the empty text for no date.
+QString formatDateTime(const QDate& date, const QTime& time, const QLocale& locale = QLocale());
 
 } // namespace vlm::app

@@ -1,6 +1,7 @@
 #include "formula_sheet.h"
 
 #include "number_format.h"
+#include "pharmacy_block.h"
 
 namespace vlm::reports {
 
@@ -155,15 +156,7 @@ void FormulaSheet::fillDate()
 
 void FormulaSheet::pageFooterFormat()
 {
-    const PharmacyBlock& p = m_context.pharmacy;
-    Section& pf = pageFooter;
-    pf[QStringLiteral("txtStore")].setText(p.StoreName);
-    pf[QStringLiteral("txtAdd1")].setText(p.Address);
-    pf[QStringLiteral("txtCity")].setText(p.City.trimmed() + QStringLiteral(", ") + p.State.trimmed()
-                                          + QStringLiteral("     ") + p.Zip.trimmed());
-    pf[QStringLiteral("txtPhone")].setText(p.Phone);
-    pf[QStringLiteral("txtFax")].setText(p.Fax);
-    pf[QStringLiteral("txtDEA")].setText(p.DEA);
+    fillPharmacyBlock(pageFooter, m_context.pharmacy);
 }
 
 void FormulaSheet::bindRows(std::size_t count)

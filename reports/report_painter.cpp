@@ -31,7 +31,7 @@ class Fonts {
 public:
     struct Entry {
         QFont font;
-        int lineSpacing = 0;
+        QFontMetrics metrics;
     };
     const Entry& get(const FontSpec& spec, QPainter& painter)
     {
@@ -43,7 +43,7 @@ public:
             f.setBold(spec.bold);
             f.setItalic(spec.italic);
             painter.setFont(f);
-            it = m_fonts.emplace(key, Entry{f, painter.fontMetrics().lineSpacing()}).first;
+            it = m_fonts.emplace(key, Entry{f, painter.fontMetrics()}).first;
         }
         return it->second;
     }
@@ -63,6 +63,27 @@ QPen pen(int weight)
 
 // Text keeps this distance from the sides of its box.
 constexpr int kTextPadding = 30;
+// Tab stops of a one-line, left-aligned text: every half inch from the start
+// of its box.
+constexpr int kTabStop = 720;
+
+// A one-line text with tab characters: each part at the next tab stop.
+// Qt's own tab expansion counts its stops in screen pixels, which on a
+// device of 1440 dots an inch throws the parts off the page.
+void drawTabbed(QPainter& painter, const QRect& box, int flags, const QString& text)
+{
+    const int right = box.x() + box.width();
+    int x = box.x();
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < parts.size() && x < right; ++i) {
+        if (i > 0)
+            x = box.x() + ((x - box.x()) / kTabStop + 1) * kTabStop;
+        if (x >= right)
+            break;
+        painter.drawText(QRect(x, box.y(), right - x, box.height()), flags, parts[i]);
+        x += painter.fontMetrics().horizontalAdvance(parts[i]);
+    }
+}
 
 void paintText(QPainter& painter, const TextItem& t, Fonts& fonts)
 {
@@ -73,17 +94,29 @@ void paintText(QPainter& painter, const TextItem& t, Fonts& fonts)
         const Fonts::Entry& f = fonts.get(t.font, painter);
         painter.setFont(f.font);
         painter.setPen(Qt::black);
-        int flags = Qt::AlignTop | Qt::TextExpandTabs;
+        int flags = Qt::AlignTop;
         flags |= t.align == Align::Center ? Qt::AlignHCenter : t.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
-        const bool wraps = r.height() >= 2 * f.lineSpacing;
+        const int lineSpacing = f.metrics.lineSpacing();
+        const bool wraps = r.height() >= 2 * lineSpacing;
         flags |= wraps ? Qt::TextWordWrap : Qt::TextSingleLine;
-        // A one-line box shows its whole line even where the line is a
-        // little taller than the box.
-        const QRect clip = wraps ? r : QRect(r.left(), r.top(), r.width(), std::max(r.height(), f.lineSpacing));
-        painter.save();
-        painter.setClipRect(clip);
-        painter.drawText(r.adjusted(kTextPadding, 0, -kTextPadding, 0), flags, t.text);
-        painter.restore();
+        const QRect inner = r.adjusted(kTextPadding, 0, -kTextPadding, 0);
+        const bool tabbed = !wraps && t.align == Align::Left && t.text.contains(QLatin1Char('\t'));
+        // One line that fits its box needs no clipping, which would cost
+        // the PDF a clip path for every field.
+        if (!wraps && !tabbed && f.metrics.horizontalAdvance(t.text) <= inner.width()) {
+            painter.drawText(inner, flags, t.text);
+        } else {
+            // A one-line box shows its whole line even where the line is a
+            // little taller than the box.
+            const QRect clip = wraps ? r : QRect(r.left(), r.top(), r.width(), std::max(r.height(), lineSpacing));
+            painter.save();
+            painter.setClipRect(clip);
+            if (tabbed)
+                drawTabbed(painter, inner, flags, t.text);
+            else
+                painter.drawText(inner, flags, t.text);
+            painter.restore();
+        }
     }
     if (t.framed) {
         painter.setPen(pen(1));

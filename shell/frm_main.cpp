@@ -9,6 +9,7 @@
 #include "frm_about.h"
 #include "frm_curr_formula.h"
 #include "frm_sel_print.h"
+#include "frm_report_date.h"
 #include "frm_velmoran.h"
 #include "panel_host.h"
 #include "preview_presenter.h"
@@ -82,6 +83,8 @@ frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
         m_setup.presenter = std::make_unique<reports::PreviewPresenter>(this);
     if (!m_setup.labelDialog)
         m_setup.labelDialog = std::make_unique<reports::SelPrintDialog>(ctx);
+    if (!m_setup.newDateRangeDialog)
+        m_setup.newDateRangeDialog = [&ctx] { return std::make_unique<reports::frmReportDate>(ctx); };
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductName);
     buildLayout();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_bus.h"
+#include "date_range_dialog.h"
 #include "hosted_view.h"
 #include "label_dialog.h"
 #include "report_presenter.h"
@@ -52,6 +53,9 @@ public:
         std::unique_ptr<reports::ReportPresenter> presenter;
         // The label dialog of the label sheets; by default frmSelPrint.
         std::unique_ptr<reports::LabelDialog> labelDialog;
+        // Makes the date-range dialog of the date-range reports; by default
+        // frmReportDate.
+        reports::NewDateRangeDialog newDateRangeDialog;
     };
 
     static const QString kProductName;  // "Velmoran Control Panel"
@@ -92,6 +96,7 @@ public:
     reports::PrintFlags& printFlags() { return *m_printFlags; }
     // The label dialog the label sheets ask.
     reports::LabelDialog& labelDialog() { return *m_setup.labelDialog; }
+    const reports::NewDateRangeDialog& newDateRangeDialog() const { return m_setup.newDateRangeDialog; }
     int currentView() const { return m_currentView; }
 
     frmVelmoran* m_frmVelmoran() const { return m_velmoran.get(); }

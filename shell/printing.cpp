@@ -5,6 +5,7 @@
 #include "error_reporter.h"
 #include "frm_main.h"
 #include "rpt_formula.h"
+#include "rpt_patient.h"
 
 namespace vlm::app {
 
@@ -21,6 +22,21 @@ reports::PrintOutcome printWorksheet(AppContext& ctx, frmMain& main, const repor
         ctx, main.presenter(), main.printFlags(), command, bExport,
         [&ctx] { return std::make_unique<rptFormula>(app::reportContext(ctx)); },
         feed<rptFormula>([&scaled](rptFormula& r) { r.setFormula(worksheetData(*scaled)); }));
+}
+
+reports::PeriodInput periodInput(AppContext& ctx, frmMain& main)
+{
+    return {ctx, main.printFlags(), main.newDateRangeDialog()};
+}
+
+reports::PrintOutcome printPatientReport(AppContext& ctx, frmMain& main, qint64 PatientID, bool bExport)
+{
+    using namespace reports;
+    PeriodInput input = periodInput(ctx, main);
+    return runPrintProcedure(
+        ctx, main.presenter(), main.printFlags(), printProcedure("frmPatient", "printRXReport"), bExport,
+        [&ctx] { return std::make_unique<rptPatient>(app::reportContext(ctx)); },
+        feed<rptPatient>([&](rptPatient& r) { r.PatientID(PatientID, input); }));
 }
 
 const reports::ReportCommand& printProcedure(const char* view, const char* procedure)

@@ -10,6 +10,7 @@
 // Not a test: run it by hand, on a quiet machine.
 //     build/bin/bench_reports [repetitions] [folder]
 // With a folder, the last PDF and workbook of each report are left there.
+#include "bench_pdf.h"
 #include "report_painter.h"
 #include "report_samples.h"
 #include "rpt_log_formula.h"
@@ -19,9 +20,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +28,8 @@
 
 using namespace vlm;
 using namespace vlm::reports;
+using vlm::test::directPdf;
+using vlm::test::medianMs;
 
 namespace {
 
@@ -42,46 +42,6 @@ RenderedReport logSheet()
     report.setLog(test::sampleLogSheet(kLines));
     report.setFormula(QStringLiteral("Levigate the zinc oxide, then add the base."));
     return ReportEngine::run(report);
-}
-
-// The least cost of a PDF of these pages: every text item drawn in its box
-// with its font, on a PDF writer at the same resolution.
-QByteArray directPdf(const RenderedReport& pages)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(1440);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    for (std::size_t i = 0; i < pages.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        for (const TextItem* t : pages.pages[i].texts()) {
-            QFont font(t->font.family);
-            font.setPixelSize(int(t->font.points * kTwipsPerPoint + 0.5));
-            font.setBold(t->font.bold);
-            painter.setFont(font);
-            painter.drawText(QRect(t->rect.left, t->rect.top, t->rect.width, t->rect.height), Qt::AlignLeft, t->text);
-        }
-    }
-    painter.end();
-    return bytes;
-}
-
-double medianMs(int repetitions, const std::function<void()>& run)
-{
-    run();  // warm up: fonts loaded, caches filled
-    std::vector<double> ms;
-    for (int i = 0; i < repetitions; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 #include "app_context.h"
 #include "cls_chemical.h"
 #include "error_reporter.h"
+#include "frm_main.h"
 #include "key_sets.h"
+#include "printing.h"
+#include "report_rows.h"
+#include "rpt_chemicals.h"
 #include "view_controls.h"
 
 #include <QGridLayout>
@@ -263,6 +267,25 @@ void frmChemical::dropNewRecord()
 bool frmChemical::deleteRecord()
 {
     return clsChemical(m_ctx).deleteChemical(*m_chemical, false);
+}
+
+bool frmChemical::ownCommand(const QString& strKey, bool&)
+{
+    if (strKey == QLatin1String("mnuReport") || strKey == QLatin1String("mnuReportx")) {
+        printChemicals(strKey.endsWith(QLatin1Char('x')));
+        return true;
+    }
+    return false;
+}
+
+// The view is not refreshed after it.
+void frmChemical::printChemicals(bool bExport)
+{
+    using namespace reports;
+    runPrintProcedure(
+        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmChemical", "printChemicals"), bExport,
+        [this] { return std::make_unique<rptChemicals>(app::reportContext(m_ctx)); },
+        feed<rptChemicals>([this](rptChemicals& r) { r.setChemicals(chemicalRows(m_ctx.openDB())); }));
 }
 
 } // namespace vlm::app

@@ -41,6 +41,8 @@ public:
     static const QStringList kForms;
 
     void searchChemical(const QString& text);
+    // The list of all chemicals, previewed or exported.
+    void printChemicals(bool bExport);
 
 protected:
     void translateForm() override;
@@ -56,6 +58,7 @@ protected:
     bool deleteRecord() override;
     QString recordName() const override;
     QWidget* firstNameBox() const override;
+    bool ownCommand(const QString& strKey, bool& endNow) override;
 
 private:
     QLabel* label(const char* name, QWidget* buddy);

@@ -7,9 +7,11 @@
 #include "frm_main.h"
 #include "key_sets.h"
 #include "printing.h"
+#include "record_grid.h"
+#include "rpt_jar_usage.h"
 #include "rpt_log_avery8160.h"
 #include "rpt_log_formula.h"
-#include "record_grid.h"
+#include "rpt_log_report.h"
 #include "view_controls.h"
 
 #include <QFormLayout>
@@ -368,6 +370,14 @@ bool frmLog::ownCommand(const QString& strKey, bool&)
         printLabels(strKey.endsWith(QLatin1Char('x')));
         return true;
     }
+    if (strKey == QLatin1String("mnuReport") || strKey == QLatin1String("mnuReportx")) {
+        printReport(strKey.endsWith(QLatin1Char('x')));
+        return true;
+    }
+    if (strKey == QLatin1String("mnuJarReport") || strKey == QLatin1String("mnuJarReportx")) {
+        printJarReport(strKey.endsWith(QLatin1Char('x')));
+        return true;
+    }
     return false;
 }
 
@@ -400,6 +410,31 @@ void frmLog::printLabels(bool bExport)
                                                      m_main.printFlags());
         },
         feed<rptLogAvery8160>([&log](rptLogAvery8160& r) { r.setLog(logSheetData(*log)); }));
+    if (outcome != PrintOutcome::Failed)
+        refreshForm();
+}
+
+void frmLog::printReport(bool bExport)
+{
+    using namespace reports;
+    PeriodInput input = periodInput(m_ctx, m_main);
+    const qint64 formula = m_log->FormulaID;
+    const PrintOutcome outcome = runPrintProcedure(
+        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printReport"), bExport,
+        [this] { return std::make_unique<rptLogReport>(app::reportContext(m_ctx)); },
+        feed<rptLogReport>([&](rptLogReport& r) { r.FormulaID(formula, input); }));
+    if (outcome != PrintOutcome::Failed)
+        refreshForm();
+}
+
+void frmLog::printJarReport(bool bExport)
+{
+    using namespace reports;
+    PeriodInput input = periodInput(m_ctx, m_main);
+    const PrintOutcome outcome = runPrintProcedure(
+        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printJarReport"), bExport,
+        [this] { return std::make_unique<rptJarUsage>(app::reportContext(m_ctx)); },
+        feed<rptJarUsage>([&](rptJarUsage& r) { r.JarID(1, input); }));
     if (outcome != PrintOutcome::Failed)
         refreshForm();
 }

@@ -41,6 +41,10 @@ public:
     // The label sheet of the log shown, from the start position the label
     // dialog gives, previewed or exported.
     void printLabels(bool bExport);
+    // The log report of the shown log's formula and the jar usage report,
+    // each over a period the user picks, previewed or exported.
+    void printReport(bool bExport);
+    void printJarReport(bool bExport);
 
     QTabWidget* tabLog;
     QLineEdit* txtlog_Name;

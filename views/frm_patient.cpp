@@ -11,6 +11,7 @@
 #include "key_sets.h"
 #include "label_printing.h"
 #include "print_flags.h"
+#include "printing.h"
 #include "record_grid.h"
 
 #include <QDateEdit>
@@ -584,10 +585,7 @@ reports::PrintOutcome frmPatient::runRXLabels(qint64 RXsID, bool bExport)
 
 reports::PrintOutcome frmPatient::runRXReport(qint64 PatientID, bool bExport)
 {
-    // The report design is not part of the program yet: nothing is printed.
-    (void)PatientID;
-    (void)bExport;
-    return reports::PrintOutcome::Cancelled;
+    return printPatientReport(m_ctx, m_main, PatientID, bExport);
 }
 
 }  // namespace vlm::app

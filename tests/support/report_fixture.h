@@ -6,6 +6,7 @@
 
 #include "recording_presenter.h"
 #include "report_page.h"
+#include "report_painter.h"
 #include "report_samples.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,15 @@ inline const reports::TextItem* findText(const reports::RenderedPage& page, cons
             return t;
     }
     return nullptr;
+}
+
+// Every text of a report, page after page.
+inline QStringList allTexts(const reports::RenderedReport& report)
+{
+    QStringList out;
+    for (const reports::RenderedPage& page : report.pages)
+        out << pageTexts(page);
+    return out;
 }
 
 // Runs a program to its end (at most a minute) and gives its standard output;
@@ -89,6 +100,21 @@ inline QStringList xlsTexts(const QString& path)
     for (const QJsonValue& cell : book[QStringLiteral("cells")].toArray())
         out << cell.toArray()[3].toVariant().toString();
     return out;
+}
+
+// A picture of the first page for a person to look at: the report written as
+// a PDF and its first page turned into `picture`.png (pdftoppm, 100 dpi).
+inline void savePicture(const reports::RenderedReport& report, const QString& picture)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
+    QString error;
+    ASSERT_TRUE(reports::writePdfFile(report, pdf, &error)) << error.toStdString();
+    QFile::remove(picture + QStringLiteral(".png"));
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, picture});
+    EXPECT_TRUE(QFile::exists(picture + QStringLiteral(".png")));
 }
 
 } // namespace vlm::test

@@ -8,6 +8,7 @@
 #include "app_fakes.h"
 #include "cls_options.h"
 #include "control_host.h"
+#include "fake_date_range.h"
 #include "frm_main.h"
 #include "label_fixture.h"
 #include "recording_presenter.h"
@@ -120,6 +121,7 @@ struct ShellFixture : ::testing::Test, AppFixture {
         auto scripted = std::make_unique<ScriptedLabelDialog>();
         labels = scripted.get();
         setup.labelDialog = std::move(scripted);
+        setup.newDateRangeDialog = dateRanges.factory();
         main = std::make_unique<app::frmMain>(ctx, std::move(setup));
         return *main;
     }
@@ -147,6 +149,8 @@ struct ShellFixture : ::testing::Test, AppFixture {
     RecordingPresenter* presenter = nullptr;
     // The label dialog the label sheets ask; the test scripts its answers.
     ScriptedLabelDialog* labels = nullptr;
+    // The date-range dialogs of the date-range reports, as the test answers them.
+    FakeDateRanges dateRanges;
     std::unique_ptr<app::frmMain> main;
 };
 

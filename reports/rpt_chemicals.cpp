@@ -1,0 +1,96 @@
+#include "rpt_chemicals.h"
+
+#include "number_format.h"
+
+namespace vlm::reports {
+
+namespace {
+
+constexpr double kRow = 9;
+
+// The columns: field suffix, heading, left, width, centred.
+const struct {
+    const char* name;
+    const char* head;
+    int left;
+    int width;
+    bool centred;
+} kColumns[] = {
+    {"chm_Name", "Name", 0, 2700, false},   {"chm_Form", "Form", 2700, 1260, true},
+    {"chm_Units", "Unit", 3960, 900, true}, {"chm_NDC", "NDC", 4860, 1170, true},
+    {"chm_Lot", "Lot", 6030, 1170, true},   {"chm_Cost", "Cost", 7200, 900, true},
+    {"chm_AWP", "AWP", 8100, 810, true},    {"chm_Supplier", "Supplier", 8910, 1890, false},
+};
+
+QString field(const char* prefix, const char* name)
+{
+    return QLatin1String(prefix) + QLatin1String(name);
+}
+
+}  // namespace
+
+rptChemicals::rptChemicals(ReportContext context) : ListReport(std::move(context))
+{
+    caption = QStringLiteral("Chemicals Report");
+
+    Section& rh = reportHeader;
+    rh.use(1005);
+    addTitleBox(rh, 5130);
+    rh.text(QStringLiteral("lblDate"), {8370, 180, 1980, 270}, 10, false, Align::Center);
+    rh.line(QStringLiteral("Line4"), 0, 900, 10800, 900);
+
+    Section& ph = pageHeader;
+    ph.use(375);
+    Section& dt = detail;
+    dt.use(465);
+    for (const auto& c : kColumns) {
+        const Align align = c.centred ? Align::Center : Align::Left;
+        ph.text(field("lbl", c.name), {c.left, 0, c.width, 270}, 10, true, align);
+        // The name is bold.
+        dt.text(field("txtChemical_", c.name), {c.left, 90, c.width, 270}, kRow, c.left == 0, align);
+    }
+    ph.line(QStringLiteral("Line5"), 0, 270, 10800, 270, 4);
+    dt.line(QStringLiteral("Line6"), 90, 450, 10890, 450);
+
+    Section& pf = pageFooter;
+    pf.use(240);
+    pf.text(QStringLiteral("txtPage"), {9630, 0, 810, 270}, 10, false, Align::Right);
+
+    reportFooter.use(510);
+}
+
+void rptChemicals::setChemicals(std::vector<ChemicalRow> rsChem)
+{
+    translateForm();
+    m_rows = std::move(rsChem);
+    bindRows(m_rows.size());
+}
+
+void rptChemicals::translateForm()
+{
+    reportHeader[QStringLiteral("lblDate")].setText(today());
+    caption = T(QStringLiteral("Chemicals Report"));
+    reportHeader[QStringLiteral("lblReportTitle")].setText(T(QStringLiteral("Chemical List - Velmoran")));
+    for (const auto& c : kColumns)
+        pageHeader[field("lbl", c.name)].setText(T(QLatin1String(c.head)));
+}
+
+void rptChemicals::detailFormat()
+{
+    const ChemicalRow& row = m_rows.at(current());
+    const auto money = [this](app::Money amount) {
+        return app::formatMoney(amount, m_context.DefCurrency, app::MoneyPattern::Views, m_context.locale);
+    };
+    const QString texts[] = {row.chm_Name, row.chm_Form,        row.chm_Units,      row.chm_NDC,
+                             row.chm_Lot,  money(row.chm_Cost), money(row.chm_AWP), row.chm_Supplier};
+    int i = 0;
+    for (const auto& c : kColumns)
+        detail[field("txtChemical_", c.name)].setText(texts[i++]);
+}
+
+void rptChemicals::pageFooterFormat()
+{
+    pageFooter[QStringLiteral("txtPage")].setText(pageLine());
+}
+
+}  // namespace vlm::reports

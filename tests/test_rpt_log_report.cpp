@@ -1,0 +1,148 @@
+// The log report laid out from its rows: fields, money forms, the name line
+// of every page and the totals.
+#include "rpt_log_report.h"
+
+#include "report_engine.h"
+#include "report_fixture.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vlm;
+using namespace vlm::reports;
+using test::findText;
+using test::pageTexts;
+
+namespace {
+
+const ReportPeriod kMarch{{2024, 3, 1}, {2024, 3, 31}};
+
+std::vector<LogReportRow> logRows(int count)
+{
+    std::vector<LogReportRow> rows;
+    for (int i = 0; i < count; ++i) {
+        LogReportRow r;
+        r.log_Date = QDate(2024, 3, 1 + i % 28);
+        r.log_Time = QTime(10, 15, 30);
+        r.log_Lot = QStringLiteral("LOT-%1").arg(i);
+        r.log_JarSize = 4;
+        r.log_Quantity = 50;
+        r.log_Cost = app::Money::fromDouble(1234.5);
+        r.log_Initials = QStringLiteral("AB");
+        r.log_Verified = QStringLiteral("CD");
+        r.log_Name = QStringLiteral("Zinc cream %1").arg(i);
+        r.log_FormType = 6;
+        r.log_Desc = QStringLiteral("Barrier cream");
+        r.log_Strength = QStringLiteral("20%");
+        r.log_NDC = QStringLiteral("N-1");
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+LogTotals totalsOf(int count)
+{
+    return {count, qint64(count) * 50, app::Money::fromDouble(1234.5 * count)};
+}
+
+RenderedReport render(int count, LogTotals totals)
+{
+    rptLogReport report(test::reportTestContext());
+    report.setRows(kMarch, logRows(count), totals);
+    return ReportEngine::run(report);
+}
+
+constexpr int kRows = 720 + 1515 + 1275;  // the first detail band on page 1
+
+}  // namespace
+
+TEST(LogReport, FieldsAndMoneyForms)
+{
+    const RenderedReport r = render(2, totalsOf(2));
+    ASSERT_EQ(r.pages.size(), 1u);
+    const RenderedPage& page = r.pages[0];
+    const struct {
+        const char* text;
+        TwipsRect rect;
+    } fields[] = {
+        {"Log Report - Velmoran", {720 + 90, 720 + 180, 4950, 360}},
+        {"3/7/24", {720 + 8100, 720 + 180, 1980, 270}},
+        {"Report Dates: 3/1/24 -- 3/31/24", {720, 720 + 990, 5310, 270}},
+        {"Zinc cream 0 20%\tGel\tN-1", {720, 720 + 1515, 10080, 360}},
+        {"Barrier cream", {720, 720 + 1515 + 360, 10800, 540}},
+        {"Jar Size", {720 + 3780, 720 + 1515 + 990, 1440, 270}},
+        {"3/1/24 10:15:30 AM", {720, kRows + 90, 2160, 270}},
+        {"LOT-0", {720 + 2160, kRows + 90, 1620, 270}},
+        {"50 ml", {720 + 3780, kRows + 90, 1440, 270}},
+        {"50", {720 + 5220, kRows + 90, 1440, 270}},
+        {"LOT-1", {720 + 2160, kRows + 450 + 90, 1620, 270}},
+        {"Page 1", {720 + 7650, 15840 - 720 - 630 + 270, 2430, 270}},
+        {"2 Logs", {720, kRows + 900 + 90, 2880, 270}},
+        {"100 ml", {720 + 5220, kRows + 900 + 90, 1170, 270}},
+        {"$2469.00", {720 + 9180, kRows + 900 + 90, 1620, 270}},
+    };
+    for (const auto& f : fields) {
+        const TextItem* t = findText(page, QString::fromUtf8(f.text));
+        ASSERT_NE(t, nullptr) << f.text << "\n" << pageTexts(page).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(t->rect, f.rect) << f.text;
+    }
+    // A row's cost is grouped; the total is not.
+    EXPECT_EQ(pageTexts(page).count(QStringLiteral("$1,234.50")), 2);
+    EXPECT_EQ(findText(page, QStringLiteral("$1,234.50"))->align, Align::Center);
+    EXPECT_EQ(findText(page, QStringLiteral("50"))->number, 50.0);
+    for (const char* head : {"Date", "Lot", "QTY", "Initials", "Verified", "Cost"})
+        EXPECT_NE(findText(page, QLatin1String(head)), nullptr) << head;
+    EXPECT_EQ(r, render(2, totalsOf(2)));
+}
+
+TEST(LogReport, TotalsWithoutSumsKeepTheDesignTexts)
+{
+    const RenderedPage page = render(1, {1, std::nullopt, std::nullopt}).pages[0];
+    EXPECT_NE(findText(page, QStringLiteral("1 Logs")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral(" ml")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral("0.00")), nullptr);
+}
+
+// 24 rows fill page 1 and 27 each page after.  Each page's name line is that
+// of its first log; a page holding only the totals repeats the page before.
+TEST(LogReport, EveryPageNamesItsFirstLogAndIsNumbered)
+{
+    const RenderedReport r = render(30, totalsOf(30));
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_NE(findText(r.pages[0], QStringLiteral("Zinc cream 0 20%\tGel\tN-1")), nullptr);
+    EXPECT_NE(findText(r.pages[0], QStringLiteral("LOT-23")), nullptr);
+    EXPECT_EQ(findText(r.pages[0], QStringLiteral("LOT-24")), nullptr);
+    EXPECT_NE(findText(r.pages[1], QStringLiteral("Zinc cream 24 20%\tGel\tN-1")), nullptr);
+    EXPECT_NE(findText(r.pages[1], QStringLiteral("LOT-29")), nullptr);
+    EXPECT_NE(findText(r.pages[1], QStringLiteral("Page 2")), nullptr);
+    EXPECT_NE(findText(r.pages[1], QStringLiteral("30 Logs")), nullptr);
+    // The period line is on the first page only.
+    EXPECT_EQ(findText(r.pages[1], QStringLiteral("Report Dates: 3/1/24 -- 3/31/24")), nullptr);
+
+    const RenderedReport spill = render(24, totalsOf(24));
+    ASSERT_EQ(spill.pages.size(), 2u);
+    EXPECT_NE(findText(spill.pages[1], QStringLiteral("Zinc cream 0 20%\tGel\tN-1")), nullptr);
+    EXPECT_NE(findText(spill.pages[1], QStringLiteral("Barrier cream")), nullptr);
+    EXPECT_NE(findText(spill.pages[1], QStringLiteral("24 Logs")), nullptr);
+}
+
+// The tab characters of the name line stand between its parts on paper.
+TEST(LogReport, TheNameLineShowsItsTabbedParts)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("logreport.pdf"));
+    QString error;
+    ASSERT_TRUE(writePdfFile(render(1, totalsOf(1)), pdf, &error)) << error.toStdString();
+    const QString text = QString::fromUtf8(
+        test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    const QRegularExpression nameLine(QStringLiteral("Zinc cream 0 20% +Gel +N-1\\n"));
+    EXPECT_TRUE(text.contains(nameLine)) << text.toStdString();
+}
+
+// build/report-logreport.png
+TEST(LogReport, PictureOfTheFirstPage)
+{
+    test::savePicture(render(30, totalsOf(30)), QStringLiteral(REPORT_PICTURE_DIR "/report-logreport"));
+}
