@@ -550,7 +550,12 @@ TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
     tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel"));
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_TRUE(reportTexts(*presenter->previews[0].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc")));
+    // The prescription report of the patient over a period that holds his
+    // prescriptions.
+    dateRanges.answers = {DateRangeAnswer::ok(QDate(2025, 1, 1), QDate(2025, 12, 31))};
     tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuReport"));
+    ASSERT_EQ(presenter->previews.size(), 2u);
+    EXPECT_TRUE(reportTexts(*presenter->previews[1].report).join(QLatin1Char('|')).contains(QStringLiteral("Smith")));
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_TRUE(flags.g_LabelPrintCancelled);
     EXPECT_EQ(view->grdRXs->selectedKey(), zincRX);  // the refresh after a command keeps the selection
