@@ -444,11 +444,7 @@ void frmFormula::copyFormula()
             return;  // reported by the record store
         m_formula = copy;
         getData();
-        // Next and Previous go on from the copy.
-        for (size_t k = 0; k < m_keys.size(); ++k) {
-            if (m_keys[k] == copy->FormulaID)
-                m_position = int(k);
-        }
+        positionOn(copy->FormulaID);  // Next and Previous go on from the copy
         showRecord();
         unlockForm();
         refreshForm();

@@ -327,12 +327,8 @@ bool frmLog::saveForm()
         m_log->log_Initials = edited->log_Initials.trimmed();
         m_log->log_Notes = edited->log_Notes.trimmed();
         m_log->log_Verified = edited->log_Verified.trimmed();
-        const qint64 key = m_log->LogID;
         getData();
-        for (size_t k = 0; k < m_keys.size(); ++k) {
-            if (m_keys[k] == key)
-                m_position = int(k);
-        }
+        positionOn(m_log->LogID);
         return true;
     } catch (const std::exception& e) {
         report("saveForm", e);

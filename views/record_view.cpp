@@ -95,6 +95,13 @@ void RecordView::moveTo(const char* operation, int row)
     }
 }
 
+void RecordView::positionOn(qint64 key)
+{
+    const auto it = std::find(m_keys.begin(), m_keys.end(), key);
+    if (it != m_keys.end())
+        m_position = int(it - m_keys.begin());
+}
+
 void RecordView::moveFirst()
 {
     moveTo("moveFirst", 0);

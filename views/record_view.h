@@ -119,6 +119,9 @@ protected:
     // Goes to a row (clamped to the key set) and shows its record; nothing on
     // an empty key set.
     void moveTo(const char* operation, int row);
+    // Puts the key set's position on the row of `key` (when it is there),
+    // without showing anything.
+    void positionOn(qint64 key);
     void setCaption();
     void report(const char* operation, const std::exception& e) const;
     QString T(const QString& english) const;
