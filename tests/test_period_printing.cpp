@@ -66,7 +66,7 @@ struct PeriodPrinting : ShellFixture {
         started();
     }
     void tool(const char* band, const char* name) { main->clickTool(QLatin1String(band), QLatin1String(name)); }
-    QStringList previewed(std::size_t i) const { return allTexts(*presenter->previews.at(i).report); }
+    QStringList previewed(std::size_t i) const { return reportTexts(*presenter->previews.at(i).report); }
     // The texts of the cells of an exported file, as xlrd reads them.
     QStringList cellTexts(const QString& file)
     {

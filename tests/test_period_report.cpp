@@ -129,7 +129,7 @@ TEST_F(PeriodEntry, CancelEmptyPeriodAndRowsAsATable)
         }
         EXPECT_EQ(pages.has_value(), c.printed != nullptr);
         if (pages && c.printed) {
-            EXPECT_TRUE(test::allTexts(*pages).contains(QLatin1String(c.printed)));
+            EXPECT_TRUE(test::reportTexts(*pages).contains(QLatin1String(c.printed)));
         }
     }
     EXPECT_TRUE(err.reports().empty());
@@ -142,7 +142,7 @@ TEST_F(PeriodEntry, TheEndDayIsInThePeriodWhole)
     dateRanges.answers = {DateRangeAnswer::ok({2024, 3, 31}, {2024, 3, 31})};
     const std::optional<RenderedReport> pages = enter(Kind::LogReport);
     ASSERT_TRUE(pages);
-    const QStringList texts = test::allTexts(*pages);
+    const QStringList texts = test::reportTexts(*pages);
     EXPECT_TRUE(texts.contains(QStringLiteral("LOT-A")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Report Dates: 3/31/24 -- 3/31/24")));
     EXPECT_TRUE(texts.contains(QStringLiteral("1 Logs")));

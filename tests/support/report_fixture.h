@@ -41,15 +41,6 @@ inline const reports::TextItem* findText(const reports::RenderedPage& page, cons
     return nullptr;
 }
 
-// Every text of a report, page after page.
-inline QStringList allTexts(const reports::RenderedReport& report)
-{
-    QStringList out;
-    for (const reports::RenderedPage& page : report.pages)
-        out << pageTexts(page);
-    return out;
-}
-
 // Runs a program to its end (at most a minute) and gives its standard output;
 // a failure to run or a non-zero exit fails the test.
 inline QByteArray runTool(const QString& program, const QStringList& args)
@@ -110,11 +101,7 @@ inline void savePicture(const reports::RenderedReport& report, const QString& pi
     const QString pdf = dir.filePath(QStringLiteral("picture.pdf"));
     QString error;
     ASSERT_TRUE(reports::writePdfFile(report, pdf, &error)) << error.toStdString();
-    QFile::remove(picture + QStringLiteral(".png"));
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, picture});
-    EXPECT_TRUE(QFile::exists(picture + QStringLiteral(".png")));
+    pictureOfFirstPage(pdf, picture);
 }
 
 } // namespace vlm::test
