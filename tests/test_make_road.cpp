@@ -401,8 +401,9 @@ TEST_F(MakeRoad, ClosingWhileThePanelWaitsSwitchesItOffSafely)
         }
     };
     ASSERT_TRUE(press("pressOK"));
-    if (!closed)
+    if (!closed) {
         ASSERT_TRUE(press("pressOK"));
+    }
     world->runUntil([&] { return closed && world->pump.depth == 0; }, 600.0);
     world->pump.onPump = nullptr;
     EXPECT_TRUE(closed);
