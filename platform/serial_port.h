@@ -94,6 +94,15 @@ public:
     // How often the CTS line is looked at.
     static constexpr int kCtsPollMs = 10;
 
+protected:
+    // Where the CTS line is read: the count of its changes the kernel keeps,
+    // or its level.
+    enum class CtsSource { None, Counter, Level };
+    // Reads the open port's CTS line from `source` into `value` (the count,
+    // or 1 and 0 for the level); false when the driver cannot tell.  A port
+    // on a line without CTS (a pseudo-terminal) can be given one here.
+    virtual bool readCts(CtsSource source, int& value);
+
 private:
     void pollCts();
     [[noreturn]] void failIo(const char* what);
@@ -101,9 +110,8 @@ private:
     int m_fd = -1;
     QString m_path;
     QTimer m_ctsTimer;
-    enum class CtsSource { None, Counter, Level } m_ctsSource = CtsSource::None;
-    int m_lastCtsCount = 0;
-    bool m_lastCtsLevel = false;
+    CtsSource m_ctsSource = CtsSource::None;
+    int m_lastCts = 0;  // the count or the level last read
 };
 
 // A factory that makes a new TermiosSerialPort each time.
