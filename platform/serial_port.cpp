@@ -34,6 +34,19 @@ bool meansNoSuchPort(int err)
 
 } // namespace
 
+void SerialPort::postCtsChanges(int changes)
+{
+    for (int i = 0; i < changes; ++i) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = m_ctsGeneration] {
+                if (generation == m_ctsGeneration && isOpen())
+                    emit ctsChanged();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 QString serialDevicePath(int portNumber)
 {
     if (portNumber < 1)
@@ -155,6 +168,7 @@ void TermiosSerialPort::open(int portNumber)
 void TermiosSerialPort::close()
 {
     m_ctsTimer.stop();
+    dropCtsChanges();
     if (m_fd >= 0) {
         ::close(m_fd);  // also drops the lock
         m_fd = -1;
@@ -274,10 +288,8 @@ void TermiosSerialPort::pollCts()
         return;
     const int changes = m_ctsSource == CtsSource::Counter ? value - m_lastCts : (value != m_lastCts ? 1 : 0);
     m_lastCts = value;
-    // One notification per change; the receivers may close this port, so
-    // stop as soon as it is closed.
-    for (int i = 0; i < changes && isOpen(); ++i)
-        emit ctsChanged();
+    if (changes > 0)
+        postCtsChanges(changes);
 }
 
 SerialPortFactory termiosPortFactory()
