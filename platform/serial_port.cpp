@@ -34,6 +34,19 @@ bool meansNoSuchPort(int err)
 
 } // namespace
 
+void SerialPort::postCtsChanges(int changes)
+{
+    for (int i = 0; i < changes; ++i) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = m_ctsGeneration] {
+                if (generation == m_ctsGeneration && isOpen())
+                    emit ctsChanged();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 QString serialDevicePath(int portNumber)
 {
     if (portNumber < 1)
@@ -142,24 +155,20 @@ void TermiosSerialPort::open(int portNumber)
 
     // Where does the CTS line come from: the kernel's change counter, else
     // the level, else nowhere (a pseudo-terminal has no CTS).
-    serial_icounter_struct counts{};
-    int lines = 0;
-    if (::ioctl(fd, TIOCGICOUNT, &counts) == 0) {
-        m_ctsSource = CtsSource::Counter;
-        m_lastCtsCount = counts.cts;
-    } else if (::ioctl(fd, TIOCMGET, &lines) == 0) {
-        m_ctsSource = CtsSource::Level;
-        m_lastCtsLevel = (lines & TIOCM_CTS) != 0;
-    } else {
-        m_ctsSource = CtsSource::None;
+    m_ctsSource = CtsSource::None;
+    for (const CtsSource source : {CtsSource::Counter, CtsSource::Level}) {
+        if (readCts(source, m_lastCts)) {
+            m_ctsSource = source;
+            m_ctsTimer.start();
+            break;
+        }
     }
-    if (m_ctsSource != CtsSource::None)
-        m_ctsTimer.start();
 }
 
 void TermiosSerialPort::close()
 {
     m_ctsTimer.stop();
+    dropCtsChanges();
     if (m_fd >= 0) {
         ::close(m_fd);  // also drops the lock
         m_fd = -1;
@@ -253,29 +262,34 @@ bool TermiosSerialPort::waitForReadyRead(double seconds)
     return r > 0 && (p.revents & POLLIN);
 }
 
-void TermiosSerialPort::pollCts()
+bool TermiosSerialPort::readCts(CtsSource source, int& value)
 {
-    if (!isOpen())
-        return;
-    int changes = 0;
-    if (m_ctsSource == CtsSource::Counter) {
+    if (source == CtsSource::Counter) {
         serial_icounter_struct counts{};
         if (::ioctl(m_fd, TIOCGICOUNT, &counts) != 0)
-            return;
-        changes = counts.cts - m_lastCtsCount;
-        m_lastCtsCount = counts.cts;
-    } else if (m_ctsSource == CtsSource::Level) {
+            return false;
+        value = counts.cts;
+        return true;
+    }
+    if (source == CtsSource::Level) {
         int lines = 0;
         if (::ioctl(m_fd, TIOCMGET, &lines) != 0)
-            return;
-        const bool level = (lines & TIOCM_CTS) != 0;
-        changes = level != m_lastCtsLevel ? 1 : 0;
-        m_lastCtsLevel = level;
+            return false;
+        value = (lines & TIOCM_CTS) != 0 ? 1 : 0;
+        return true;
     }
-    // One notification per change; the receivers may close this port, so
-    // stop as soon as it is closed.
-    for (int i = 0; i < changes && isOpen(); ++i)
-        emit ctsChanged();
+    return false;
+}
+
+void TermiosSerialPort::pollCts()
+{
+    int value = 0;
+    if (!isOpen() || !readCts(m_ctsSource, value))
+        return;
+    const int changes = m_ctsSource == CtsSource::Counter ? value - m_lastCts : (value != m_lastCts ? 1 : 0);
+    m_lastCts = value;
+    if (changes > 0)
+        postCtsChanges(changes);
 }
 
 SerialPortFactory termiosPortFactory()

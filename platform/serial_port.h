@@ -25,9 +25,12 @@ enum SerialPortErrorNumber : long {
 // 8 data bits, no parity, 1 stop bit, no flow control (the mixer uses CTS as
 // a signal of its own, not as a handshake).
 //
-// ctsChanged() is emitted once for every change of the CTS line, and only
-// from the Qt event loop (a timer or a queued call), never from inside one of
-// the port's own methods; arriving data raises no notification at all.
+// ctsChanged() is emitted once for every change of the CTS line, in order,
+// each change from a queued call of its own: never from inside one of the
+// port's own methods, nor from inside the handling of an earlier change.  So
+// a receiver that waits inside its handler, letting events run, receives the
+// changes that come meanwhile.  Changes not yet delivered when the port is
+// closed are dropped.  Arriving data raises no notification at all.
 class SerialPort : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +56,17 @@ public:
 
 signals:
     void ctsChanged();
+
+protected:
+    // Hands `changes` new changes of the CTS line to ctsChanged(), one queued
+    // call each.
+    void postCtsChanges(int changes);
+    // Drops the changes posted but not yet delivered; a port calls it when it
+    // closes.
+    void dropCtsChanges() { ++m_ctsGeneration; }
+
+private:
+    std::uint64_t m_ctsGeneration = 0;
 };
 
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;
@@ -74,7 +88,10 @@ bool serialPortExists(int portNumber);
 // The serial port on Linux: termios in raw mode, an exclusive open (TIOCEXCL
 // and an flock, so a second opener gets kPortAlreadyOpen), and CTS changes
 // counted by the kernel (TIOCGICOUNT) and read from a short timer; where the
-// driver keeps no counters the CTS level (TIOCMGET) is compared instead.
+// driver keeps no counters the CTS level (TIOCMGET) is compared instead.  The
+// timer only reads the line and posts what changed: Qt does not run a
+// timer's timeout again while that timeout is still being handled, so
+// changes emitted from it would never reach a wait inside their handling.
 class TermiosSerialPort : public SerialPort {
     Q_OBJECT
 public:
@@ -94,6 +111,15 @@ public:
     // How often the CTS line is looked at.
     static constexpr int kCtsPollMs = 10;
 
+protected:
+    // Where the CTS line is read: the count of its changes the kernel keeps,
+    // or its level.
+    enum class CtsSource { None, Counter, Level };
+    // Reads the open port's CTS line from `source` into `value` (the count,
+    // or 1 and 0 for the level); false when the driver cannot tell.  A port
+    // on a line without CTS (a pseudo-terminal) can be given one here.
+    virtual bool readCts(CtsSource source, int& value);
+
 private:
     void pollCts();
     [[noreturn]] void failIo(const char* what);
@@ -101,9 +127,8 @@ private:
     int m_fd = -1;
     QString m_path;
     QTimer m_ctsTimer;
-    enum class CtsSource { None, Counter, Level } m_ctsSource = CtsSource::None;
-    int m_lastCtsCount = 0;
-    bool m_lastCtsLevel = false;
+    CtsSource m_ctsSource = CtsSource::None;
+    int m_lastCts = 0;  // the count or the level last read
 };
 
 // A factory that makes a new TermiosSerialPort each time.

@@ -1,5 +1,8 @@
 // Status polling on CTS changes and the events the replies raise.
 #include "comm_fixture.h"
+#include "pty_link.h"
+
+#include <QElapsedTimer>
 
 using namespace vlm;
 using namespace vlm::ctl;
@@ -230,4 +233,49 @@ TEST_F(Status, AfterTheMixTheLastMixIsPolledUntilTaken)
     EXPECT_EQ(commandsFrom(before), (std::vector<int>{cReadLastID, cReadLastID}));
     EXPECT_EQ(events.events, QStringList{QStringLiteral("mixDone(doc)")});
     EXPECT_GT(pump.calls, callsBefore + 1);  // the polls waited for CTS
+}
+
+// The same polls over the termios port, with the mixer's CTS line read as
+// the kernel counts it: a CTS wait inside the handling of a CTS change (here
+// in the handler of the event its poll raised) ends on the next change, and
+// each change is polled for once.
+TEST(StatusOverPty, AWaitInsideACtsEventEndsOnTheNextChange)
+{
+    PtyLink pty(6, MixerSim::Timing());
+    pty.useCtsLine();
+    EventLog events;
+    pty.link->setListener(&events);
+    ASSERT_TRUE(pty.link->startVelmoran(6));
+    pty.server.withSim([](MixerSim& sim) { sim.autoCts = false; });
+    pty.link->setStatus(enBreak);
+    auto toggleIn = [&pty](double seconds) {
+        pty.server.withSim([seconds](MixerSim& sim) { sim.toggleCtsAt(PtyMixer::now() + seconds); });
+    };
+
+    double waited = -1.0;
+    events.onEvent = [&](const QString& event) {
+        if (event != QLatin1String("shaftStatus(0)") || waited != -1.0)
+            return;
+        waited = 0.0;
+        toggleIn(0.2);
+        QElapsedTimer wall;
+        wall.start();
+        pty.link->waitforCTS(1, 5);
+        waited = static_cast<double>(wall.elapsed()) / 1000.0;
+    };
+    const std::size_t before = pty.server.withSim([](MixerSim& sim) { return sim.commands().size(); });
+    toggleIn(0.05);
+    pumpUntil([&] { return waited > 0.0; }, 8.0);
+    EXPECT_GE(waited, 0.1);
+    EXPECT_LT(waited, 1.5);
+
+    // The second change was polled for inside the first one's polls.
+    pumpUntil([] { return false; }, 0.1);
+    const std::vector<int> all = pty.server.withSim([](MixerSim& sim) { return sim.commands(); });
+    EXPECT_EQ(std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+              (std::vector<int>{cMotorStatus, cMotorStatus, cStatus2, cStatus2}));
+    EXPECT_EQ(pty.server.ctsToggles(), 2);
+    EXPECT_TRUE(pty.err.reports().empty());
+    pty.link->release();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,7 +1,9 @@
 // The panel's buttons and keys against the simulated mixer, and the
 // per-screen enabling.
 #include "control_fixture.h"
+#include "pty_mixer.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace vlm;
@@ -258,4 +260,88 @@ TEST_F(ControlFixture, GetLastIDReportsTheLastMixWithAnEmptyFormula)
     EXPECT_EQ(panel.tabFormula->currentIndex(), 0);
     EXPECT_TRUE(panel.lblInstructions->text().startsWith(QStringLiteral("Please make selections")));
     EXPECT_TRUE(reports().isEmpty()) << reports().join(QLatin1Char(' ')).toStdString();
+}
+
+// The program's road at the end of a mix, over the termios port with the
+// mixer in real time: the mixer's last CTS changes lead to mixDone, whose
+// handler (the log-initials dialog) presses OK.  OK's own waits, nested in the
+// handling of those changes, end on the mixer's next changes instead of
+// running out.
+TEST(ControlOverPty, OkPressedInsideMixDoneEndsOnTheMixersChanges)
+{
+    // Changes 0.1 s apart, so that no two of them are read in one look at
+    // the line (a wait counts those as one).
+    MixerSim::Timing timing;
+    timing.ack = timing.spacing = 0.1;
+    timing.liftCycle = 0.2;
+    timing.freeSpinUnit = 0.1;
+    MixerSim sim(timing);
+    PtyMixer mixer(sim);
+    ScopedEnv port("VELMORAN_COM5", mixer.slavePath());
+    TempHome home;
+    ScriptedPrompter prompter;
+    // Changes of the test's, between those the mixer makes of its own.
+    auto toggles = [&mixer](int count) {
+        mixer.withSim([count](MixerSim& s) {
+            for (int i = 0; i < count; ++i)
+                s.toggleCtsAt(PtyMixer::now() + 0.15 + 0.1 * i);
+        });
+    };
+
+    ctlVelmoran panel;
+    panel.state().prompter = &prompter;
+    panel.state().portFactory = mixer.ctsPortFactory();
+    panel.Init_Control(5, 0, 0, QString(), false);
+    panel.cmdPower_Click();
+    ASSERT_TRUE(panel.started());
+
+    int mixDones = 0;
+    double okSeconds = -1.0;
+    std::int16_t screenAfterOk = -1;
+    std::size_t sentBeforeOk = 0;
+    QString results;
+    QObject::connect(&panel, &ctlVelmoran::mixDone, [&](const QString&, const QString& xmlResults) {
+        if (++mixDones == 1) {
+            // The one Get last ID reported, acknowledged at once: its OK
+            // waits for three changes, the idle mixer gives one.
+            toggles(2);
+            panel.cmdOK_Click();
+            return;
+        }
+        results = xmlResults;
+        sentBeforeOk = mixer.withSim([](MixerSim& s) { return s.commands().size(); });
+        QElapsedTimer wall;
+        wall.start();
+        panel.cmdOK_Click();
+        okSeconds = static_cast<double>(wall.elapsed()) / 1000.0;
+        screenAfterOk = panel.state().m_intCurrScreen;
+        toggles(3);  // what the poll that reported the mix waits for
+    });
+    // Get last ID first: then the first poll after the mix is taken.
+    QTest::mouseClick(panel.cmdGetID, Qt::LeftButton);
+    ASSERT_EQ(mixDones, 1);
+    ASSERT_EQ(panel.state().m_intCurrScreen, sStartUp);
+
+    panel.setFormulabyXML(
+        formulaXml(9, 4, 100,
+                   QStringLiteral("<CustomMix PreGrind=\"0\" FreeSpin=\"1\">"
+                                  "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"1\"/>"
+                                  "</CustomMix>")));
+    panel.pressOK();
+    ASSERT_EQ(panel.state().m_intCurrScreen, sMount) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    panel.pressOK();
+    pumpUntil([&] { return okSeconds >= 0.0; }, 20.0);
+
+    ASSERT_EQ(mixDones, 2);
+    EXPECT_EQ(valueAt(results, "/Results/@Value"), QStringLiteral("09051500A"));  // the mix just made
+    EXPECT_LT(okSeconds, 1.5);
+    EXPECT_EQ(screenAfterOk, sStartUp);
+    const std::vector<int> sent = mixer.withSim([](MixerSim& s) { return s.commands(); });
+    ASSERT_GT(sent.size(), sentBeforeOk);
+    EXPECT_EQ(sent[sentBeforeOk], cOK);
+    EXPECT_EQ(mixer.withSim([](MixerSim& s) { return s.phase(); }), MixerSim::Phase::Idle);
+    EXPECT_TRUE(panel.errorReporter().tags().isEmpty())
+        << panel.errorReporter().tags().join(QLatin1Char(' ')).toStdString();
+    panel.Kill_Control();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

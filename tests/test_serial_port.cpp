@@ -1,5 +1,5 @@
-// The termios serial port on a pseudo-terminal pair (bytes only: a
-// pseudo-terminal has no CTS line).
+// The termios serial port on a pseudo-terminal pair (a pseudo-terminal has
+// no CTS line: the tests of CTS changes give the port one of their own).
 #include "error_reporter.h"
 #include "fakes.h"
 #include "pty_mixer.h"
@@ -41,6 +41,19 @@ struct PtyPort : ::testing::Test {
     PtyPort() : env("VELMORAN_COM9", pty.slavePath()) {}
     PtyPair pty;
     ScopedEnv env;
+};
+
+using CtsSource = PtyCtsPort::CtsSource;
+
+// A CTS line that the test moves: counted changes, or the level.
+struct CtsLine {
+    CtsSource source;
+    int value = 0;
+    void change(int times)
+    {
+        for (int i = 0; i < times; ++i)
+            value = source == CtsSource::Counter ? value + 1 : 1 - value;
+    }
 };
 
 } // namespace
@@ -152,4 +165,65 @@ TEST_F(PtyPort, TheProbeFindsPortsThatAreThere)
         ScopedEnv other("VELMORAN_COM9", QString::fromLatin1(path));
         EXPECT_FALSE(serialPortExists(9)) << path;
     }
+}
+
+// Every change of the CTS line is handed over once, also to a receiver that
+// waits inside its handling of an earlier change: the changes that come
+// meanwhile, and those read together with the one handled, reach the wait.
+TEST_F(PtyPort, CtsChangesReachAWaitInsideTheHandlingOfAChange)
+{
+    struct Case {
+        const char* name;
+        CtsSource source;
+        int first;      // changes before the wait
+        int meanwhile;  // changes while the first is handled
+    };
+    const Case cases[] = {
+        {"counted", CtsSource::Counter, 2, 3},
+        {"level", CtsSource::Level, 1, 1},  // the level shows one change at a time
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CtsLine line{c.source};
+        PtyCtsPort port(c.source, [&line] { return line.value; });
+        port.open(9);
+        int delivered = 0;
+        double waited = -1.0;
+        QObject::connect(&port, &SerialPort::ctsChanged, [&] {
+            if (++delivered != 1)
+                return;
+            line.change(c.meanwhile);
+            const int expected = c.first + c.meanwhile;
+            waited = pumpUntil([&] { return delivered == expected; }, 2.0);
+        });
+        line.change(c.first);
+        pumpUntil([&] { return waited >= 0.0; }, 2.0);
+        EXPECT_LT(waited, 0.5);
+        // Each once: nothing more comes.
+        pumpUntil([] { return false; }, 0.1);
+        EXPECT_EQ(delivered, c.first + c.meanwhile);
+    }
+}
+
+// Changes that the port has read but not handed over when it closes end with
+// it; opened again, it counts from the line as it is then.
+TEST_F(PtyPort, CtsChangesNotYetHandedOverEndWithThePort)
+{
+    CtsLine line{CtsSource::Counter};
+    PtyCtsPort port(CtsSource::Counter, [&line] { return line.value; });
+    port.open(9);
+    int delivered = 0;
+    QObject::connect(&port, &SerialPort::ctsChanged, [&] {
+        if (++delivered == 1)
+            port.close();
+    });
+    line.change(3);
+    pumpUntil([] { return false; }, 0.1);
+    EXPECT_EQ(delivered, 1);
+    port.open(9);
+    pumpUntil([] { return false; }, 0.1);
+    EXPECT_EQ(delivered, 1);
+    line.change(1);
+    pumpUntil([] { return false; }, 0.1);
+    EXPECT_EQ(delivered, 2);
 }

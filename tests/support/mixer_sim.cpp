@@ -677,6 +677,7 @@ void SimPort::open(int /*portNumber*/)
 
 void SimPort::close()
 {
+    dropCtsChanges();
     if (!m_open)
         return;
     m_sim.detach(this);
@@ -740,7 +741,7 @@ void SimPort::bytes(const Bytes& data)
 
 void SimPort::ctsToggle()
 {
-    QMetaObject::invokeMethod(this, [this] { emit ctsChanged(); }, Qt::QueuedConnection);
+    postCtsChanges(1);
 }
 
 SerialPortFactory SimPort::factory(MixerSim& sim, ManualClock& clock)

@@ -257,8 +257,8 @@ private:
 
 // The simulated mixer as a serial port, on a ManualClock: the clock moves
 // only when the link waits (waitForReadyRead) or a SimPump runs.  CTS
-// changes are posted to the Qt event queue, so they reach the link only
-// when events are processed.
+// changes are posted to the Qt event queue as every port posts them, so they
+// reach the link only when events are processed.
 class SimPort : public SerialPort, private MixerSim::Sink {
 public:
     SimPort(MixerSim& sim, ManualClock& clock) : m_sim(sim), m_clock(clock) {}

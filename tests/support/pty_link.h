@@ -1,7 +1,8 @@
 #pragma once
 
 // A link over the real termios port: the simulated mixer serves a
-// pseudo-terminal in real time and port `portNumber` names it.
+// pseudo-terminal in real time and port `portNumber` names it.  The link
+// sees no CTS change unless given the mixer's CTS line (useCtsLine).
 
 #include "cls_comm.h"
 #include "error_reporter.h"
@@ -21,6 +22,9 @@ struct PtyLink {
         state.fillNameTables();
         link = ctl::clsComm::create(sharedState);
     }
+
+    // The ports the link opens from now on read the mixer's CTS changes.
+    void useCtsLine() { state.portFactory = server.ctsPortFactory(); }
 
     TempHome home;
     ErrorReporter err;

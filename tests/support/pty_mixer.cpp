@@ -1,5 +1,8 @@
 #include "pty_mixer.h"
 
+#include "event_pump.h"
+
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -84,6 +87,15 @@ Bytes PtyPair::read(double seconds) const
     return out;
 }
 
+double pumpUntil(const std::function<bool()>& done, double seconds)
+{
+    QElapsedTimer wall;
+    wall.start();
+    while (!done() && wall.elapsed() < seconds * 1000)
+        QtEventPump::instance().processEvents(0.05);
+    return static_cast<double>(wall.elapsed()) / 1000.0;
+}
+
 ScopedEnv::ScopedEnv(const char* name, const QString& value)
     : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
 {
@@ -96,6 +108,14 @@ ScopedEnv::~ScopedEnv()
         qputenv(m_name.constData(), m_old);
     else
         qunsetenv(m_name.constData());
+}
+
+bool PtyCtsPort::readCts(CtsSource source, int& value)
+{
+    if (source != m_source || !isOpen())
+        return false;
+    value = m_read();
+    return true;
 }
 
 double PtyMixer::now()
@@ -129,6 +149,14 @@ PtyMixer::~PtyMixer()
     }
     ::close(m_wake[0]);
     ::close(m_wake[1]);
+}
+
+SerialPortFactory PtyMixer::ctsPortFactory()
+{
+    return [this] {
+        return std::unique_ptr<SerialPort>(
+            new PtyCtsPort(PtyCtsPort::CtsSource::Counter, [this] { return ctsToggles(); }));
+    };
 }
 
 void PtyMixer::bytes(const Bytes& data)

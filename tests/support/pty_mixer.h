@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +41,10 @@ private:
     QString m_path;
 };
 
+// Lets the Qt event loop run, as the link's waits do, until `done` or
+// `seconds` have passed; the seconds it took.
+double pumpUntil(const std::function<bool()>& done, double seconds);
+
 // Sets an environment variable while it lives.
 class ScopedEnv {
 public:
@@ -52,10 +57,27 @@ private:
     bool m_had;
 };
 
+// The termios port with a CTS line in place of the one a pseudo-terminal
+// lacks: `read` gives the line's count of changes (CtsSource::Counter) or its
+// level, 1 or 0 (CtsSource::Level), as a serial driver reports them.
+class PtyCtsPort : public TermiosSerialPort {
+public:
+    using TermiosSerialPort::CtsSource;
+    PtyCtsPort(CtsSource source, std::function<int()> read) : m_source(source), m_read(std::move(read)) {}
+
+protected:
+    bool readCts(CtsSource source, int& value) override;
+
+private:
+    CtsSource m_source;
+    std::function<int()> m_read;
+};
+
 // Serves a MixerSim on a pseudo-terminal, in real time, from a thread of its
 // own.  Frames from the host take their wire time (timing().byteTime a
 // byte) before the mixer acts on them, and the mixer's bytes go out at
-// their paced times.  Use withSim() to look at the mixer while it runs.
+// their paced times; its CTS changes are counted for ctsPortFactory().  Use
+// withSim() to look at the mixer while it runs.
 class PtyMixer : private MixerSim::Sink {
 public:
     explicit PtyMixer(MixerSim& sim);
@@ -73,15 +95,20 @@ public:
     // Seconds on the time base the mixer runs on.
     static double now();
 
+    // Ports on this pseudo-terminal that read the mixer's CTS changes.
+    SerialPortFactory ctsPortFactory();
+    int ctsToggles() const { return m_ctsToggles; }
+
 private:
     void run();
     void bytes(const Bytes& data) override;
-    void ctsToggle() override {}
+    void ctsToggle() override { ++m_ctsToggles; }
 
     PtyPair m_pty;
     MixerSim& m_sim;
     std::mutex m_mutex;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_ctsToggles{0};
     int m_wake[2] = {-1, -1};
     double m_wireFree = 0.0;
     std::thread m_thread;
