@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QStandardPaths>
 
-#include <iterator>
+#include <cmath>
 
 namespace vlm::app {
 
@@ -12,9 +12,15 @@ const QString kIconTheme = QStringLiteral("oxygen");
 
 namespace {
 
+struct Picture {
+    const char* tool;
+    const char* name;
+    bool tinted = false;  // drawn in blue instead of greys
+};
+
 // The freedesktop standard names where the standard has one; the view
 // switches take a picture of what the view holds.
-const char* const kPictures[][2] = {
+const Picture kPictures[] = {
     // The view switches.
     {"cmdCurrent", "system-run"},               // the formula in the making
     {"cmdFormulas", "accessories-dictionary"},  // the formulary, a book
@@ -30,7 +36,9 @@ const char* const kPictures[][2] = {
     {"cmdNew", "document-new"},
     {"cmdEdit", "document-edit"},
     {"cmdSave", "document-save"},
-    {"cmdCopy", "edit-copy"},
+    // The theme draws it in white and light grey, which next to the others
+    // reads as unavailable.
+    {"cmdCopy", "edit-copy", true},
     {"cmdCancel", "edit-undo"},
     {"cmdDelete", "edit-delete"},
     {"cmdPrint", "document-print"},
@@ -39,20 +47,47 @@ const char* const kPictures[][2] = {
     {"cmdExport", "x-office-spreadsheet"},  // the reports become spreadsheet files
 };
 
-// The picture of an unavailable tool: grey and faint.  The style's own
-// disabled form only turns a picture grey, and a picture drawn in greys
-// (edit-copy) then looks unavailable while it is not.
-QPixmap faint(const QPixmap& picture)
+const Picture* pictureOf(const QString& tool)
+{
+    for (const Picture& p : kPictures) {
+        if (tool == QLatin1String(p.tool))
+            return &p;
+    }
+    return nullptr;
+}
+
+// Each pixel of a picture through `f` (an ARGB value in, one out).
+template <class F>
+QPixmap recoloured(const QPixmap& picture, F f)
 {
     QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grey = qGray(line[x]);
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 35 / 100);
-        }
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = f(line[x]);
     }
     return QPixmap::fromImage(image);
+}
+
+// The picture of an unavailable tool: grey and faint.  The style's own
+// disabled form only turns a picture grey, which a picture drawn in greys
+// already is.
+QPixmap faint(const QPixmap& picture)
+{
+    return recoloured(picture, [](QRgb v) {
+        const int grey = qGray(v);
+        return qRgba(grey, grey, grey, qAlpha(v) * 35 / 100);
+    });
+}
+
+// A picture drawn in greys, in blues: white stays near white, the lines
+// turn dark blue.
+QPixmap blue(const QPixmap& picture)
+{
+    return recoloured(picture, [](QRgb v) {
+        const double light = std::pow(qGray(v) / 255.0, 1.5) * 255;
+        return qRgba(int(light * 0.70), int(light * 0.82), int(light), qAlpha(v));
+    });
 }
 
 }  // namespace
@@ -72,20 +107,17 @@ void selectIconTheme()
 
 QString pictureName(const QString& tool)
 {
-    for (const auto& row : kPictures) {
-        if (tool == QLatin1String(row[0]))
-            return QLatin1String(row[1]);
-    }
-    return {};
+    const Picture* p = pictureOf(tool);
+    return p ? QLatin1String(p->name) : QString();
 }
 
 QIcon toolPicture(const QString& tool)
 {
-    const QString name = pictureName(tool);
-    const QIcon themed = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+    const Picture* p = pictureOf(tool);
+    const QIcon themed = p ? QIcon::fromTheme(QLatin1String(p->name)) : QIcon();
     QIcon picture;
     for (const QSize& size : themed.availableSizes()) {
-        const QPixmap normal = themed.pixmap(size);
+        const QPixmap normal = p->tinted ? blue(themed.pixmap(size)) : themed.pixmap(size);
         picture.addPixmap(normal, QIcon::Normal);
         picture.addPixmap(faint(normal), QIcon::Disabled);
     }
