@@ -22,22 +22,22 @@ std::vector<qint64> keys(AppContext& ctx, const QString& sql)
 
 std::vector<qint64> formulaKeys(AppContext& ctx)
 {
-    return keys(ctx, QStringLiteral("SELECT FormulaID FROM Formula ORDER BY frm_Name"));
+    return keys(ctx, QStringLiteral("SELECT FormulaID FROM Formula ORDER BY frm_Name, FormulaID"));
 }
 
 std::vector<qint64> chemicalKeys(AppContext& ctx)
 {
-    return keys(ctx, QStringLiteral("SELECT ChemicalID FROM Chemical"));
+    return keys(ctx, QStringLiteral("SELECT ChemicalID FROM Chemical ORDER BY ChemicalID"));
 }
 
 std::vector<qint64> logKeys(AppContext& ctx)
 {
-    return keys(ctx, QStringLiteral("SELECT LogID FROM Log"));
+    return keys(ctx, QStringLiteral("SELECT LogID FROM Log ORDER BY LogID"));
 }
 
 std::vector<qint64> patientKeys(AppContext& ctx)
 {
-    return keys(ctx, QStringLiteral("SELECT PatientID FROM Patient"));
+    return keys(ctx, QStringLiteral("SELECT PatientID FROM Patient ORDER BY PatientID"));
 }
 
 } // namespace vlm::app

@@ -16,6 +16,7 @@
 #include "print_flags.h"
 #include "program_folder.h"
 #include "service_code.h"
+#include "tool_pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -107,8 +107,7 @@ QString frmMain::T(const QString& english) const
 
 void frmMain::buildLayout()
 {
-    QStyle* s = style();
-    auto icon = [s](QStyle::StandardPixmap p) { return s->standardIcon(p); };
+    selectIconTheme();
 
     // The menus.
     Band& mainMenu = m_bands.addBand(QStringLiteral("mnuMain"), BandKind::MenuBar);
@@ -187,20 +186,21 @@ void frmMain::buildLayout()
         auto* bar = addToolBar(name);
         bar->setObjectName(name);
         bar->setMovable(false);
+        // Pictures large enough to tell apart at a glance.
+        bar->setIconSize(QSize(32, 32));
         band.setToolBar(bar);
         return band;
     };
-    auto button = [this](Band& band, const QString& name, const QIcon& picture, const QString& tip) -> Tool& {
-        auto* action = new QAction(picture, tip, this);
+    auto button = [this](Band& band, const QString& name, const QString& tip) -> Tool& {
+        auto* action = new QAction(toolPicture(name), tip, this);
         band.toolBar()->addAction(action);
         Tool& tool = band.addTool(name, action);
         tool.setToolTip(tip);
         connect(action, &QAction::triggered, this, [this, &tool] { ActiveBar_ToolClick(tool); });
         return tool;
     };
-    auto dropDown = [this](Band& band, const QString& name, const QIcon& picture, const QString& tip,
-                           Band& opens) -> Tool& {
-        auto* action = new QAction(picture, tip, this);
+    auto dropDown = [this](Band& band, const QString& name, const QString& tip, Band& opens) -> Tool& {
+        auto* action = new QAction(toolPicture(name), tip, this);
         action->setMenu(opens.menu());
         band.toolBar()->addAction(action);
         if (auto* b = qobject_cast<QToolButton*>(band.toolBar()->widgetForAction(action)))
@@ -212,37 +212,37 @@ void frmMain::buildLayout()
 
     Band& formBar = toolbar(QStringLiteral("FormBar"));
     formBar.toolBar()->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::pair<const char*, QStyle::StandardPixmap> switches[] = {
-        {"cmdCurrent", QStyle::SP_MediaPlay},         {"cmdFormulas", QStyle::SP_FileDialogDetailedView},
-        {"cmdChemicals", QStyle::SP_DriveHDIcon},     {"cmdLogs", QStyle::SP_FileDialogContentsView},
-        {"cmdPatients", QStyle::SP_DirHomeIcon}};
-    const char* const switchTips[] = {"Current Formula", "Formulas", "Chemicals", "Logs", "Patients"};
+    const char* const switches[][2] = {{"cmdCurrent", "Current Formula"},
+                                       {"cmdFormulas", "Formulas"},
+                                       {"cmdChemicals", "Chemicals"},
+                                       {"cmdLogs", "Logs"},
+                                       {"cmdPatients", "Patients"}};
     for (size_t i = 0; i < std::size(switches); ++i) {
         if (i)
             formBar.toolBar()->addSeparator();
-        Tool& t = button(formBar, qs(switches[i].first), icon(switches[i].second), qs(switchTips[i]));
+        Tool& t = button(formBar, qs(switches[i][0]), qs(switches[i][1]));
         t.action()->setCheckable(true);
     }
 
     addToolBarBreak();
     Band& mainBar = toolbar(QStringLiteral("MainBar"));
-    button(mainBar, QStringLiteral("cmdFirst"), icon(QStyle::SP_MediaSkipBackward), QStringLiteral("First Record"));
-    button(mainBar, QStringLiteral("cmdPrevious"), icon(QStyle::SP_MediaSeekBackward), QStringLiteral("Previous Record"));
-    button(mainBar, QStringLiteral("cmdNext"), icon(QStyle::SP_MediaSeekForward), QStringLiteral("Next Record"));
-    button(mainBar, QStringLiteral("cmdLast"), icon(QStyle::SP_MediaSkipForward), QStringLiteral("Last Record"));
+    button(mainBar, QStringLiteral("cmdFirst"), QStringLiteral("First Record"));
+    button(mainBar, QStringLiteral("cmdPrevious"), QStringLiteral("Previous Record"));
+    button(mainBar, QStringLiteral("cmdNext"), QStringLiteral("Next Record"));
+    button(mainBar, QStringLiteral("cmdLast"), QStringLiteral("Last Record"));
     mainBar.toolBar()->addSeparator();
-    button(mainBar, QStringLiteral("cmdMake"), icon(QStyle::SP_MediaPlay), QStringLiteral("&Make Formula"));
+    button(mainBar, QStringLiteral("cmdMake"), QStringLiteral("&Make Formula"));
     mainBar.toolBar()->addSeparator();
-    button(mainBar, QStringLiteral("cmdNew"), icon(QStyle::SP_FileIcon), QStringLiteral("New Record"));
-    button(mainBar, QStringLiteral("cmdEdit"), icon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Edit Record"));
-    button(mainBar, QStringLiteral("cmdSave"), icon(QStyle::SP_DialogSaveButton), QStringLiteral("Save Record"));
-    button(mainBar, QStringLiteral("cmdCopy"), icon(QStyle::SP_FileLinkIcon), QStringLiteral("Copy Record"));
-    button(mainBar, QStringLiteral("cmdCancel"), icon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel Edit"));
-    button(mainBar, QStringLiteral("cmdDelete"), icon(QStyle::SP_TrashIcon), QStringLiteral("Delete Record"));
+    button(mainBar, QStringLiteral("cmdNew"), QStringLiteral("New Record"));
+    button(mainBar, QStringLiteral("cmdEdit"), QStringLiteral("Edit Record"));
+    button(mainBar, QStringLiteral("cmdSave"), QStringLiteral("Save Record"));
+    button(mainBar, QStringLiteral("cmdCopy"), QStringLiteral("Copy Record"));
+    button(mainBar, QStringLiteral("cmdCancel"), QStringLiteral("Cancel Edit"));
+    button(mainBar, QStringLiteral("cmdDelete"), QStringLiteral("Delete Record"));
     mainBar.toolBar()->addSeparator();
-    dropDown(mainBar, QStringLiteral("cmdPrint"), icon(QStyle::SP_FileDialogListView), QStringLiteral("Print"), print);
+    dropDown(mainBar, QStringLiteral("cmdPrint"), QStringLiteral("Print"), print);
     mainBar.toolBar()->addSeparator();
-    button(mainBar, QStringLiteral("cmdSearch"), icon(QStyle::SP_FileDialogContentsView), QStringLiteral("Find"));
+    button(mainBar, QStringLiteral("cmdSearch"), QStringLiteral("Find"));
     {
         auto* edit = new QLineEdit(this);
         edit->setAccessibleName(QStringLiteral("Search"));
@@ -256,9 +256,9 @@ void frmMain::buildLayout()
         });
     }
     mainBar.toolBar()->addSeparator();
-    button(mainBar, QStringLiteral("cmdOptions"), icon(QStyle::SP_ComputerIcon), QStringLiteral("&Options"));
+    button(mainBar, QStringLiteral("cmdOptions"), QStringLiteral("&Options"));
     mainBar.toolBar()->addSeparator();
-    dropDown(mainBar, QStringLiteral("cmdExport"), icon(QStyle::SP_DriveFDIcon), QStringLiteral("Export"), exportBand);
+    dropDown(mainBar, QStringLiteral("cmdExport"), QStringLiteral("Export"), exportBand);
 
     // The window-hosting bands: the device window on the left, the selected
     // view beside it.  "Forms" parks the views until one is selected.

@@ -473,6 +473,34 @@ TEST_F(FormulasView, IngredientLinesAreAddedRemovedAndEditedOnTheirOwnColumns)
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
+// Remove answered No leaves the formula as it was: its lines and its stored
+// fields, and what was typed stays unsaved, so Cancel still undoes it.
+TEST_F(FormulasView, RemoveAnsweredNoChangesNothing)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdEdit");
+    view->txtfrm_Name->setText(QStringLiteral("Hydro cream 2"));
+    view->txtfrm_Strength->setText(QStringLiteral("5%"));
+    selectGridRow(1);
+    prompter.answers = {MsgResult::No};
+    view->cmdRemove->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Are you sure?")});
+    EXPECT_EQ(gridNames(), (QStringList{QStringLiteral("Zinc oxide"), QStringLiteral("Lanolin")}));
+    EXPECT_EQ(count("FormChem"), 4);
+    EXPECT_EQ(stored("frm_Name", hydro).toString(), QStringLiteral("Hydro cream"));
+    EXPECT_EQ(stored("frm_Strength", hydro).toString(), QString());
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Hydro cream 2"));
+    EXPECT_EQ(view->txtfrm_Strength->text(), QStringLiteral("5%"));
+    EXPECT_FALSE(view->formLocked());
+
+    cmd("cmdCancel");
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Hydro cream"));
+    EXPECT_EQ(view->txtfrm_Strength->text(), QString());
+    EXPECT_EQ(stored("frm_Name", hydro).toString(), QStringLiteral("Hydro cream"));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(FormulasView, MakeHandsTheFormulaToTheCurrentFormulaViewWhichAsksTheQuantity)
 {
     start();

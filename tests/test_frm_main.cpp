@@ -5,8 +5,11 @@
 #include "program_folder.h"
 #include "modal.h"
 #include "shell_fixture.h"
+#include "tool_pictures.h"
 
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -88,6 +91,44 @@ INSTANTIATE_TEST_SUITE_P(
                       StartUpCase{"surrounding_blanks", " servicevm ", false, false},
                       StartUpCase{"empty", "", false, true}, StartUpCase{"default", "0", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every button of the two toolbars shows a picture of its own from the
+// program's icon theme (not one the platform happens to have), full while
+// the tool is available and faint while it is not.
+TEST_F(ShellFixture, EveryToolbarButtonHasAPictureOfItsOwn)
+{
+    prepare();
+    app::frmMain& w = started();
+    EXPECT_EQ(QIcon::themeName(), app::kIconTheme);
+    std::vector<std::pair<QString, QImage>> pictures;
+    for (const char* band : {"FormBar", "MainBar"}) {
+        for (const auto& tool : w.ActiveBar().band(QLatin1String(band)).tools()) {
+            if (tool->name() == QLatin1String("txtSearch"))
+                continue;
+            SCOPED_TRACE(tool->name().toStdString());
+            const QString name = app::pictureName(tool->name());
+            EXPECT_TRUE(QIcon::hasThemeIcon(name)) << name.toStdString();
+            const QIcon icon = tool->action()->icon();
+            ASSERT_FALSE(icon.isNull());
+            const QImage normal = icon.pixmap(32, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage disabled = icon.pixmap(32, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(normal.size(), QSize(32, 32));
+            auto ink = [](const QImage& image) {
+                qint64 sum = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x)
+                        sum += qAlpha(image.pixel(x, y));
+                }
+                return sum;
+            };
+            EXPECT_GT(ink(normal), 2 * ink(disabled));
+            for (const auto& [other, picture] : pictures)
+                EXPECT_NE(normal, picture) << "the same picture as " << other.toStdString();
+            pictures.push_back({tool->name(), normal});
+        }
+    }
+    EXPECT_EQ(pictures.size(), 20u);
+}
 
 TEST_F(ShellFixture, ServiceModeNeedsTheCodeOfTheSettingFile)
 {

@@ -457,6 +457,14 @@ TEST_F(PatientsView, APatientIsDeletedWithThePrescriptions)
     EXPECT_EQ(view->txtpat_LName->text(), QStringLiteral("Smyth"));
     EXPECT_TRUE(view->formLocked());
     EXPECT_EQ(view->keySet(), std::vector<qint64>({smyth, taylor}));
+
+    // The last patient gone: the empty patient, and no name in the caption.
+    for (int i = 0; i < 2; ++i) {
+        prompter.answers = {MsgResult::Yes};
+        cmd("cmdDelete");
+    }
+    EXPECT_TRUE(view->keySet().empty());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Patients  :  "));
 }
 
 TEST_F(PatientsView, SearchesByLastNameLastAndFirstNameAndPhone)

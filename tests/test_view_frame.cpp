@@ -1,9 +1,11 @@
-// What the record views share: locking by control name and the toolbar table
-// of every view.
+// What the record views share: locking by control name, the toolbar table of
+// every view and the order in which each view browses its table.
+#include "database.h"
 #include "lock_rules.h"
 #include "shell_fixture.h"
 #include "toolbar_states.h"
 #include "view_controls.h"
+#include "view_factory.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,6 +175,70 @@ TEST_F(ShellFixture, TheTableSetsTheSharedToolsAndNothingElse)
     EXPECT_TRUE(bands.tool(QStringLiteral("mnuFile"), QStringLiteral("mnuPrint")).enabled());
     EXPECT_FALSE(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdOptions")).enabled());
     EXPECT_FALSE(bands.tool(QStringLiteral("txtSearch")).lineEdit()->isEnabled());
+}
+
+// Every indexed column falls as the key rises, so a key set read in the
+// order of any index (lots, NDCs, phone numbers, names) comes out backwards.
+// Each view browses its table in key order, the Formulas view by name with
+// equal names in key order.
+TEST_F(ShellFixture, EveryViewBrowsesInItsOwnOrderWhateverTheIndexesSay)
+{
+    prepare([](clsOptions& o) { o.setShowPatients(1); },
+            [](AppContext& boot) {
+                const QSqlDatabase db = boot.openDB();
+                const char* const rows[][3] = {{"Zinc", "9", "Z9"}, {"Mint", "5", "M5"}, {"Aloe", "1", "A1"}};
+                for (const auto& r : rows) {
+                    const QVariantList v = {QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])};
+                    execSql(db,
+                            QStringLiteral("INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_GUID) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            {v[0], v[1], v[2], v[0]});
+                    execSql(db,
+                            QStringLiteral("INSERT INTO Log (log_Name, log_NDC, log_Lot, log_Date) "
+                                           "VALUES (?, ?, ?, '2024-03-0' || ? || ' 10:00:00')"),
+                            {v[0], v[1], v[2], v[1]});
+                    execSql(db,
+                            QStringLiteral("INSERT INTO Patient (pat_LName, pat_FName, pat_Phone) VALUES (?, ?, ?)"),
+                            {v[0], v[2], v[1]});
+                }
+                // Two formulas of one name, the later with the smaller NDC.
+                for (const char* const f : {"Zinc|9", "Aloe|5", "Aloe|1"}) {
+                    const QStringList parts = QString::fromLatin1(f).split(QLatin1Char('|'));
+                    execSql(db,
+                            QStringLiteral("INSERT INTO Formula (frm_Name, frm_NDC, frm_Desc, frm_GUID) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            {parts[0], parts[1], parts[1], f});
+                }
+            });
+    viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
+    started();
+
+    const struct {
+        const char* tool;
+        const char* box;
+        QStringList browsed;
+    } views[] = {
+        {"cmdFormulas", "txtfrm_Desc", {"5", "1", "9"}},
+        {"cmdChemicals", "txtchm_Name", {"Zinc", "Mint", "Aloe"}},
+        {"cmdLogs", "txtlog_Name", {"Zinc", "Mint", "Aloe"}},
+        {"cmdPatients", "txtpat_LName", {"Zinc", "Mint", "Aloe"}},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.tool);
+        main->clickTool(QStringLiteral("FormBar"), QLatin1String(v.tool));
+        auto* box = main->view(main->currentView())->window()->findChild<QLineEdit*>(QLatin1String(v.box));
+        ASSERT_NE(box, nullptr);
+        QStringList browsed;
+        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdFirst"));
+        for (int i = 0; i < 3; ++i) {
+            browsed << box->text();
+            main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
+        }
+        EXPECT_EQ(browsed, v.browsed);
+        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdLast"));
+        EXPECT_EQ(box->text(), v.browsed.last());
+    }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
 #include "test_view_frame.moc"

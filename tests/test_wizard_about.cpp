@@ -71,6 +71,17 @@ TEST_F(About, ShowsTheProgramAndDatabaseVersionsAndClosesOnAClick)
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
+// Escape closes the box as a click does, when the box is shown as the
+// router shows it (modal).
+TEST_F(About, EscapeClosesTheBox)
+{
+    app::frmAbout about(ctx);
+    auto driver = onModal<app::frmAbout>([](app::frmAbout& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    about.exec();
+    EXPECT_TRUE(driver->fired());
+    EXPECT_FALSE(about.isVisible());
+}
+
 TEST_F(About, AFailedVersionQueryKeepsTheDesignTexts)
 {
     run(QStringLiteral("DROP TABLE Options"));

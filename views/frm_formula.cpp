@@ -479,10 +479,13 @@ void frmFormula::cmdRemove_Click()
                           MsgIcon::Information, m_ctx.title);
             return;
         }
+        // No changes nothing: what was typed stays unsaved, so Cancel can
+        // still undo it.
         if (m_ctx.ask(T(QStringLiteral("Are you sure?")), MsgButtons::YesNo, MsgIcon::Warning,
                       QStringLiteral("Delete Chemical"), MsgResult::Yes)
-            == MsgResult::Yes)
-            m_formula->deleteChemical(line);
+            != MsgResult::Yes)
+            return;
+        m_formula->deleteChemical(line);
         saveForm();
         refreshForm();
     } catch (const std::exception& e) {

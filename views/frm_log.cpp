@@ -3,9 +3,11 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "cls_log.h"
+#include "custom_mix.h"
 #include "error_reporter.h"
 #include "frm_main.h"
 #include "key_sets.h"
+#include "log_initials.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "rpt_jar_usage.h"
@@ -274,17 +276,22 @@ void frmLog::refreshChrome()
 
 void frmLog::populateMix(const pugi::xml_document& mix)
 {
+    // A mixing program that cannot be read (a step or the program without
+    // one of its attributes) is reported and shows no steps at all, rather
+    // than steps with texts missing.
+    lstCustom->clear();
+    txtlog_FreeSpin->clear();
+    txtlog_PreGrind->clear();
     try {
-        lstCustom->clear();
-        const pugi::xml_node custom = mix.child("CustomMix");
-        txtlog_FreeSpin->setText(custom ? QString::fromUtf8(custom.attribute("FreeSpin").value()) : QStringLiteral("1"));
-        txtlog_PreGrind->setText(custom ? QString::fromUtf8(custom.attribute("PreGrind").value()) : QStringLiteral("0"));
-        for (pugi::xpath_node step : mix.select_nodes("//Mix")) {
-            const pugi::xml_node m = step.node();
-            lstCustom->addTopLevelItem(new QTreeWidgetItem(
-                {QString::fromUtf8(m.attribute("LiftRPM").value()), QString::fromUtf8(m.attribute("MixRPM").value()),
-                 QString::fromUtf8(m.attribute("MixTime").value()), QString::fromUtf8(m.attribute("Cycles").value())}));
-        }
+        const MixSettings settings = readMixSettings(mix);
+        QString error;
+        const std::vector<MixStep> steps = readMixSteps(mix, &error);
+        if (!error.isEmpty())
+            throw std::invalid_argument(error.toStdString());
+        txtlog_FreeSpin->setText(settings.FreeSpin);
+        txtlog_PreGrind->setText(settings.PreGrind);
+        for (const MixStep& step : steps)
+            lstCustom->addTopLevelItem(new QTreeWidgetItem({step.LiftRPM, step.MixRPM, step.MixTime, step.Cycles}));
     } catch (const std::exception& e) {
         report("populateMix", e);
     }
@@ -312,6 +319,10 @@ void frmLog::unlockControls()
 bool frmLog::saveForm()
 {
     try {
+        // An edited log keeps both initials, as the log-initials dialog
+        // demands them: a refused save leaves the edits, still editable.
+        if (!logInitialsGiven(m_ctx, txtlog_Initials->text(), txtlog_Verified->text()))
+            return false;
         lockForm();
         auto edited = std::make_shared<clsLog>(*m_log);
         edited->log_Initials = txtlog_Initials->text();
@@ -453,24 +464,43 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
             if (answer != MsgResult::Yes)
                 return;
         }
-        // A log being edited is not replaced silently: its edits are saved
-        // or dropped first, and the new log is shown locked.
-        if (!m_locked) {
+        // A log being edited is not replaced silently: the user saves the
+        // edits (Yes) or gives them up (No) for the new log.  Edits that
+        // could not be saved are kept, on screen and editable, and so are
+        // all edits while no new log has been written (the initials dialog
+        // may still be cancelled).
+        const bool editing = !m_locked;
+        bool giveUpEdits = false;
+        if (editing) {
             const MsgResult answer = m_ctx.ask(T(m_traits.closePrompt), MsgButtons::YesNo, MsgIcon::Warning,
                                                T(QStringLiteral("Save Data?")), MsgResult::Yes);
             if (answer == MsgResult::Yes)
-                saveForm();
-            lockForm();
-            refreshForm();
+                saveForm();  // locks the view when it saved
+            else
+                giveUpEdits = true;
         }
 
         std::shared_ptr<clsLog> logged = clsLog(m_ctx).addLog(formula, &results);
-        if (!logged)
+        if (!logged) {
+            // Nothing logged: the view as it was, or locked when it saved;
+            // the caption and the toolbar follow a save.
+            if (editing && m_listener) {
+                setCaption();
+                setMenuOptions();
+            }
             return;
-        m_log = logged;
-        getData();
-        m_log->openLog(m_log->LogID);
-        refreshForm();
+        }
+        if (m_locked || giveUpEdits) {
+            lockForm();
+            m_log = logged;
+            getData();
+            m_log->openLog(m_log->LogID);
+            refreshForm();
+        } else {
+            // The unsaved edits stay shown; the new log is in the key set.
+            getData();
+            positionOn(m_log->LogID);
+        }
         m_main.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
     } catch (const std::exception& e) {
         m_ctx.gErr->report(tag, e);

@@ -32,6 +32,9 @@ public:
     ~frmLog() override;
 
     // A finished mix: its Formula document and the mixer's Results document.
+    // A log being edited is saved (Yes) or given up (No) for the new one
+    // first; edits that could not be saved, and any edits when no log is
+    // written after all, stay on screen in the edit state.
     void addLog(const QString& newLog, const QString& xmlResults) override;
 
     const clsLog& log() const { return *m_log; }

@@ -248,6 +248,9 @@ void frmPatient::searchPatient(const QString& text)
 
 QString frmPatient::recordName() const
 {
+    // No name, no name part: never a lone comma in the caption.
+    if (m_patient->pat_LName.isEmpty() && m_patient->pat_FName.isEmpty())
+        return {};
     return m_patient->pat_LName + QStringLiteral(", ") + m_patient->pat_FName;
 }
 

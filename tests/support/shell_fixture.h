@@ -141,6 +141,20 @@ struct ShellFixture : ::testing::Test, AppFixture {
 
     // Makes the record views instead of the fakes when set.
     app::frmMain::ViewFactory viewFactory;
+    // Sets viewFactory to make only the view of that number, a V, loaded;
+    // `made` is pointed at it.
+    template <class V>
+    void onlyView(app::ViewNumber number, V*& made)
+    {
+        viewFactory = [this, number, &made](app::ViewNumber n, app::frmMain& m) -> std::unique_ptr<app::HostedView> {
+            if (n != number)
+                return nullptr;
+            auto v = std::make_unique<V>(ctx, m);
+            made = v.get();
+            v->Form_Load();
+            return v;
+        };
+    }
     ControlRegistry registry{home.file(QStringLiteral("controls.json"))};
     QStringList journal;
     QStringList startUpCalls;

@@ -1,0 +1,17 @@
+#include "log_initials.h"
+
+#include "app_context.h"
+#include "frm_main.h"
+
+namespace vlm::app {
+
+bool logInitialsGiven(AppContext& ctx, const QString& initials, const QString& verified)
+{
+    if (!initials.trimmed().isEmpty() && !verified.trimmed().isEmpty())
+        return true;
+    ctx.message(QStringLiteral("Must designate initials of compounder and verifier to log."), MsgButtons::OK,
+                MsgIcon::Information, frmMain::kProductName);
+    return false;
+}
+
+}  // namespace vlm::app

@@ -1,0 +1,260 @@
+// The Logs view in the main window over a real database file: saving an
+// edited log, a mix logged while a log is being edited, and the mixing
+// program of a log.  The log-initials dialog is the test's fake.
+#include "cls_log.h"
+#include "database.h"
+#include "frm_log.h"
+#include "shell_fixture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+using namespace vlm;
+using namespace vlm::app;
+using namespace vlm::test;
+
+namespace {
+
+const char* const kTwoSteps = "<CustomMix PreGrind=\"1\" FreeSpin=\"2\">"
+                              "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
+                              "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
+
+// One log, "Aloe gel" by AB, verified by CD, without notes; the formula
+// "Zinc salve", whose mix the tests log.
+struct LogsView : ShellFixture {
+    void SetUp() override
+    {
+        prepare({}, [this](AppContext& boot) {
+            const QSqlDatabase db = boot.openDB();
+            salve = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) "
+                                                           "VALUES ('Zinc salve', 100, 'Z')")));
+            aloe = insertedKey(execSql(db,
+                                       QStringLiteral("INSERT INTO Log (log_Name, log_Initials, log_Verified, "
+                                                      "log_Notes, log_Date, log_Mix) VALUES ('Aloe gel', 'AB', 'CD', "
+                                                      "'', '2024-03-01 10:15:30', ?)"),
+                                       {QLatin1String(kTwoSteps)}));
+        });
+        dialogs.newInitials = [this](AppContext& c) { return std::make_unique<FakeInitials>(c, initials); };
+        onlyView(ViewLogs, view);
+        started();
+        main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+        ASSERT_EQ(view->txtlog_Name->text(), QStringLiteral("Aloe gel"));
+    }
+    void cmd(const char* name) { main->clickTool(QStringLiteral("MainBar"), QLatin1String(name)); }
+    // Edit, then type into the three boxes that can be changed.
+    void edit(const QString& by, const QString& verified, const QString& notes)
+    {
+        cmd("cmdEdit");
+        view->txtlog_Initials->setText(by);
+        view->txtlog_Verified->setText(verified);
+        view->txtlog_Notes->setPlainText(notes);
+    }
+    // The finished mix of Zinc salve, as the device window hands it over.
+    void mixFinished()
+    {
+        view->addLog(QStringLiteral("<Formula><ID>%1</ID><Name>Zinc salve</Name><Type>3</Type><Size>5</Size>"
+                                    "<QTY>100</QTY><Make>100</Make><CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>"
+                                    "</Formula>")
+                         .arg(salve),
+                     QStringLiteral("<Results Value=\"03050000A\"><PreparationNumber Value=\"0007\" Desc=\"\"/>"
+                                    "</Results>"));
+    }
+    QVariant one(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q = execSql(ctx.openDB(), sql, values);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    // Initials, verifier and notes of the stored log, joined by "/".
+    QString stored(qint64 log)
+    {
+        return one(QStringLiteral("SELECT log_Initials || '/' || log_Verified || '/' || log_Notes FROM Log "
+                                  "WHERE LogID = ?"),
+                   {log})
+            .toString();
+    }
+    qint64 logs() { return one(QStringLiteral("SELECT COUNT(*) FROM Log")).toLongLong(); }
+    QString typed() const
+    {
+        return view->txtlog_Initials->text() + QLatin1Char('/') + view->txtlog_Verified->text() + QLatin1Char('/')
+               + view->txtlog_Notes->toPlainText();
+    }
+
+    static inline const QString kMissingInitials =
+        QStringLiteral("Must designate initials of compounder and verifier to log.");
+
+    frmLog* view = nullptr;
+    FakeInitials::Script initials{QStringLiteral("EF"), QStringLiteral("GH"), false, QString(), 0};
+    qint64 salve = 0, aloe = 0;
+};
+
+}  // namespace
+
+// The save asks what the log-initials dialog asks: both initials, blanks
+// alone counting as none.  A refused save writes nothing and stays in the
+// edit state with what was typed.
+TEST_F(LogsView, SaveNeedsTheInitialsOfCompounderAndVerifier)
+{
+    const struct {
+        const char* by;
+        const char* verified;
+        bool saved;
+    } cases[] = {{"XY", "", false}, {"", "VW", false}, {"", "", false}, {" ", "VW", false}, {"XY", "VW", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.by) + "/" + c.verified);
+        const size_t told = prompter.shown.size();
+        edit(QLatin1String(c.by), QLatin1String(c.verified), QStringLiteral("weighed twice"));
+        cmd("cmdSave");
+        if (c.saved) {
+            EXPECT_EQ(prompter.shown.size(), told);
+            EXPECT_EQ(stored(aloe), QStringLiteral("XY/VW/weighed twice"));
+            EXPECT_TRUE(view->formLocked());
+            continue;
+        }
+        ASSERT_EQ(prompter.shown.size(), told + 1);
+        EXPECT_EQ(prompter.shown.back().text, kMissingInitials);
+        EXPECT_EQ(prompter.shown.back().icon, MsgIcon::Information);
+        EXPECT_EQ(prompter.shown.back().title, QStringLiteral("Velmoran Control Panel"));
+        EXPECT_EQ(stored(aloe), QStringLiteral("AB/CD/"));
+        EXPECT_FALSE(view->formLocked());
+        EXPECT_EQ(typed(), QLatin1String(c.by) + QLatin1Char('/') + QLatin1String(c.verified)
+                               + QStringLiteral("/weighed twice"));
+        EXPECT_FALSE(view->txtlog_Notes->isReadOnly());
+        EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("Aloe gel  (Edit)")));
+        cmd("cmdCancel");
+        EXPECT_EQ(typed(), QStringLiteral("AB/CD/"));
+    }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+namespace {
+
+// A mix finishes while a log is being edited: the question to save the
+// edits, then the log-initials dialog.
+struct DuringAnEdit {
+    const char* name;
+    MsgResult answer;  // to "Log data not saved! Save Changes?"
+    bool refusedSave;  // the edits lack the verifier, so Yes cannot save them
+    bool goneLog;      // the edited log was deleted meanwhile, so Yes cannot save it
+    bool cancelled;    // the initials dialog is cancelled
+    bool keepsEdits;   // the view stays in the edit state with what was typed
+};
+
+void PrintTo(const DuringAnEdit& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MixDuringAnEdit : public LogsView, public ::testing::WithParamInterface<DuringAnEdit> {};
+
+}  // namespace
+
+TEST_P(MixDuringAnEdit, LosesNothing)
+{
+    const DuringAnEdit& c = GetParam();
+    if (c.goneLog)
+        execSql(ctx.openDB(), QStringLiteral("DELETE FROM Log WHERE LogID = ?"), {aloe});
+    const QString edits = c.refusedSave ? QStringLiteral("XY//weighed twice") : QStringLiteral("XY/VW/weighed twice");
+    const QStringList parts = edits.split(QLatin1Char('/'));
+    edit(parts[0], parts[1], parts[2]);
+    initials.cancel = c.cancelled;
+    prompter.answers = {c.answer};
+    mixFinished();
+
+    EXPECT_EQ(prompter.shown.at(0).text, QStringLiteral("Log data not saved! Save Changes?"));
+    EXPECT_EQ(initials.shown, 1);
+    const bool saved = c.answer == MsgResult::Yes && !c.refusedSave && !c.goneLog;
+    if (!c.goneLog) {
+        EXPECT_EQ(stored(aloe), saved ? edits : QStringLiteral("AB/CD/"));
+    }
+    const qint64 before = c.goneLog ? 0 : 1;
+    EXPECT_EQ(logs(), before + (c.cancelled ? 0 : 1));
+    if (c.keepsEdits) {
+        EXPECT_FALSE(view->formLocked());
+        EXPECT_EQ(view->txtlog_Name->text(), QStringLiteral("Aloe gel"));
+        EXPECT_EQ(typed(), edits);
+        EXPECT_FALSE(view->txtlog_Initials->isReadOnly());
+        EXPECT_EQ(view->lstCustom->topLevelItemCount(), 2);
+    } else if (c.cancelled) {
+        // Saved, and nothing new: the saved log, locked.
+        EXPECT_TRUE(view->formLocked());
+        EXPECT_EQ(view->txtlog_Name->text(), QStringLiteral("Aloe gel"));
+        EXPECT_EQ(typed(), edits);
+        EXPECT_FALSE(main->windowTitle().endsWith(QStringLiteral("(Edit)")));
+    } else {
+        EXPECT_TRUE(view->formLocked());
+        EXPECT_EQ(view->txtlog_Name->text(), QStringLiteral("Zinc salve"));
+        EXPECT_EQ(typed(), QStringLiteral("EF/GH/"));
+    }
+    // A new log is in the key set; the toolbar follows the view's state.
+    EXPECT_EQ(view->keySet().size(), size_t(logs()));
+    EXPECT_EQ(main->ActiveBar().tool(QStringLiteral("MainBar"), QStringLiteral("cmdSave")).enabled(), c.keepsEdits);
+
+    // Edits kept for want of the verifier can be saved once it is given.
+    if (c.keepsEdits && c.refusedSave) {
+        view->txtlog_Verified->setText(QStringLiteral("VW"));
+        cmd("cmdSave");
+        EXPECT_EQ(stored(aloe), QStringLiteral("XY/VW/weighed twice"));
+        EXPECT_TRUE(view->formLocked());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogsView, MixDuringAnEdit,
+    ::testing::Values(DuringAnEdit{"saved_then_logged", MsgResult::Yes, false, false, false, false},
+                      DuringAnEdit{"given_up_for_the_new_log", MsgResult::No, false, false, false, false},
+                      DuringAnEdit{"refused_save_then_logged", MsgResult::Yes, true, false, false, true},
+                      DuringAnEdit{"failed_save_then_logged", MsgResult::Yes, false, true, false, true},
+                      DuringAnEdit{"given_up_but_initials_cancelled", MsgResult::No, false, false, true, true},
+                      DuringAnEdit{"refused_save_and_initials_cancelled", MsgResult::Yes, true, false, true, true},
+                      DuringAnEdit{"saved_and_initials_cancelled", MsgResult::Yes, false, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A mixing program that cannot be read is reported and shows no steps,
+// whichever attribute is missing; a readable one shows every step.
+TEST_F(LogsView, AMixingProgramMissingAnAttributeIsReportedWithAnEmptyList)
+{
+    const struct {
+        const char* missing;
+        const char* mix;
+    } cases[] = {
+        {"", kTwoSteps},
+        {"LiftRPM", "<CustomMix PreGrind=\"1\" FreeSpin=\"2\"><Mix LiftRPM=\"1200\" MixRPM=\"1200\" "
+                    "MixTime=\"00:01:00\" Cycles=\"0\"/><Mix MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/>"
+                    "</CustomMix>"},
+        {"MixRPM", "<CustomMix PreGrind=\"1\" FreeSpin=\"2\"><Mix LiftRPM=\"1200\" MixRPM=\"1200\" "
+                   "MixTime=\"00:01:00\" Cycles=\"0\"/><Mix LiftRPM=\"480\" MixTime=\"00:00:00\" Cycles=\"6\"/>"
+                   "</CustomMix>"},
+        {"MixTime", "<CustomMix PreGrind=\"1\" FreeSpin=\"2\"><Mix LiftRPM=\"1200\" MixRPM=\"1200\" "
+                    "MixTime=\"00:01:00\" Cycles=\"0\"/><Mix LiftRPM=\"480\" MixRPM=\"600\" Cycles=\"6\"/>"
+                    "</CustomMix>"},
+        {"Cycles", "<CustomMix PreGrind=\"1\" FreeSpin=\"2\"><Mix LiftRPM=\"1200\" MixRPM=\"1200\" "
+                   "MixTime=\"00:01:00\" Cycles=\"0\"/><Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\"/>"
+                   "</CustomMix>"},
+        {"FreeSpin", "<CustomMix PreGrind=\"1\"><Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" "
+                     "Cycles=\"0\"/></CustomMix>"},
+        {"PreGrind", "<CustomMix FreeSpin=\"2\"><Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" "
+                     "Cycles=\"0\"/></CustomMix>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        execSql(ctx.openDB(), QStringLiteral("UPDATE Log SET log_Mix = ? WHERE LogID = ?"),
+                {QLatin1String(c.mix), aloe});
+        const size_t reported = err.reports().size();
+        cmd("cmdFirst");
+        if (!*c.missing) {
+            EXPECT_EQ(err.reports().size(), reported);
+            ASSERT_EQ(view->lstCustom->topLevelItemCount(), 2);
+            EXPECT_EQ(view->lstCustom->topLevelItem(1)->text(3), QStringLiteral("6"));
+            EXPECT_EQ(view->txtlog_FreeSpin->text() + view->txtlog_PreGrind->text(), QStringLiteral("21"));
+            continue;
+        }
+        ASSERT_EQ(err.reports().size(), reported + 1);
+        EXPECT_EQ(err.tags().last(), QStringLiteral("frmLog:populateMix"));
+        EXPECT_TRUE(err.reports().back().description.contains(QLatin1String(c.missing)))
+            << err.reports().back().description.toStdString();
+        EXPECT_EQ(view->lstCustom->topLevelItemCount(), 0);
+        // The rest of the log is still shown.
+        EXPECT_EQ(view->txtlog_Name->text(), QStringLiteral("Aloe gel"));
+    }
+}
