@@ -14,6 +14,8 @@
 #include "modal.h"
 #include "panel_host.h"
 #include "program_dialogs.h"
+#include "record_grid.h"
+#include "report_fixture.h"
 #include "shell_fixture.h"
 #include "view_factory.h"
 
@@ -166,7 +168,14 @@ struct MakeRoad : ShellFixture {
         return q.next() ? q.value(0) : QVariant();
     }
     frmLog& logs() { return *dynamic_cast<frmLog*>(main->view(ViewLogs)); }
-    frmCurrFormula& current() { return *main->m_frmCurrent(); }
+    frmCurrFormula& current() { return dynamic_cast<frmCurrFormula&>(*main->view(ViewCurrent)); }
+    // A cell of the Current Formula view's grid as it shows.
+    QVariant cell(int row, int column, int role)
+    {
+        const GridModel* model = current().grdIngredients->gridModel();
+        return model->data(model->index(row, column), role);
+    }
+    QString cell(int row, int column) { return cell(row, column, Qt::DisplayRole).toString(); }
 
     ProgramDialogs programDialogs;
     std::shared_ptr<std::vector<std::pair<QString, QString>>> seen;
@@ -183,8 +192,8 @@ TEST_F(MakeRoad, AFormulaOfAHundredMadeAsFiftyIsMixedAndLogged)
     // The view shows the made copy, scaled.
     EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Zinc salve"));
     EXPECT_EQ(current().txtfrm_JarSize->text(), QStringLiteral("50 ml"));
-    EXPECT_EQ(current().grdIngredients->item(0, 2)->text(), QStringLiteral("10.000"));
-    EXPECT_EQ(current().grdIngredients->item(1, 2)->text(), QStringLiteral("5.000"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("10.000"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("5.000"));
     EXPECT_EQ(dialogs.quantityPresets.at(0).MakeQty, 100);
 
     runMix(true);
@@ -234,7 +243,7 @@ TEST_F(MakeRoad, CancelOrZeroAtTheQuantitySendsNothing)
         make(QStringLiteral("Zinc"), QLatin1String(answer));
         EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("lblFormName"))->text(), QString()) << answer;
         // The view shows the formula found, unscaled.
-        EXPECT_EQ(current().grdIngredients->item(0, 2)->text(), QStringLiteral("20.000"));
+        EXPECT_EQ(cell(0, 2), QStringLiteral("20.000"));
     }
     // A formula whose base quantity is 0 cannot be made: no quantity is asked.
     dialogs.quantityPresets.clear();
@@ -423,5 +432,80 @@ TEST_F(MakeRoad, AFormulaWithoutAMixingProgramIsMadeAsAPreset)
     runMix();
     EXPECT_EQ(valueAt(seen->at(0).first, "/Formula/CustomMix/@FreeSpin"), QStringLiteral("1"));
     EXPECT_EQ(one(QStringLiteral("SELECT log_Name FROM Log")).toString(), QStringLiteral("Bare cream"));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// The view shows quantities as the make road writes them ("#0.000", without
+// thousands separators), QS as a flag, and the mix notes whole.
+TEST_F(MakeRoad, TheCurrentFormulaViewShowsWhatItHolds)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString notes = QStringLiteral("Weigh the zinc twice.\nMix slowly; the second step must not be run "
+                                         "faster than the first, or the cream separates and is lost.");
+    const QSqlDatabase db = ctx.openDB();
+    const qint64 big = insertedKey(execSql(db,
+                                           QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, "
+                                                          "frm_Instructions, frm_GUID) VALUES ('Big batch', "
+                                                          "1000, ?, 'BB')"),
+                                           {notes}));
+    execSql(db,
+            QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS) SELECT ?, ChemicalID, "
+                           "1234.5, 1 FROM Chemical WHERE chm_Name = 'Zinc oxide'"),
+            {big});
+    execSql(db,
+            QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS) SELECT ?, ChemicalID, "
+                           "2.25, 0 FROM Chemical WHERE chm_Name = 'Lanolin'"),
+            {big});
+    make(QStringLiteral("Big"), QString());  // found, its make cancelled: shown as stored
+    QLocale::setDefault(before);
+
+    EXPECT_EQ(cell(0, 2), QStringLiteral("1234.500"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("2.250"));
+    EXPECT_EQ(cell(0, 4, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(cell(1, 4, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(cell(0, 4), QString());
+    EXPECT_FALSE(current().grdIngredients->gridModel()->flags(current().grdIngredients->gridModel()->index(0, 4))
+                 & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(current().txtfrm_Instructions->toPlainText(), notes);
+    EXPECT_TRUE(current().txtfrm_Instructions->isReadOnly());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Export, Worksheet in the view writes the worksheet of the formula it
+// holds; with nothing to print it says why and prints nothing.
+TEST_F(MakeRoad, TheWorksheetIsExportedAndNothingToPrintIsSaid)
+{
+    auto worksheet = [this](bool exportIt) {
+        main->clickTool(QLatin1String(exportIt ? "mnuExport" : "mnuPrint"),
+                        QLatin1String(exportIt ? "mnuWorksheetx" : "mnuWorksheet"));
+    };
+    const QString nothing = QStringLiteral("No Formula selected!");
+    const QString quantityZero = QStringLiteral("The formula's quantity is 0, so it cannot be scaled to a quantity to "
+                                                "make. Please enter the quantity the formula is written for.");
+    make(QStringLiteral("Nothing like it"), QString());  // finds nothing: an empty formula
+    worksheet(false);
+    EXPECT_EQ(prompter.texts().last(), nothing);
+    worksheet(true);
+    EXPECT_EQ(prompter.texts().last(), nothing);
+    make(QStringLiteral("Flat"), QStringLiteral("50"));  // stored for 0: not made
+    worksheet(false);
+    EXPECT_EQ(prompter.texts().mid(prompter.texts().size() - 2), QStringList({quantityZero, quantityZero}));
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(presenter->exported.empty());
+
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    EXPECT_TRUE(main->ActiveBar().tool(QStringLiteral("mnuExport"), QStringLiteral("mnuWorksheetx")).enabled());
+    worksheet(true);
+    const QString file = home.file(QStringLiteral("Worksheet.xls"));
+    EXPECT_EQ(presenter->exported, QStringList{file});
+    EXPECT_TRUE(presenter->previews.empty());
+    const QStringList cells = xlsTexts(file);
+    EXPECT_TRUE(cells.contains(QStringLiteral("Formula Name: Zinc salve  Normal")))
+        << cells.join(QLatin1Char('|')).toStdString();
+    // Made as 50 of 100: zinc oxide 10 of 20.
+    const qsizetype zinc = cells.indexOf(QStringLiteral("Zinc oxide"));
+    ASSERT_GE(zinc, 0);
+    EXPECT_EQ(cells.mid(zinc, 2), QStringList({QStringLiteral("Zinc oxide"), QStringLiteral("10")}));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
