@@ -435,6 +435,161 @@ TEST_F(MakeRoad, AFormulaWithoutAMixingProgramIsMadeAsAPreset)
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
+// The whole road with the keyboard alone: the name typed into the search
+// box, the quantity, the mixer panel's OK, the initials.  The log is written
+// before the panel is told of it: while the panel waits on the mixer after
+// its OK, the log is there.
+TEST_F(MakeRoad, TheWholeRoadRunsOnTheKeyboardAndTheLogIsWrittenBeforeThePanelIsTold)
+{
+    auto type = [](QWidget* w, const char* text) { QTest::keyClicks(w, QLatin1String(text)); };
+    auto enter = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); };
+    {
+        auto quantity = onModal<frmMake>([&](frmMake& d) {
+            type(d.focusWidget(), "50");
+            enter(d.focusWidget());
+        });
+        QLineEdit* search = main->ActiveBar().tool(QStringLiteral("txtSearch")).lineEdit();
+        type(search, "Zinc");
+        enter(search);
+        EXPECT_TRUE(quantity->fired());
+    }
+    EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Zinc salve"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("10.000"));
+
+    qint64 logsWhilePanelWaits = -1;
+    auto initials = onModal<frmInitials>([&](frmInitials& d) {
+        type(d.focusWidget(), "AB");
+        enter(d.focusWidget());
+        type(d.focusWidget(), "CD");
+        enter(d.focusWidget());
+        ASSERT_EQ(d.focusWidget(), d.cmdOK);
+        const std::size_t sent = world->sim.commands().size();
+        world->pump.onPump = [&, sent] {
+            const std::vector<int> commands = world->sim.commands();
+            if (logsWhilePanelWaits < 0 && commands.size() > sent && commands.back() == ctl::cOK)
+                logsWhilePanelWaits = one(QStringLiteral("SELECT COUNT(*) FROM Log")).toLongLong();
+        };
+        enter(d.focusWidget());
+    });
+    auto* panelOK = panel->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    ASSERT_NE(panelOK, nullptr);
+    QTest::keyClick(panelOK, Qt::Key_Space);  // the formula goes to the mixer
+    QTest::keyClick(panelOK, Qt::Key_Space);  // the jar is mounted
+    world->runUntil([&] { return !seen->empty(); }, 1200.0);
+    ASSERT_EQ(seen->size(), 1u);
+    EXPECT_TRUE(initials->fired());
+    world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+    world->pump.onPump = nullptr;
+
+    EXPECT_EQ(logsWhilePanelWaits, 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Name || ' ' || log_Quantity || ' ' || log_Initials || '/' || log_Verified "
+                                 "FROM Log"))
+                  .toString(),
+              QStringLiteral("Zinc salve 50 AB/CD"));
+    EXPECT_EQ(main->currentView(), int(ViewFormulas));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// "Get last ID" clears the panel before it asks the mixer: the mix comes
+// back without a key and with an empty program.  Logged under a typed name,
+// it records that formula's own program and the jar of the quantity made.
+TEST_F(MakeRoad, GetLastIDThenATypedNameLogsTheFormulasOwnProgram)
+{
+    prompter.answers = {MsgResult::Yes};  // "Log Formula"
+    {
+        auto quantity = onModal<frmMake>([](frmMake& d) {
+            d.txtQTY->selectAll();
+            QTest::keyClicks(d.txtQTY, QStringLiteral("30"));
+            d.OKButton->click();
+        });
+        auto initials = onModal<frmInitials>([](frmInitials& d) {
+            QTest::keyClicks(d.txtfrm_Name, QStringLiteral("Hydro"));
+            QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
+            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+            d.cmdOK->click();
+        });
+        auto* getId = panel->findChild<QPushButton*>(QStringLiteral("cmdGetID"));
+        ASSERT_NE(getId, nullptr);
+        ASSERT_TRUE(getId->isEnabled());
+        getId->click();
+        world->runUntil([&] { return !seen->empty(); }, 60.0);
+        EXPECT_TRUE(initials->fired());
+        EXPECT_TRUE(quantity->fired());
+    }
+    ASSERT_EQ(seen->size(), 1u);
+    EXPECT_EQ(valueAt(seen->at(0).first, "/Formula/ID"), QStringLiteral("0"));
+    ASSERT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT FormulaID FROM Log")).toLongLong(), custom);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Quantity FROM Log")).toInt(), 30);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_JarSize FROM Log")).toInt(), 3);   // 30 ml
+    EXPECT_EQ(one(QStringLiteral("SELECT log_FormType FROM Log")).toInt(), 9);  // the formula's own
+    pugi::xml_document mix;
+    mix.load_string(one(QStringLiteral("SELECT log_Mix FROM Log")).toString().toUtf8().constData());
+    EXPECT_EQ(mix.select_nodes("/CustomMix/Mix").size(), 2u);
+    EXPECT_EQ(QString::fromUtf8(mix.child("CustomMix").attribute("FreeSpin").value()), QStringLiteral("2"));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A formula changed or deleted while it is being mixed: the log records what
+// was made, as the make road handed it to the panel.
+TEST_F(MakeRoad, AFormulaEditedOrDeletedDuringItsMixIsLoggedAsItWasMade)
+{
+    const struct {
+        const char* search;
+        const char* name;
+        qint64 key;
+        bool deleted;
+    } cases[] = {
+        {"Hydro", "Hydro cream", custom, false},
+        {"Zinc", "Zinc salve", preset, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));  // a logged mix left it
+        make(QLatin1String(c.search), QStringLiteral("50"));
+        const size_t before = seen->size();
+        ASSERT_TRUE(press("pressOK"));
+        ASSERT_TRUE(press("pressOK"));
+        world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::MainMix; }, 120.0);
+        if (c.deleted) {
+            std::shared_ptr<clsFormula> stored = clsFormula(ctx).openFormula(c.key);
+            ASSERT_TRUE(clsFormula(ctx).deleteFormula(*stored, true));
+        } else {
+            execSql(ctx.openDB(),
+                    QStringLiteral("UPDATE Formula SET frm_Name = 'Renamed', frm_Quantity = 200, "
+                                   "frm_Mix = '<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>' "
+                                   "WHERE FormulaID = ?"),
+                    {c.key});
+            execSql(ctx.openDB(), QStringLiteral("UPDATE FormChem SET fch_Qty = 99 WHERE FormulaID = ?"), {c.key});
+        }
+        auto initials = onModal<frmInitials>([](frmInitials& d) {
+            EXPECT_TRUE(d.txtfrm_Name->isReadOnly());
+            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+            d.cmdOK->click();
+        });
+        world->runUntil([&] { return seen->size() > before; }, 1200.0);
+        EXPECT_TRUE(initials->fired());
+        world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+
+        const qint64 logId = one(QStringLiteral("SELECT MAX(LogID) FROM Log")).toLongLong();
+        EXPECT_EQ(one(QStringLiteral("SELECT log_Name || ' ' || log_Quantity || ' ' || FormulaID FROM Log "
+                                     "WHERE LogID = ?"),
+                      {logId})
+                      .toString(),
+                  QStringLiteral("%1 50 %2").arg(QLatin1String(c.name)).arg(c.key));
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT group_concat(lch_QTY, ',') FROM LogChem WHERE LogID = ?"), {logId}).toString(),
+            QStringLiteral("10.0,5.0"));
+        pugi::xml_document mix;
+        mix.load_string(
+            one(QStringLiteral("SELECT log_Mix FROM Log WHERE LogID = ?"), {logId}).toString().toUtf8().constData());
+        EXPECT_EQ(mix.select_nodes("/CustomMix/Mix").size(), c.key == custom ? 2u : 0u);
+    }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
 // The view shows quantities as the make road writes them ("#0.000", without
 // thousands separators), QS as a flag, and the mix notes whole.
 TEST_F(MakeRoad, TheCurrentFormulaViewShowsWhatItHolds)
