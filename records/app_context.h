@@ -43,8 +43,15 @@ public:
     // The lot shown in the dialog.
     virtual void setLog_Lot(const QString& lot) = 0;
     // Shows the dialog modally; returns when it is hidden (OK with both
-    // initials given, or Cancel).
+    // initials given, or Cancel).  Closing it does not yet touch the mixer
+    // panel: see acknowledge.
     virtual void showModal() = 0;
+    // Presses OK on the mixer panel, which takes the mixer off its end-of-mix
+    // screen; the panel then waits on the mixer.  Called once after the
+    // dialog closed (OK or Cancel), when the log is written (or not to be
+    // written), so that nothing the mixer says during those waits, and no
+    // end of the program in them, can touch the log.
+    virtual void acknowledge() = 0;
     // The formula to log; null when cancelled or when no formula with a key
     // was chosen.
     virtual std::shared_ptr<clsFormula> getFormula() = 0;

@@ -199,8 +199,21 @@ std::shared_ptr<clsLog> clsLog::addLog(const pugi::xml_document& logFormula, con
     QString initials;
     QString verified;
     QString lot;
+    std::unique_ptr<InitialsDialog> dialog;
+    // Once the dialog has closed, the end of the mix is acknowledged on the
+    // panel exactly once, on every way out: after the log is written (or
+    // not), never before.
+    struct Acknowledge {
+        std::unique_ptr<InitialsDialog>& dialog;
+        bool armed = false;
+        ~Acknowledge()
+        {
+            if (armed)
+                dialog->acknowledge();
+        }
+    } acknowledge{dialog};
     try {
-        std::unique_ptr<InitialsDialog> dialog = m_ctx->dialogs->newInitialsDialog(*m_ctx);
+        dialog = m_ctx->dialogs->newInitialsDialog(*m_ctx);
         if (!dialog)
             err::raise(err::ObjectNotSet, QStringLiteral("no log-initials dialog"));
         dialog->setFormula(logFormula);
@@ -208,6 +221,7 @@ std::shared_ptr<clsLog> clsLog::addLog(const pugi::xml_document& logFormula, con
             lot = valueAt(*xmlResults, "//Results") + valueAt(*xmlResults, "//Results/PreparationNumber");
         dialog->setLog_Lot(lot);
         dialog->showModal();
+        acknowledge.armed = true;
         formula = dialog->getFormula();
         if (!formula)
             return nullptr;

@@ -62,8 +62,11 @@ public:
     // written in one transaction, texts as given (not trimmed), and the new
     // log is returned opened.  Cancel, or no formula, writes nothing and gives
     // null.  A failed write writes nothing, tells the user and is reported
-    // ("clsLog:addLog"); the result is then null.  The object it is called
-    // on does not change.
+    // ("clsLog:addLog"); the result is then null.  Only then, once on every
+    // way out after the dialog closed, is the end of the mix acknowledged
+    // on the panel (the dialog's acknowledge), whose waits on the mixer can
+    // no longer change or lose the log.  The object it is called on does
+    // not change.
     std::shared_ptr<clsLog> addLog(const pugi::xml_document& logFormula, const pugi::xml_document* xmlResults);
 
     // Fills this object.  Empty strSearch: the entry with that key; a leading

@@ -26,6 +26,13 @@ QString elementText(const pugi::xml_document& doc, const char* path)
     return QString::fromUtf8(doc.select_node(path).node().text().get());
 }
 
+// The formula key of a Formula document; 0 when it has none (ok false when
+// it cannot be read).
+qint64 keyOf(const pugi::xml_document& doc, bool* ok = nullptr)
+{
+    return elementText(doc, "//Formula/ID").trimmed().toLongLong(ok);
+}
+
 // Initials: at most three capital letters; small ones are taken as capitals.
 QLineEdit* initialsBox(QWidget* parent, const char* name)
 {
@@ -62,12 +69,14 @@ frmInitials::frmInitials(AppContext& ctx, frmMain* main, QWidget* parent)
     lbllog_Verified->setObjectName(QStringLiteral("lbllog_Verified"));
     txtVerified = initialsBox(this, "txtVerified");
     lbllog_Verified->setBuddy(txtVerified);
+    // Enter on a button presses it; Enter in the boxes only moves on (the
+    // event filter), so the dialog never closes before the verifier.
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    cmdCancel->setAutoDefault(true);
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
+    cmdOK->setAutoDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(txtfrm_Name, 0, 0, 1, 2);
@@ -82,6 +91,11 @@ frmInitials::frmInitials(AppContext& ctx, frmMain* main, QWidget* parent)
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 4, 0, 1, 2);
 
+    // Tab goes the way Enter does, then on to Cancel.
+    setTabOrder(txtfrm_Name, txtInitials);
+    setTabOrder(txtInitials, txtVerified);
+    setTabOrder(txtVerified, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
     for (QLineEdit* box : {txtfrm_Name, txtInitials, txtVerified})
         box->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, &frmInitials::cmdOK_Click);
@@ -127,15 +141,26 @@ void frmInitials::setFormula(const pugi::xml_document& logFormula)
         m_doc.reset(logFormula);
         m_formula = std::make_shared<clsFormula>(m_ctx);
         bool ok = false;
-        const qint64 key = elementText(m_doc, "//Formula/ID").trimmed().toLongLong(&ok);
+        const qint64 key = keyOf(m_doc, &ok);
         if (!ok)
             throw NumberedError(13, QStringLiteral("The Formula document has no readable ID"));
         if (key >= 1) {
-            std::shared_ptr<clsFormula> opened = clsFormula(m_ctx).openFormula(key);
-            if (opened && opened->FormulaID > 0) {
-                m_formula = opened;
+            const qint16 make = qint16(elementText(m_doc, "//Formula/Make").toInt());
+            // What was made: the copy the make road handed to the panel, as
+            // it was then; the stored formula (opened again and scaled) only
+            // when there is no such copy.
+            std::shared_ptr<clsFormula> formula;
+            FormulaMaker* current = m_main ? m_main->m_frmCurrent() : nullptr;
+            if (std::shared_ptr<const clsFormula> made = current ? current->madeFormula(key, make) : nullptr) {
+                formula = std::make_shared<clsFormula>(*made);
+            } else {
+                formula = clsFormula(m_ctx).openFormula(key);
+                if (formula && formula->FormulaID > 0)
+                    formula->setMakeQuantity(make);
+            }
+            if (formula && formula->FormulaID > 0) {
+                m_formula = formula;
                 m_formula->frm_FormType = qint16(elementText(m_doc, "//Formula/Type").toInt());
-                m_formula->setMakeQuantity(qint16(elementText(m_doc, "//Formula/Make").toInt()));
                 m_formula->frm_JarSize = qint16(elementText(m_doc, "//Formula/Size").toInt());
                 takeDocumentMix(*m_formula);
                 txtfrm_Name->setText(m_formula->frm_Name);
@@ -145,8 +170,8 @@ void frmInitials::setFormula(const pugi::xml_document& logFormula)
             // The formula was deleted since it was made: the mix is still
             // logged, under a formula the user names.  Its old name is the
             // hint.
-            txtfrm_Name->setText(elementText(m_doc, "//Formula/Name"));
-            txtfrm_Name->selectAll();
+            txtfrm_Name->clear();
+            txtfrm_Name->setPlaceholderText(elementText(m_doc, "//Formula/Name"));
             setNameEditable(true);
             return;
         }
@@ -215,11 +240,19 @@ void frmInitials::txtfrm_Name_Enter()
 {
     try {
         if (!txtfrm_Name->isReadOnly()) {
-            QString search = txtfrm_Name->text();
+            const QString typed = txtfrm_Name->text();
+            QString search = typed;
             std::shared_ptr<clsFormula> found = clsFormula(m_ctx).openFormula(0, search);
             m_formula = found ? found : std::make_shared<clsFormula>(m_ctx);
+            const bool matched = m_formula->FormulaID > 0;
             makeFormula();
-            txtfrm_Name->setText(m_formula ? m_formula->frm_Name : QString());
+            // The formula made shows its full name; a name that matched
+            // nothing is cleared; a quantity cancelled keeps what was typed,
+            // to be tried again.
+            if (m_formula)
+                txtfrm_Name->setText(m_formula->frm_Name);
+            else
+                txtfrm_Name->setText(matched ? typed : QString());
         }
         txtInitials->setFocus();
     } catch (const std::exception& e) {
@@ -251,8 +284,14 @@ void frmInitials::makeFormula()
         copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
         if (answer.printWorksheet && m_main)
             printWorksheet(m_ctx, *m_main, printProcedure("frmInitials", "makeFormula"), false, copy);
-        copy->frm_JarSize = qint16(elementText(m_doc, "//Formula/Size").toInt());
-        takeDocumentMix(*copy);
+        // A mix that names its formula (one deleted since) ran the program
+        // and jar of its document.  A mix without one ("Get last ID", which
+        // clears the panel first) brings an empty program: the formula's own
+        // program and the jar of the quantity made stand.
+        if (keyOf(m_doc) > 0) {
+            copy->frm_JarSize = qint16(elementText(m_doc, "//Formula/Size").toInt());
+            takeDocumentMix(*copy);
+        }
         m_formula = copy;
     } catch (const std::exception& e) {
         m_formula.reset();
@@ -278,7 +317,6 @@ void frmInitials::cmdOK_Click()
             return;
         }
         accept();
-        pressPanelOK();
     } catch (const std::exception& e) {
         report("cmdOK_Click", e);
     }
@@ -288,11 +326,6 @@ void frmInitials::cmdCancel_Click()
 {
     m_cancelled = true;
     QDialog::reject();
-    try {
-        pressPanelOK();
-    } catch (const std::exception& e) {
-        report("cmdCancel_Click", e);
-    }
 }
 
 void frmInitials::reject()
@@ -305,12 +338,16 @@ void frmInitials::reject()
         QDialog::reject();
 }
 
-void frmInitials::pressPanelOK()
+void frmInitials::acknowledge()
 {
     ++m_presses;
-    if (!m_main || !m_main->m_frmVelmoran())
-        throw NumberedError(91, QStringLiteral("There is no device window to acknowledge the mix"));
-    m_main->m_frmVelmoran()->ctlVelmoran1().cmdOK_Click();
+    try {
+        if (!m_main || !m_main->m_frmVelmoran())
+            throw NumberedError(91, QStringLiteral("There is no device window to acknowledge the mix"));
+        m_main->m_frmVelmoran()->ctlVelmoran1().cmdOK_Click();
+    } catch (const std::exception& e) {
+        report(m_cancelled ? "cmdCancel_Click" : "cmdOK_Click", e);
+    }
 }
 
 } // namespace vlm::app

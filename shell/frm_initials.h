@@ -19,9 +19,11 @@ class frmMain;
 // mix carries no key), shows the lot, takes the initials of the compounder
 // and of the verifier, and acknowledges the end of the mix on the panel.
 //
-// The panel's OK is pressed exactly once, when the dialog really closes: OK
-// with both initials and a formula to log, or Cancel (also Escape and the
-// close box), after which nothing is logged.
+// The dialog closes on OK with both initials and a formula to log, or on
+// Cancel (also Escape and the close box), after which nothing is logged.
+// Enter moves on from box to box (name, initials, verifier, OK) and presses
+// the button that has the focus.  The panel's OK is pressed once, by
+// acknowledge, after the dialog closed and the log was written.
 class frmInitials : public QDialog, public InitialsDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ public:
     std::shared_ptr<clsFormula> getFormula() override;
     QString initials() const override;
     QString verified() const override;
+    void acknowledge() override;
 
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -62,7 +65,6 @@ private:
     void txtfrm_Name_Enter();
     void makeFormula();
     void takeDocumentMix(clsFormula& formula);
-    void pressPanelOK();
     void report(const char* operation, const std::exception& e) const;
 
     AppContext& m_ctx;

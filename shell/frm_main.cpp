@@ -7,7 +7,6 @@
 #include "database_updater.h"
 #include "error_reporter.h"
 #include "frm_about.h"
-#include "frm_curr_formula.h"
 #include "frm_sel_print.h"
 #include "frm_report_date.h"
 #include "frm_velmoran.h"
@@ -672,9 +671,9 @@ HostedView* frmMain::view(int number) const
     return m_views[size_t(number)].get();
 }
 
-frmCurrFormula* frmMain::m_frmCurrent() const
+FormulaMaker* frmMain::m_frmCurrent() const
 {
-    return dynamic_cast<frmCurrFormula*>(view(ViewCurrent));
+    return dynamic_cast<FormulaMaker*>(view(ViewCurrent));
 }
 
 MixLogger* frmMain::m_frmLog() const

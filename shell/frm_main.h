@@ -28,7 +28,6 @@ namespace vlm::app {
 class AppContext;
 class DatabaseUpdater;
 class clsFormula;
-class frmCurrFormula;
 class frmVelmoran;
 
 // The main window: start-up (Form_Load), the menus, toolbars and the bands
@@ -100,7 +99,7 @@ public:
     int currentView() const { return m_currentView; }
 
     frmVelmoran* m_frmVelmoran() const { return m_velmoran.get(); }
-    frmCurrFormula* m_frmCurrent() const;
+    FormulaMaker* m_frmCurrent() const;
     HostedView* view(int number) const;
     MixLogger* m_frmLog() const;
 

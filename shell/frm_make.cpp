@@ -17,7 +17,8 @@ namespace vlm::app {
 namespace {
 
 // Whole numbers up to 1000: a digit that would make more is not taken.  An
-// empty box or 0 may stand while typing; OK reads them as 0 (cancelled).
+// empty box or 0 may stand while typing; OK reads them as 0 (cancelled).  A
+// preset above 1000 is shown whole all the same (OK then names the range).
 class QuantityValidator : public QValidator {
 public:
     using QValidator::QValidator;
@@ -27,7 +28,8 @@ public:
             return Intermediate;
         bool ok = false;
         const int value = input.toInt(&ok);
-        if (!ok || value < 0 || value > 1000 || input.startsWith(QLatin1Char('+')) || input.startsWith(QLatin1Char('-')))
+        if (!ok || value < 0 || value > frmMake::kMaxQuantity || input.startsWith(QLatin1Char('+'))
+            || input.startsWith(QLatin1Char('-')))
             return Invalid;
         return value == 0 ? Intermediate : Acceptable;
     }
@@ -43,7 +45,7 @@ frmMake::frmMake(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     txtQTY = new QLineEdit(this);
     txtQTY->setObjectName(QStringLiteral("txtQTY"));
     txtQTY->setValidator(new QuantityValidator(txtQTY));
-    txtQTY->setMaxLength(4);
+    txtQTY->setMaxLength(kPresetDigits);
     txtQTY->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblQty->setBuddy(txtQTY);
     chkPrint = new QCheckBox(this);
@@ -87,7 +89,11 @@ qint16 frmMake::toQuantity(double value)
 void frmMake::setMakeQty(double value)
 {
     m_qty = value;
-    txtQTY->setText(QString::number(value));
+    // The box shows the preset whole or not at all: a quantity the user did
+    // not see can never come back from OK.  One that is no whole number the
+    // box can hold leaves it empty.
+    const bool whole = value >= 1 && value < std::pow(10.0, kPresetDigits) && value == std::floor(value);
+    txtQTY->setText(whole ? QString::number(qint64(value)) : QString());
 }
 
 void frmMake::setPrintWorksheet(bool on)
@@ -106,10 +112,18 @@ void frmMake::showEvent(QShowEvent* event)
 
 void frmMake::OKButton_Click()
 {
-    // The box takes whole numbers up to 1000 only; what is left in it (also
-    // nothing) is read as a leading number.
+    // What the box shows (nothing: 0, cancelled).  A quantity beyond 1000
+    // (only a preset can be) is not made: the user is told the range and
+    // the dialog stays.
     bool ok = false;
     const int typed = txtQTY->text().trimmed().toInt(&ok);
+    if (ok && typed > kMaxQuantity) {
+        m_ctx.message(m_ctx.T(QStringLiteral("The quantity to make must be a whole number from 1 to 1000.")),
+                      MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+        txtQTY->selectAll();
+        txtQTY->setFocus();
+        return;
+    }
     m_qty = ok ? typed : 0;
     accept();
 }

@@ -3,6 +3,8 @@
 #include "record_fixture.h"
 #include "xml_file.h"
 
+#include <QProcess>
+
 using namespace vlm;
 using namespace vlm::app;
 
@@ -153,6 +155,64 @@ TEST_F(AddLogTest, AFormulaWithoutLinesGivesALogWithoutSnapshot)
     EXPECT_EQ(added->log_Name, QStringLiteral("Base only"));
     EXPECT_TRUE(added->Chemical().empty());
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
+}
+
+// The end of the mix is acknowledged on the panel once on every way out,
+// and only once the log is written for good: what the panel's waits on the
+// mixer bring, or an end of the program in them, cannot cost the log.
+TEST_F(AddLogTest, ThePanelIsToldOnceTheLogIsWritten)
+{
+    const QString refuse = QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LogChem "
+                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const struct {
+        const char* what;
+        bool cancel;
+        bool failWrite;
+        qint64 logs;  // the rows another connection sees while the panel waits
+    } cases[] = {
+        {"logged", false, false, 1},
+        {"cancelled", true, false, 0},
+        {"the write failed", false, true, 0},
+    };
+    const QString path = ctx.gOptions->DBLocation();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(QStringLiteral("DELETE FROM LogChem"));
+        run(QStringLiteral("DELETE FROM Log"));
+        run(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
+        if (c.failWrite)
+            run(refuse);
+        script.cancel = c.cancel;
+        script.acknowledged = 0;
+        qint64 seen = -1;
+        script.onAcknowledge = [&] {
+            QSqlQuery q =
+                execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
+            seen = q.next() ? q.value(0).toLongLong() : -1;
+        };
+        current.addLog(document, &results);
+        dropConnection(QStringLiteral("panel"));
+        EXPECT_EQ(script.acknowledged, 1);
+        EXPECT_EQ(seen, c.logs);
+    }
+    script.onAcknowledge = nullptr;
+    script.cancel = false;
+    run(QStringLiteral("DROP TRIGGER refuse"));
+
+    // The program ends inside the panel's wait: the log and its snapshot are
+    // there.
+    QProcess cut;
+    cut.start(QStringLiteral(ADD_LOG_CUT_PATH), {QString::number(formulaKey), QStringLiteral("60")});
+    ASSERT_TRUE(cut.waitForFinished(60000));
+    ASSERT_EQ(cut.exitCode(), 77) << cut.readAllStandardError().constData();
+    ASSERT_EQ(count(QStringLiteral("Log")), 1);
+    EXPECT_EQ(value(
+                  QStringLiteral("SELECT log_Initials || '/' || log_Verified || ' ' || log_Quantity || ' ' || log_Lot "
+                                 "FROM Log"))
+                  .toString(),
+              QStringLiteral("AB/CD 60 03040001A262"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(lch_QTY, ',') FROM LogChem")).toString(),
+              QStringLiteral("4.0,2.0"));
 }
 
 TEST_F(AddLogTest, AFailedSnapshotRowLeavesNoLogAndTellsTheUser)

@@ -514,7 +514,8 @@ TEST_F(FormulasView, MakeHandsTheFormulaToTheCurrentFormulaViewWhichAsksTheQuant
     const QString sent = recordedCalls().filter(QStringLiteral("setFormulabyXML")).join(QString());
     EXPECT_TRUE(sent.contains(QStringLiteral("<ID>%1</ID>").arg(hydro))) << sent.toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral("<Make>50</Make>"))) << sent.toStdString();
-    EXPECT_EQ(main->m_frmCurrent()->txtfrm_Name->text(), QStringLiteral("Hydro cream"));
+    EXPECT_EQ(dynamic_cast<frmCurrFormula&>(*main->view(ViewCurrent)).txtfrm_Name->text(),
+              QStringLiteral("Hydro cream"));
     // The Current Formula view's own toolbar table is in force.
     EXPECT_FALSE(offered("cmdMake"));
     EXPECT_FALSE(offered("cmdCopy"));

@@ -5,6 +5,7 @@
 #include "frm_initials.h"
 #include "modal.h"
 #include "shell_fixture.h"
+#include "xml_file.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,13 +17,31 @@ using namespace vlm::test;
 
 namespace {
 
+// The salve's own mixing program.
+const char* const kOwnMix = "<CustomMix PreGrind=\"2\" FreeSpin=\"1\"><Mix LiftRPM=\"480\" MixRPM=\"600\" "
+                            "MixTime=\"00:01:00\" Cycles=\"0\"/></CustomMix>";
+
+// A mixing program as stored: the formula's, or one written out.
+QString mixOf(const clsFormula& f)
+{
+    return xmlText(f.frm_Mix->child("CustomMix"));
+}
+QString mixOf(const char* xml)
+{
+    pugi::xml_document doc;
+    doc.load_string(xml);
+    return xmlText(doc.document_element());
+}
+
 struct Initials : ShellFixture {
     void SetUp() override
     {
         prepare({}, [this](AppContext& boot) {
             const QSqlDatabase db = boot.openDB();
-            salve = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) "
-                                                           "VALUES ('Zinc salve', 100, 'F-1')")));
+            salve = insertedKey(execSql(db,
+                                        QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_Mix, "
+                                                       "frm_GUID) VALUES ('Zinc salve', 100, ?, 'F-1')"),
+                                        {QLatin1String(kOwnMix)}));
             const qint64 chem = insertedKey(execSql(
                 db, QStringLiteral("INSERT INTO Chemical (chm_Name, chm_GUID) VALUES ('Zinc oxide', 'C-1')")));
             execSql(db, QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, 20)"),
@@ -51,6 +70,8 @@ struct Initials : ShellFixture {
         auto driver = onModal<frmInitials>([&](frmInitials& d) { act(d); });
         dialog.showModal();
         EXPECT_TRUE(driver->fired());
+        EXPECT_EQ(dialog.panelPresses(), 0);  // closing it presses nothing yet
+        dialog.acknowledge();                 // as the log does once it is written
         presses = dialog.panelPresses();
         return dialog.getFormula();
     }
@@ -93,12 +114,18 @@ TEST_F(Initials, AMixWithAKeyLogsItsFormulaAsItWasMade)
     EXPECT_EQ(f->makeQuantity(), 50);
     EXPECT_EQ(f->frm_FormType, 2);
     EXPECT_EQ(f->frm_JarSize, 4);
+    EXPECT_EQ(mixOf(*f), mixOf("<CustomMix PreGrind=\"1\" FreeSpin=\"0\"/>"));  // the document's
     EXPECT_DOUBLE_EQ(f->Chemical().at(0).fch_Qty, 10.0);
     EXPECT_EQ(oks(), 1);
 }
 
+// Every way of closing the dialog, the keyboard's among them: Enter moves on
+// from box to box and presses the button that has the focus; in the boxes it
+// never closes the dialog.
 TEST_F(Initials, ClosingWaysAsATable)
 {
+    auto keys = [](frmInitials& d, const char* text) { QTest::keyClicks(d.focusWidget(), QLatin1String(text)); };
+    auto enter = [](frmInitials& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); };
     const struct {
         const char* what;
         std::function<void(frmInitials&)> act;
@@ -119,6 +146,41 @@ TEST_F(Initials, ClosingWaysAsATable)
         {"Cancel", [](frmInitials& d) { initials(d); d.cmdCancel->click(); }, false, 1, 0},
         {"Escape", [](frmInitials& d) { initials(d); QTest::keyClick(&d, Qt::Key_Escape); }, false, 1, 0},
         {"the close box", [](frmInitials& d) { initials(d); d.close(); }, false, 1, 0},
+        {"the keyboard alone",
+         [&](frmInitials& d) {
+             keys(d, "ab");
+             enter(d);
+             EXPECT_EQ(d.focusWidget(), d.txtVerified);
+             keys(d, "cd");
+             enter(d);
+             EXPECT_EQ(d.focusWidget(), d.cmdOK);
+             EXPECT_TRUE(d.isVisible());
+             enter(d);
+         },
+         true, 1, 0},
+        {"Enter before the verifier is typed",
+         [&](frmInitials& d) {
+             keys(d, "AB");
+             enter(d);
+             enter(d);
+             EXPECT_TRUE(d.isVisible());
+             EXPECT_EQ(d.focusWidget(), d.cmdOK);
+             enter(d);  // the initials message; the dialog stays
+             EXPECT_TRUE(d.isVisible());
+             d.cmdCancel->click();
+         },
+         false, 1, 1},
+        {"Enter on Cancel",
+         [&](frmInitials& d) {
+             keys(d, "AB");
+             enter(d);
+             keys(d, "CD");
+             enter(d);
+             QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+             EXPECT_EQ(d.focusWidget(), d.cmdCancel);
+             enter(d);
+         },
+         false, 1, 0},
     };
     QStringList told;
     for (const auto& c : cases) {
@@ -132,7 +194,8 @@ TEST_F(Initials, ClosingWaysAsATable)
         EXPECT_EQ(int(prompter.shown.size()), c.messages);
         told << prompter.texts();
     }
-    EXPECT_EQ(told, QStringList({"Must designate initials of compounder and verifier to log."}));
+    const QString missing = QStringLiteral("Must designate initials of compounder and verifier to log.");
+    EXPECT_EQ(told, QStringList({missing, missing}));
 }
 
 TEST_F(Initials, AMixWithoutAKeyIsLoggedUnderATypedName)
@@ -151,8 +214,11 @@ TEST_F(Initials, AMixWithoutAKeyIsLoggedUnderATypedName)
     ASSERT_TRUE(f);
     EXPECT_EQ(dialogs.quantityPresets.at(0).MakeQty, 100);
     EXPECT_EQ(f->makeQuantity(), 30);
-    EXPECT_EQ(f->frm_JarSize, 4);  // the jar of the document
     EXPECT_DOUBLE_EQ(f->Chemical().at(0).fch_Qty, 6.0);
+    // A mix without a key ("Get last ID" clears the panel first) brings no
+    // program of its own: the formula's program and the jar of 30 stand.
+    EXPECT_EQ(f->frm_JarSize, 3);
+    EXPECT_EQ(mixOf(*f), mixOf(kOwnMix));
 }
 
 TEST_F(Initials, OKWithoutAFormulaToLogKeepsTheDialogOpen)
@@ -187,21 +253,32 @@ TEST_F(Initials, AFormulaDeletedSinceTheMixFallsBackToTheTypedName)
     execSql(ctx.openDB(), QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {other});
     dialogs.quantityAnswers = {{50, false}};
     std::shared_ptr<clsFormula> f = run(other, [](frmInitials& d) {
+        // The box takes the name typed; the old name is the hint.
         EXPECT_FALSE(d.txtfrm_Name->isReadOnly());
-        d.txtfrm_Name->setText(QStringLiteral("Zinc"));
+        EXPECT_EQ(d.focusWidget(), d.txtfrm_Name);
+        EXPECT_EQ(d.txtfrm_Name->text(), QString());
+        EXPECT_EQ(d.txtfrm_Name->placeholderText(), QStringLiteral("Zinc salve"));
+        type(d.txtfrm_Name, QStringLiteral("Zinc"));
+        EXPECT_EQ(d.txtfrm_Name->text(), QStringLiteral("Zinc"));
         QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
+        EXPECT_EQ(d.txtfrm_Name->text(), QStringLiteral("Zinc salve"));
         initials(d);
         d.cmdOK->click();
     });
     ASSERT_TRUE(f);  // the mix is still logged
     EXPECT_EQ(f->FormulaID, salve);
+    // It ran the program and the jar of its document.
+    EXPECT_EQ(f->frm_JarSize, 4);
+    EXPECT_EQ(f->Chemical().at(0).fch_Qty, 10.0);
+    EXPECT_EQ(mixOf(*f), mixOf("<CustomMix PreGrind=\"1\" FreeSpin=\"0\"/>"));
 }
 
-TEST_F(Initials, CancelInTheQuantityDialogLeavesNothingToLog)
+TEST_F(Initials, CancelInTheQuantityDialogLeavesNothingToLogAndKeepsTheName)
 {
     std::shared_ptr<clsFormula> f = run(0, [](frmInitials& d) {
         type(d.txtfrm_Name, QStringLiteral("Zinc"));
         QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);  // the quantity dialog is cancelled
+        EXPECT_EQ(d.txtfrm_Name->text(), QStringLiteral("Zinc"));  // to be tried again
         initials(d);
         d.cmdOK->click();
         EXPECT_TRUE(d.isVisible());

@@ -63,6 +63,62 @@ TEST_F(Make, HandsBackTheQuantityOrZero)
         EXPECT_EQ(run(c.act).MakeQty, c.qty) << c.what;
 }
 
+// A preset is shown whole or not at all, and OK never hands back a number
+// the box did not show: one beyond 1000 is refused with the range.
+TEST_F(Make, APresetIsShownWholeAndOKHandsBackOnlyWhatWasShown)
+{
+    const QString range = QStringLiteral("The quantity to make must be a whole number from 1 to 1000.");
+    const struct {
+        double preset;
+        const char* shown;
+        double qty;    // what OK gives
+        bool refused;  // OK tells the range and the dialog stays
+    } cases[] = {
+        {0, "", 0, false},            // an empty box: cancelled
+        {1, "1", 1, false},           // the least
+        {1000, "1000", 1000, false},  // the most
+        {1001, "1001", 0, true},      // shown whole, refused
+        {12345, "12345", 0, true},    // not cut to 1234
+        {12.5, "", 0, false},         // no whole number: an empty box
+        {-5, "", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        prompter.shown.clear();
+        frmMake dialog(ctx);
+        dialog.setMakeQty(c.preset);
+        QString shown;
+        bool stayed = false;
+        auto driver = onModal<frmMake>([&](frmMake& d) {
+            shown = d.txtQTY->text();
+            QTest::keyClick(d.txtQTY, Qt::Key_Return);  // OK, the default button
+            stayed = d.isVisible();
+            if (stayed)
+                d.CancelButton->click();
+        });
+        dialog.exec();
+        ASSERT_TRUE(driver->fired());
+        EXPECT_EQ(shown, QLatin1String(c.shown));
+        EXPECT_EQ(dialog.MakeQty(), c.qty);
+        EXPECT_EQ(stayed, c.refused);
+        EXPECT_EQ(prompter.texts(), c.refused ? QStringList{range} : QStringList());
+    }
+
+    // Refused, the preset is put right in the box and taken.
+    frmMake dialog(ctx);
+    dialog.setMakeQty(12345);
+    auto driver = onModal<frmMake>([](frmMake& d) {
+        d.OKButton->click();
+        QTest::keyClick(d.txtQTY, Qt::Key_End);
+        QTest::keyClick(d.txtQTY, Qt::Key_Backspace);
+        QTest::keyClick(d.txtQTY, Qt::Key_Backspace);
+        EXPECT_EQ(d.txtQTY->text(), QStringLiteral("123"));
+        d.OKButton->click();
+    });
+    dialog.exec();
+    EXPECT_EQ(dialog.MakeQty(), 123);
+}
+
 TEST_F(Make, ThePrintFlagFollowsTheBoxAndOutlivesTheWindow)
 {
     EXPECT_TRUE(run([](frmMake& d) { d.OKButton->click(); }, true).printWorksheet);

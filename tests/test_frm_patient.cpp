@@ -191,7 +191,8 @@ TEST_F(PatientsView, MakeTakesTheSelectedPrescriptionNotTheCurrentRow)
     EXPECT_FALSE(view->Listener());
     ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
     EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
-    EXPECT_EQ(main->m_frmCurrent()->txtfrm_Name->text(), QStringLiteral("Zinc salve"));
+    EXPECT_EQ(dynamic_cast<frmCurrFormula&>(*main->view(ViewCurrent)).txtfrm_Name->text(),
+              QStringLiteral("Zinc salve"));
     const QString sent = sentToPanel();
     EXPECT_TRUE(sent.contains(QStringLiteral("<ID>%1</ID>").arg(zincSalve))) << sent.toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral("<Make>50</Make>"))) << sent.toStdString();

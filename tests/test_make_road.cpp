@@ -14,6 +14,8 @@
 #include "modal.h"
 #include "panel_host.h"
 #include "program_dialogs.h"
+#include "record_grid.h"
+#include "report_fixture.h"
 #include "shell_fixture.h"
 #include "view_factory.h"
 
@@ -166,7 +168,14 @@ struct MakeRoad : ShellFixture {
         return q.next() ? q.value(0) : QVariant();
     }
     frmLog& logs() { return *dynamic_cast<frmLog*>(main->view(ViewLogs)); }
-    frmCurrFormula& current() { return *main->m_frmCurrent(); }
+    frmCurrFormula& current() { return dynamic_cast<frmCurrFormula&>(*main->view(ViewCurrent)); }
+    // A cell of the Current Formula view's grid as it shows.
+    QVariant cell(int row, int column, int role)
+    {
+        const GridModel* model = current().grdIngredients->gridModel();
+        return model->data(model->index(row, column), role);
+    }
+    QString cell(int row, int column) { return cell(row, column, Qt::DisplayRole).toString(); }
 
     ProgramDialogs programDialogs;
     std::shared_ptr<std::vector<std::pair<QString, QString>>> seen;
@@ -183,8 +192,8 @@ TEST_F(MakeRoad, AFormulaOfAHundredMadeAsFiftyIsMixedAndLogged)
     // The view shows the made copy, scaled.
     EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Zinc salve"));
     EXPECT_EQ(current().txtfrm_JarSize->text(), QStringLiteral("50 ml"));
-    EXPECT_EQ(current().grdIngredients->item(0, 2)->text(), QStringLiteral("10.000"));
-    EXPECT_EQ(current().grdIngredients->item(1, 2)->text(), QStringLiteral("5.000"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("10.000"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("5.000"));
     EXPECT_EQ(dialogs.quantityPresets.at(0).MakeQty, 100);
 
     runMix(true);
@@ -234,7 +243,7 @@ TEST_F(MakeRoad, CancelOrZeroAtTheQuantitySendsNothing)
         make(QStringLiteral("Zinc"), QLatin1String(answer));
         EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("lblFormName"))->text(), QString()) << answer;
         // The view shows the formula found, unscaled.
-        EXPECT_EQ(current().grdIngredients->item(0, 2)->text(), QStringLiteral("20.000"));
+        EXPECT_EQ(cell(0, 2), QStringLiteral("20.000"));
     }
     // A formula whose base quantity is 0 cannot be made: no quantity is asked.
     dialogs.quantityPresets.clear();
@@ -423,5 +432,235 @@ TEST_F(MakeRoad, AFormulaWithoutAMixingProgramIsMadeAsAPreset)
     runMix();
     EXPECT_EQ(valueAt(seen->at(0).first, "/Formula/CustomMix/@FreeSpin"), QStringLiteral("1"));
     EXPECT_EQ(one(QStringLiteral("SELECT log_Name FROM Log")).toString(), QStringLiteral("Bare cream"));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// The whole road with the keyboard alone: the name typed into the search
+// box, the quantity, the mixer panel's OK, the initials.  The log is written
+// before the panel is told of it: while the panel waits on the mixer after
+// its OK, the log is there.
+TEST_F(MakeRoad, TheWholeRoadRunsOnTheKeyboardAndTheLogIsWrittenBeforeThePanelIsTold)
+{
+    auto type = [](QWidget* w, const char* text) { QTest::keyClicks(w, QLatin1String(text)); };
+    auto enter = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); };
+    {
+        auto quantity = onModal<frmMake>([&](frmMake& d) {
+            type(d.focusWidget(), "50");
+            enter(d.focusWidget());
+        });
+        QLineEdit* search = main->ActiveBar().tool(QStringLiteral("txtSearch")).lineEdit();
+        type(search, "Zinc");
+        enter(search);
+        EXPECT_TRUE(quantity->fired());
+    }
+    EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Zinc salve"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("10.000"));
+
+    qint64 logsWhilePanelWaits = -1;
+    auto initials = onModal<frmInitials>([&](frmInitials& d) {
+        type(d.focusWidget(), "AB");
+        enter(d.focusWidget());
+        type(d.focusWidget(), "CD");
+        enter(d.focusWidget());
+        ASSERT_EQ(d.focusWidget(), d.cmdOK);
+        const std::size_t sent = world->sim.commands().size();
+        world->pump.onPump = [&, sent] {
+            const std::vector<int> commands = world->sim.commands();
+            if (logsWhilePanelWaits < 0 && commands.size() > sent && commands.back() == ctl::cOK)
+                logsWhilePanelWaits = one(QStringLiteral("SELECT COUNT(*) FROM Log")).toLongLong();
+        };
+        enter(d.focusWidget());
+    });
+    auto* panelOK = panel->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    ASSERT_NE(panelOK, nullptr);
+    QTest::keyClick(panelOK, Qt::Key_Space);  // the formula goes to the mixer
+    QTest::keyClick(panelOK, Qt::Key_Space);  // the jar is mounted
+    world->runUntil([&] { return !seen->empty(); }, 1200.0);
+    ASSERT_EQ(seen->size(), 1u);
+    EXPECT_TRUE(initials->fired());
+    world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+    world->pump.onPump = nullptr;
+
+    EXPECT_EQ(logsWhilePanelWaits, 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Name || ' ' || log_Quantity || ' ' || log_Initials || '/' || log_Verified "
+                                 "FROM Log"))
+                  .toString(),
+              QStringLiteral("Zinc salve 50 AB/CD"));
+    EXPECT_EQ(main->currentView(), int(ViewFormulas));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// "Get last ID" clears the panel before it asks the mixer: the mix comes
+// back without a key and with an empty program.  Logged under a typed name,
+// it records that formula's own program and the jar of the quantity made.
+TEST_F(MakeRoad, GetLastIDThenATypedNameLogsTheFormulasOwnProgram)
+{
+    prompter.answers = {MsgResult::Yes};  // "Log Formula"
+    {
+        auto quantity = onModal<frmMake>([](frmMake& d) {
+            d.txtQTY->selectAll();
+            QTest::keyClicks(d.txtQTY, QStringLiteral("30"));
+            d.OKButton->click();
+        });
+        auto initials = onModal<frmInitials>([](frmInitials& d) {
+            QTest::keyClicks(d.txtfrm_Name, QStringLiteral("Hydro"));
+            QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
+            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+            d.cmdOK->click();
+        });
+        auto* getId = panel->findChild<QPushButton*>(QStringLiteral("cmdGetID"));
+        ASSERT_NE(getId, nullptr);
+        ASSERT_TRUE(getId->isEnabled());
+        getId->click();
+        world->runUntil([&] { return !seen->empty(); }, 60.0);
+        EXPECT_TRUE(initials->fired());
+        EXPECT_TRUE(quantity->fired());
+    }
+    ASSERT_EQ(seen->size(), 1u);
+    EXPECT_EQ(valueAt(seen->at(0).first, "/Formula/ID"), QStringLiteral("0"));
+    ASSERT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT FormulaID FROM Log")).toLongLong(), custom);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Quantity FROM Log")).toInt(), 30);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_JarSize FROM Log")).toInt(), 3);   // 30 ml
+    EXPECT_EQ(one(QStringLiteral("SELECT log_FormType FROM Log")).toInt(), 9);  // the formula's own
+    pugi::xml_document mix;
+    mix.load_string(one(QStringLiteral("SELECT log_Mix FROM Log")).toString().toUtf8().constData());
+    EXPECT_EQ(mix.select_nodes("/CustomMix/Mix").size(), 2u);
+    EXPECT_EQ(QString::fromUtf8(mix.child("CustomMix").attribute("FreeSpin").value()), QStringLiteral("2"));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A formula changed or deleted while it is being mixed: the log records what
+// was made, as the make road handed it to the panel.
+TEST_F(MakeRoad, AFormulaEditedOrDeletedDuringItsMixIsLoggedAsItWasMade)
+{
+    const struct {
+        const char* search;
+        const char* name;
+        qint64 key;
+        bool deleted;
+    } cases[] = {
+        {"Hydro", "Hydro cream", custom, false},
+        {"Zinc", "Zinc salve", preset, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));  // a logged mix left it
+        make(QLatin1String(c.search), QStringLiteral("50"));
+        const size_t before = seen->size();
+        ASSERT_TRUE(press("pressOK"));
+        ASSERT_TRUE(press("pressOK"));
+        world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::MainMix; }, 120.0);
+        if (c.deleted) {
+            std::shared_ptr<clsFormula> stored = clsFormula(ctx).openFormula(c.key);
+            ASSERT_TRUE(clsFormula(ctx).deleteFormula(*stored, true));
+        } else {
+            execSql(ctx.openDB(),
+                    QStringLiteral("UPDATE Formula SET frm_Name = 'Renamed', frm_Quantity = 200, "
+                                   "frm_Mix = '<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>' "
+                                   "WHERE FormulaID = ?"),
+                    {c.key});
+            execSql(ctx.openDB(), QStringLiteral("UPDATE FormChem SET fch_Qty = 99 WHERE FormulaID = ?"), {c.key});
+        }
+        auto initials = onModal<frmInitials>([](frmInitials& d) {
+            EXPECT_TRUE(d.txtfrm_Name->isReadOnly());
+            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+            d.cmdOK->click();
+        });
+        world->runUntil([&] { return seen->size() > before; }, 1200.0);
+        EXPECT_TRUE(initials->fired());
+        world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+
+        const qint64 logId = one(QStringLiteral("SELECT MAX(LogID) FROM Log")).toLongLong();
+        EXPECT_EQ(one(QStringLiteral("SELECT log_Name || ' ' || log_Quantity || ' ' || FormulaID FROM Log "
+                                     "WHERE LogID = ?"),
+                      {logId})
+                      .toString(),
+                  QStringLiteral("%1 50 %2").arg(QLatin1String(c.name)).arg(c.key));
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT group_concat(lch_QTY, ',') FROM LogChem WHERE LogID = ?"), {logId}).toString(),
+            QStringLiteral("10.0,5.0"));
+        pugi::xml_document mix;
+        mix.load_string(
+            one(QStringLiteral("SELECT log_Mix FROM Log WHERE LogID = ?"), {logId}).toString().toUtf8().constData());
+        EXPECT_EQ(mix.select_nodes("/CustomMix/Mix").size(), c.key == custom ? 2u : 0u);
+    }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// The view shows quantities as the make road writes them ("#0.000", without
+// thousands separators), QS as a flag, and the mix notes whole.
+TEST_F(MakeRoad, TheCurrentFormulaViewShowsWhatItHolds)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString notes = QStringLiteral("Weigh the zinc twice.\nMix slowly; the second step must not be run "
+                                         "faster than the first, or the cream separates and is lost.");
+    const QSqlDatabase db = ctx.openDB();
+    const qint64 big = insertedKey(execSql(db,
+                                           QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, "
+                                                          "frm_Instructions, frm_GUID) VALUES ('Big batch', "
+                                                          "1000, ?, 'BB')"),
+                                           {notes}));
+    execSql(db,
+            QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS) SELECT ?, ChemicalID, "
+                           "1234.5, 1 FROM Chemical WHERE chm_Name = 'Zinc oxide'"),
+            {big});
+    execSql(db,
+            QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS) SELECT ?, ChemicalID, "
+                           "2.25, 0 FROM Chemical WHERE chm_Name = 'Lanolin'"),
+            {big});
+    make(QStringLiteral("Big"), QString());  // found, its make cancelled: shown as stored
+    QLocale::setDefault(before);
+
+    EXPECT_EQ(cell(0, 2), QStringLiteral("1234.500"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("2.250"));
+    EXPECT_EQ(cell(0, 4, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(cell(1, 4, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(cell(0, 4), QString());
+    EXPECT_FALSE(current().grdIngredients->gridModel()->flags(current().grdIngredients->gridModel()->index(0, 4))
+                 & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(current().txtfrm_Instructions->toPlainText(), notes);
+    EXPECT_TRUE(current().txtfrm_Instructions->isReadOnly());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Export, Worksheet in the view writes the worksheet of the formula it
+// holds; with nothing to print it says why and prints nothing.
+TEST_F(MakeRoad, TheWorksheetIsExportedAndNothingToPrintIsSaid)
+{
+    auto worksheet = [this](bool exportIt) {
+        main->clickTool(QLatin1String(exportIt ? "mnuExport" : "mnuPrint"),
+                        QLatin1String(exportIt ? "mnuWorksheetx" : "mnuWorksheet"));
+    };
+    const QString nothing = QStringLiteral("No Formula selected!");
+    const QString quantityZero = QStringLiteral("The formula's quantity is 0, so it cannot be scaled to a quantity to "
+                                                "make. Please enter the quantity the formula is written for.");
+    make(QStringLiteral("Nothing like it"), QString());  // finds nothing: an empty formula
+    worksheet(false);
+    EXPECT_EQ(prompter.texts().last(), nothing);
+    worksheet(true);
+    EXPECT_EQ(prompter.texts().last(), nothing);
+    make(QStringLiteral("Flat"), QStringLiteral("50"));  // stored for 0: not made
+    worksheet(false);
+    EXPECT_EQ(prompter.texts().mid(prompter.texts().size() - 2), QStringList({quantityZero, quantityZero}));
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(presenter->exported.empty());
+
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    EXPECT_TRUE(main->ActiveBar().tool(QStringLiteral("mnuExport"), QStringLiteral("mnuWorksheetx")).enabled());
+    worksheet(true);
+    const QString file = home.file(QStringLiteral("Worksheet.xls"));
+    EXPECT_EQ(presenter->exported, QStringList{file});
+    EXPECT_TRUE(presenter->previews.empty());
+    const QStringList cells = xlsTexts(file);
+    EXPECT_TRUE(cells.contains(QStringLiteral("Formula Name: Zinc salve  Normal")))
+        << cells.join(QLatin1Char('|')).toStdString();
+    // Made as 50 of 100: zinc oxide 10 of 20.
+    const qsizetype zinc = cells.indexOf(QStringLiteral("Zinc oxide"));
+    ASSERT_GE(zinc, 0);
+    EXPECT_EQ(cells.mid(zinc, 2), QStringList({QStringLiteral("Zinc oxide"), QStringLiteral("10")}));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }

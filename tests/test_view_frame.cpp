@@ -103,39 +103,40 @@ TEST(LockRules, AControlWithoutThePropertyIsAnError)
 namespace {
 
 // The toolbar table, written out as the matrix of the views' tables: for each
-// tool, a string of 12 flags (Formulas, Chemicals, Logs, Patients; each
-// empty, browse, edit).
+// tool, a string of 15 flags (Formulas, Chemicals, Logs, Patients, Current
+// Formula; each empty, browse, edit).  The Current Formula view's table is
+// fixed: the same in every state.
 struct Row {
     QStringList tools;
     const char* flags;
 };
 
 const Row kMatrix[] = {
-    {{"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "cmdSearch", "txtSearch", "cmdEdit", "cmdDelete", "cmdPrint",
-      "cmdExport"},
-     "010 010 010 010"},
-    {{"cmdNew"}, "110 110 000 110"},
-    {{"cmdSave", "cmdCancel"}, "001 001 001 001"},
-    {{"cmdCopy"}, "010 000 000 000"},
-    {{"cmdMake"}, "010 000 000 010"},
-    {{"mnuWorksheet", "mnuWorksheetx"}, "011 000 000 000"},
-    {{"mnuFormulaLog", "mnuFormulaLogx"}, "000 000 011 000"},
-    {{"mnuLabel", "mnuLabelx"}, "000 000 011 011"},
-    {{"mnuReport", "mnuReportx"}, "000 011 011 011"},
-    {{"mnuJarReport", "mnuJarReportx"}, "000 000 011 000"},
+    {{"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "cmdEdit", "cmdDelete"}, "010 010 010 010 000"},
+    {{"cmdSearch", "txtSearch", "cmdPrint", "cmdExport"}, "010 010 010 010 111"},
+    {{"cmdNew"}, "110 110 000 110 000"},
+    {{"cmdSave", "cmdCancel"}, "001 001 001 001 000"},
+    {{"cmdCopy"}, "010 000 000 000 000"},
+    {{"cmdMake"}, "010 000 000 010 000"},
+    {{"mnuWorksheet", "mnuWorksheetx"}, "011 000 000 000 111"},
+    {{"mnuFormulaLog", "mnuFormulaLogx"}, "000 000 011 000 000"},
+    {{"mnuLabel", "mnuLabelx"}, "000 000 011 011 000"},
+    {{"mnuReport", "mnuReportx"}, "000 011 011 011 000"},
+    {{"mnuJarReport", "mnuJarReportx"}, "000 000 011 000 000"},
 };
 
 } // namespace
 
 TEST(ToolbarStates, EveryViewStateAndToolFollowsTheTable)
 {
-    const ViewKind views[] = {ViewKind::Formulas, ViewKind::Chemicals, ViewKind::Logs, ViewKind::Patients};
+    const ViewKind views[] = {ViewKind::Formulas, ViewKind::Chemicals, ViewKind::Logs, ViewKind::Patients,
+                              ViewKind::CurrentFormula};
     const ToolState states[] = {ToolState::Empty, ToolState::Browse, ToolState::Edit};
     int covered = 0;
     for (const Row& row : kMatrix) {
         const QString flags = QString::fromLatin1(row.flags).remove(QLatin1Char(' '));
         for (const QString& tool : row.tools) {
-            for (int v = 0; v < 4; ++v) {
+            for (int v = 0; v < 5; ++v) {
                 for (int s = 0; s < 3; ++s) {
                     EXPECT_EQ(toolAvailable(views[v], states[s], tool), flags[v * 3 + s] == QLatin1Char('1'))
                         << tool.toStdString() << " view " << v << " state " << s;

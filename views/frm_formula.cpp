@@ -6,7 +6,6 @@
 #include "custom_mix.h"
 #include "custom_mix_editor.h"
 #include "error_reporter.h"
-#include "frm_curr_formula.h"
 #include "frm_main.h"
 #include "frm_make.h"
 #include "key_sets.h"
@@ -545,12 +544,11 @@ bool frmFormula::ownCommand(const QString& strKey, bool& endNow)
 void frmFormula::makeFormula()
 {
     try {
-        frmCurrFormula* current = m_main.m_frmCurrent();
+        FormulaMaker* current = m_main.m_frmCurrent();
         if (!current)
             throw NumberedError(91, QStringLiteral("There is no Current Formula view"));
-        current->setFormula(m_formula);
         refreshForm();
-        m_main.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+        current->makeFormula(m_formula);
     } catch (const std::exception& e) {
         report("makeFormula", e);
     }

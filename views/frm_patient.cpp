@@ -6,7 +6,6 @@
 #include "cls_patient.h"
 #include "date_box.h"
 #include "error_reporter.h"
-#include "frm_curr_formula.h"
 #include "frm_main.h"
 #include "key_sets.h"
 #include "label_printing.h"
@@ -533,14 +532,11 @@ bool frmPatient::makeFormula()
             tell("Formula not found.");
             return false;
         }
-        frmCurrFormula* current = m_main.m_frmCurrent();
+        FormulaMaker* current = m_main.m_frmCurrent();
         if (!current)
             throw NumberedError(91, QStringLiteral("There is no Current Formula view"));
         m_formula = formula;
-        current->setFormula(m_formula);
-        // Switches the listening view while this command is delivered: the
-        // Current Formula view then receives this cmdMake and makes it.
-        m_main.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+        current->makeFormula(m_formula);
         return true;
     } catch (const std::exception& e) {
         report("makeFormula", e);

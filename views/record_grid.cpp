@@ -66,7 +66,12 @@ QString GridModel::display(int row, int column) const
     const GridColumn& c = m_columns[size_t(column)];
     const QLocale locale;
     switch (c.kind) {
-    case GridColumn::Kind::Number: return locale.toString(v.toDouble(), 'f', c.decimals);
+    case GridColumn::Kind::Number: {
+        QLocale number = locale;
+        if (!c.grouped)
+            number.setNumberOptions(number.numberOptions() | QLocale::OmitGroupSeparator);
+        return number.toString(v.toDouble(), 'f', c.decimals);
+    }
     case GridColumn::Kind::Money: return Money::fromRaw(v.toLongLong()).format(m_currency, locale);
     case GridColumn::Kind::Date: {
         const QDateTime when = v.toDateTime();

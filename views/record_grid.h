@@ -24,6 +24,7 @@ struct GridColumn {
     Kind kind = Kind::Text;
     int decimals = 2;       // Number: the digits after the point ("#0.000" is 3)
     bool editable = false;  // when the grid allows updates
+    bool grouped = true;    // Number: with the locale's thousands separators ("#0.000" has none)
 };
 
 class GridModel : public QAbstractTableModel {

@@ -42,6 +42,7 @@ QStringList reportsOf(ViewKind view)
         return {QStringLiteral("mnuFormulaLog"), QStringLiteral("mnuReport"), QStringLiteral("mnuLabel"),
                 QStringLiteral("mnuJarReport")};
     case ViewKind::Patients: return {QStringLiteral("mnuLabel"), QStringLiteral("mnuReport")};
+    case ViewKind::CurrentFormula: return {QStringLiteral("mnuWorksheet")};
     }
     return {};
 }
@@ -50,6 +51,13 @@ QStringList reportsOf(ViewKind view)
 
 bool toolAvailable(ViewKind view, ToolState state, const QString& tool)
 {
+    QString report = tool;
+    if (report.endsWith(QLatin1Char('x')))
+        report.chop(1);
+    if (view == ViewKind::CurrentFormula) {
+        static const QStringList fixed = {"cmdSearch", "txtSearch", "cmdPrint", "cmdExport"};
+        return fixed.contains(tool) || reportsOf(view).contains(report);
+    }
     const bool offersNew = view != ViewKind::Logs;
     if (state == ToolState::Empty)
         return offersNew && tool == QLatin1String("cmdNew");
@@ -67,9 +75,6 @@ bool toolAvailable(ViewKind view, ToolState state, const QString& tool)
         return (view == ViewKind::Formulas || view == ViewKind::Patients) && locked;
     if (tool == QLatin1String("cmdSave") || tool == QLatin1String("cmdCancel"))
         return !locked;
-    QString report = tool;
-    if (report.endsWith(QLatin1Char('x')))
-        report.chop(1);
     return reportsOf(view).contains(report);
 }
 

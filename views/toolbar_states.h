@@ -1,8 +1,10 @@
 #pragma once
 
-// Which of the shared record tools each record view offers: from the view's
+// Which of the shared record tools each view offers: from a record view's
 // empty flag (its key set has no row) and locked flag (browsing) it picks one
 // of three states and sets the availability of 25 tools of the main window.
+// The Current Formula view has one fixed table, whatever the state: search
+// (which makes) and the worksheet, nothing else.
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ namespace vlm::app {
 
 class ToolBands;
 
-enum class ViewKind { Formulas, Chemicals, Logs, Patients };
+enum class ViewKind { Formulas, Chemicals, Logs, Patients, CurrentFormula };
 enum class ToolState { Empty, Browse, Edit };
 
 // The 25 tools every table sets, as (band, tool).

@@ -157,6 +157,9 @@ public:
         bool cancel = false;
         QString lotShown;
         int shown = 0;
+        int acknowledged = 0;
+        // Runs as the mixer panel's OK (after the log is written).
+        std::function<void()> onAcknowledge = nullptr;
     };
     FakeInitials(app::AppContext& ctx, Script& script) : m_ctx(ctx), m_script(script) {}
 
@@ -175,6 +178,12 @@ public:
     }
     void setLog_Lot(const QString& lot) override { m_script.lotShown = lot; }
     void showModal() override { ++m_script.shown; }
+    void acknowledge() override
+    {
+        ++m_script.acknowledged;
+        if (m_script.onAcknowledge)
+            m_script.onAcknowledge();
+    }
     std::shared_ptr<app::clsFormula> getFormula() override
     {
         return m_script.cancel || !m_formula || m_formula->FormulaID == 0 ? nullptr : m_formula;

@@ -8,13 +8,13 @@
 #include <memory>
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QPlainTextEdit;
 
 namespace vlm::app {
 
 class AppContext;
+class RecordGrid;
 class clsFormula;
 class frmMain;
 
@@ -22,8 +22,13 @@ class frmMain;
 // make road: open the formula again, ask the quantity, scale a copy, build
 // the Formula document and hand it to the mixer panel, and show the
 // worksheet when asked.  A search typed while this view listens makes the
-// formula found at once.
-class frmCurrFormula : public QWidget, public HostedView, public CommandListener {
+// formula found at once; the Formulas and Patients views hand their formula
+// over with makeFormula(formula).
+//
+// The view keeps the scaled copy it last handed to the panel (madeFormula)
+// until it hands over another one: the log of that mix records the copy,
+// whatever happens to the stored formula in the meantime.
+class frmCurrFormula : public QWidget, public HostedView, public CommandListener, public FormulaMaker {
     Q_OBJECT
 public:
     frmCurrFormula(AppContext& ctx, frmMain& main, QWidget* parent = nullptr);
@@ -38,6 +43,10 @@ public:
     void searchFormula(const QString& strSearch);
     void m_frmMain_btnClick(const QString& strKey, const QString& strSearch);
 
+    // FormulaMaker
+    void makeFormula(const std::shared_ptr<clsFormula>& formula) override;
+    std::shared_ptr<const clsFormula> madeFormula(qint64 FormulaID, qint16 quantity) const override;
+
     // HostedView
     QWidget* window() override { return this; }
     bool Listener() const override { return m_listener; }
@@ -49,20 +58,23 @@ public:
     QLineEdit* txtfrm_Name;
     QLineEdit* txtfrm_Type;
     QLineEdit* txtfrm_JarSize;
-    QLineEdit* txtfrm_Instructions;
-    QTableWidget* grdIngredients;
+    QPlainTextEdit* txtfrm_Instructions;
+    RecordGrid* grdIngredients;
 
 private:
     void refreshForm();
     void translateForm();
     void setMenuOptions();
-    void printFormula();
+    // The worksheet of the current formula at its make quantity, previewed
+    // or exported.
+    void printFormula(bool bExport);
     void report(const char* operation, const std::exception& e) const;
 
     AppContext& m_ctx;
     frmMain& m_main;
     std::shared_ptr<clsFormula> m_formula;
+    std::shared_ptr<const clsFormula> m_made;
     bool m_listener = false;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

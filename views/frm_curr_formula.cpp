@@ -8,14 +8,16 @@
 #include "frm_velmoran.h"
 #include "panel_host.h"
 #include "printing.h"
+#include "record_grid.h"
+#include "toolbar_states.h"
+#include "view_controls.h"
 #include "xml_file.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace vlm::app {
@@ -24,53 +26,57 @@ namespace {
 
 QLineEdit* field(QWidget* parent, const char* name)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
+    auto* e = named<QLineEdit>(parent, name);
     e->setReadOnly(true);
     return e;
 }
 
 QLabel* caption(QWidget* parent, const char* name, QWidget* buddy)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
+    auto* l = named<QLabel>(parent, name);
     l->setBuddy(buddy);
     return l;
 }
 
-} // namespace
+// A formula stored for a quantity of 0 cannot be scaled to any other.
+void tellQuantityZero(AppContext& ctx)
+{
+    ctx.message(ctx.T(QStringLiteral("The formula's quantity is 0, so it cannot be scaled to a quantity to make. "
+                                     "Please enter the quantity the formula is written for.")),
+                MsgButtons::OK, MsgIcon::Warning, ctx.title);
+}
+
+}  // namespace
 
 frmCurrFormula::frmCurrFormula(AppContext& ctx, frmMain& main, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_main(main)
 {
     setObjectName(QStringLiteral("frmCurrFormula"));
     auto* outer = new QVBoxLayout(this);
-    fraFormula = new QGroupBox(this);
-    fraFormula->setObjectName(QStringLiteral("fraFormula"));
+    fraFormula = named<QGroupBox>(this, "fraFormula");
     outer->addWidget(fraFormula);
     auto* grid = new QGridLayout(fraFormula);
     txtfrm_Name = field(fraFormula, "txtfrm_Name");
     txtfrm_Type = field(fraFormula, "txtfrm_Type");
     txtfrm_JarSize = field(fraFormula, "txtfrm_JarSize");
-    txtfrm_Instructions = field(fraFormula, "txtfrm_Instructions");
+    // The mix notes as they were written, line breaks and all.
+    txtfrm_Instructions = named<QPlainTextEdit>(fraFormula, "txtfrm_Instructions");
+    txtfrm_Instructions->setReadOnly(true);
+    txtfrm_Instructions->setTabChangesFocus(true);
+    txtfrm_Instructions->setMaximumHeight(txtfrm_Instructions->fontMetrics().lineSpacing() * 4 + 12);
     grid->addWidget(caption(fraFormula, "lblfrm_Name", txtfrm_Name), 0, 0);
     grid->addWidget(txtfrm_Name, 0, 1);
     grid->addWidget(caption(fraFormula, "lblfrm_Type", txtfrm_Type), 1, 0);
     grid->addWidget(txtfrm_Type, 1, 1);
     grid->addWidget(caption(fraFormula, "lblfrm_JarSize", txtfrm_JarSize), 2, 0);
     grid->addWidget(txtfrm_JarSize, 2, 1);
-    grid->addWidget(caption(fraFormula, "lblfrm_Instructions", txtfrm_Instructions), 3, 0);
+    grid->addWidget(caption(fraFormula, "lblfrm_Instructions", txtfrm_Instructions), 3, 0, Qt::AlignTop);
     grid->addWidget(txtfrm_Instructions, 3, 1);
-    grdIngredients = new QTableWidget(0, 5, fraFormula);
-    grdIngredients->setObjectName(QStringLiteral("grdIngredients"));
-    grdIngredients->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdIngredients->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdIngredients->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("NDC"), QStringLiteral("Qty"),
-                                               QStringLiteral("Lot"), QStringLiteral("QS")});
-    grdIngredients->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grdIngredients->verticalHeader()->hide();
+    grdIngredients = named<RecordGrid>(fraFormula, "grdIngredients");
+    grdIngredients->setAllowUpdate(false);
     grid->addWidget(grdIngredients, 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(4, 1);
 }
 
 frmCurrFormula::~frmCurrFormula()
@@ -97,9 +103,16 @@ void frmCurrFormula::translateForm()
                                                               {"lblfrm_Instructions", "Mix Notes"}};
         for (const auto& [name, text] : labels)
             findChild<QLabel*>(QLatin1String(name))->setText(m_ctx.T(QLatin1String(text)));
-        const char* const headings[] = {"Name", "NDC", "Qty", "Lot", "QS"};
-        for (int c = 0; c < 5; ++c)
-            grdIngredients->horizontalHeaderItem(c)->setText(m_ctx.T(QLatin1String(headings[c])));
+        // Quantities as the make road writes them ("#0.000"), QS as the flag
+        // it is.
+        using K = GridColumn::Kind;
+        GridColumn quantity{QStringLiteral("fch_Qty"), m_ctx.T(QStringLiteral("Qty")), K::Number, 3};
+        quantity.grouped = false;
+        grdIngredients->gridModel()->setColumns({{QStringLiteral("chm_Name"), m_ctx.T(QStringLiteral("Name"))},
+                                                 {QStringLiteral("chm_NDC"), m_ctx.T(QStringLiteral("NDC"))},
+                                                 quantity,
+                                                 {QStringLiteral("chm_Lot"), m_ctx.T(QStringLiteral("Lot"))},
+                                                 {QStringLiteral("fch_QS"), m_ctx.T(QStringLiteral("QS")), K::Flag}});
     } catch (const std::exception& e) {
         report("translateForm", e);
     }
@@ -116,20 +129,41 @@ void frmCurrFormula::setListener(bool on)
 void frmCurrFormula::m_frmMain_btnClick(const QString& strKey, const QString& strSearch)
 {
     try {
+        // The view's own table turns cmdMake off: a Make reaches this view
+        // only as the explicit hand-over of the Formulas and Patients views,
+        // never as this event (which the router goes on delivering to this
+        // view after such a hand-over has selected it).
         if (strKey == QLatin1String("cmdSearch") || strKey == QLatin1String("txtSearch")) {
             searchFormula(strSearch);
             makeFormula();
             refreshForm();
-        } else if (strKey == QLatin1String("cmdMake")) {
-            makeFormula();
-            refreshForm();
-        } else if (strKey == QLatin1String("mnuWorksheet")) {
-            printFormula();
+        } else if (strKey == QLatin1String("mnuWorksheet") || strKey == QLatin1String("mnuWorksheetx")) {
+            printFormula(strKey.endsWith(QLatin1Char('x')));
         }
         setMenuOptions();
     } catch (const std::exception& e) {
         report("m_frmMain_btnClick", e);
     }
+}
+
+void frmCurrFormula::makeFormula(const std::shared_ptr<clsFormula>& formula)
+{
+    try {
+        m_formula = formula;
+        m_main.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+        makeFormula();
+        refreshForm();
+        setMenuOptions();
+    } catch (const std::exception& e) {
+        report("makeFormula", e);
+    }
+}
+
+std::shared_ptr<const clsFormula> frmCurrFormula::madeFormula(qint64 FormulaID, qint16 quantity) const
+{
+    if (m_made && m_made->FormulaID == FormulaID && m_made->makeQuantity() == quantity)
+        return m_made;
+    return nullptr;
 }
 
 void frmCurrFormula::searchFormula(const QString& strSearch)
@@ -154,9 +188,7 @@ void frmCurrFormula::makeFormula()
         if (!copy || copy->FormulaID <= 0)
             return;
         if (copy->frm_Quantity <= 0) {
-            m_ctx.message(m_ctx.T(QStringLiteral("The formula's quantity is 0, so it cannot be scaled to a quantity "
-                                                 "to make. Please enter the quantity the formula is written for.")),
-                          MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+            tellQuantityZero(m_ctx);
             return;
         }
         const QuantityAnswer answer = m_ctx.dialogs->askQuantity(m_ctx, copy->frm_Quantity, false);
@@ -189,6 +221,7 @@ void frmCurrFormula::makeFormula()
             return;
         }
         m_formula = copy;
+        m_made = copy;
         if (answer.printWorksheet)
             printWorksheet(m_ctx, m_main, printProcedure("frmCurrFormula", "makeFormula"), false, copy);
     } catch (const std::exception& e) {
@@ -196,21 +229,38 @@ void frmCurrFormula::makeFormula()
     }
 }
 
-void frmCurrFormula::printFormula()
+void frmCurrFormula::printFormula(bool bExport)
 {
     try {
-        if (!m_formula) {
+        // Nothing to print (nothing found yet, or a search that found
+        // nothing) is said, not attempted.
+        auto nothingSelected = [this] {
             m_ctx.message(m_ctx.T(QStringLiteral("No Formula selected!")), MsgButtons::OK, MsgIcon::None, m_ctx.title);
+        };
+        if (!m_formula || m_formula->FormulaID <= 0) {
+            nothingSelected();
             return;
         }
         std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
         if (!copy)
+            return;  // reported by the record store
+        if (copy->FormulaID <= 0) {
+            nothingSelected();  // deleted since
             return;
+        }
+        if (copy->frm_Quantity <= 0) {
+            tellQuantityZero(m_ctx);
+            return;
+        }
         // After a make that was cancelled the worksheet is the formula's own
         // quantity, not a make of nothing.
         const qint16 quantity = m_formula->makeQuantity() > 0 ? m_formula->makeQuantity() : copy->frm_Quantity;
         copy->setMakeQuantity(quantity);
-        printWorksheet(m_ctx, m_main, printProcedure("frmCurrFormula", "printFormula"), false, copy);
+        // The export writes the file the Formulas view's worksheet writes.
+        reports::ReportCommand command = printProcedure("frmCurrFormula", "printFormula");
+        if (bExport)
+            command.exportFile = QStringLiteral("Worksheet.xls");
+        printWorksheet(m_ctx, m_main, command, bExport, copy);
     } catch (const std::exception& e) {
         report("printFormula", e);
     }
@@ -221,24 +271,17 @@ void frmCurrFormula::refreshForm()
     try {
         setEnabled(true);
         const std::shared_ptr<clsFormula> f = m_formula ? m_formula : std::make_shared<clsFormula>(m_ctx);
-        txtfrm_Instructions->setText(f->frm_Instructions);
+        txtfrm_Instructions->setPlainText(f->frm_Instructions);
         txtfrm_Name->setText(f->frm_Name);
         txtfrm_JarSize->setText(m_ctx.gJarSizes.value(f->frm_JarSize));
         txtfrm_Type->setText(m_ctx.gFormulaTypes.value(f->frm_FormType));
-        const std::vector<IngredientLine>& lines = f->Chemical();
-        grdIngredients->setRowCount(int(lines.size()));
-        const QLocale locale;
-        for (int r = 0; r < int(lines.size()); ++r) {
-            const IngredientLine& l = lines[size_t(r)];
-            const QString cells[] = {l.chm_Name, l.chm_NDC, locale.toString(l.fch_Qty, 'f', 3), l.chm_Lot,
-                                     l.fch_QS ? m_ctx.T(QStringLiteral("Yes")) : QString()};
-            for (int c = 0; c < 5; ++c) {
-                auto* item = new QTableWidgetItem(cells[c]);
-                if (c == 2)
-                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                grdIngredients->setItem(r, c, item);
-            }
+        std::vector<QVariantList> rows;
+        std::vector<qint64> keys;
+        for (const IngredientLine& l : f->Chemical()) {
+            rows.push_back({l.chm_Name, l.chm_NDC, l.fch_Qty, l.chm_Lot, l.fch_QS});
+            keys.push_back(l.FormChemID);
         }
+        grdIngredients->bind(std::move(rows), std::move(keys));
     } catch (const std::exception& e) {
         report("refreshForm", e);
     }
@@ -247,22 +290,10 @@ void frmCurrFormula::refreshForm()
 void frmCurrFormula::setMenuOptions()
 {
     try {
-        ToolBands& bands = m_main.ActiveBar();
-        const char* const off[] = {"cmdEdit", "cmdNew",      "cmdCancel", "cmdSave", "cmdCopy", "cmdDelete",
-                                   "cmdFirst", "cmdPrevious", "cmdNext",  "cmdLast", "cmdMake"};
-        for (const char* t : off)
-            bands.tool(QStringLiteral("MainBar"), QLatin1String(t)).setEnabled(false);
-        for (const char* t : {"cmdSearch", "txtSearch", "cmdPrint", "cmdExport"})
-            bands.tool(QStringLiteral("MainBar"), QLatin1String(t)).setEnabled(true);
-        bands.tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet")).setEnabled(true);
-        for (const char* t : {"mnuFormulaLog", "mnuLabel", "mnuReport", "mnuJarReport"})
-            bands.tool(QStringLiteral("mnuPrint"), QLatin1String(t)).setEnabled(false);
-        bands.tool(QStringLiteral("mnuExport"), QStringLiteral("mnuWorksheetx")).setEnabled(true);
-        for (const char* t : {"mnuFormulaLogx", "mnuLabelx", "mnuReportx", "mnuJarReportx"})
-            bands.tool(QStringLiteral("mnuExport"), QLatin1String(t)).setEnabled(false);
+        applyToolTable(m_main.ActiveBar(), ViewKind::CurrentFormula, false, true);
     } catch (const std::exception& e) {
         report("setMenuOptions", e);
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app
