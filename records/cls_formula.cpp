@@ -139,6 +139,7 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSear
     try {
         QVariantList values;
         QString where = QStringLiteral("FormulaID = ?");
+        strSearch = trimBlanks(strSearch);
         if (strSearch.isEmpty()) {
             values << key;
         } else {
@@ -279,6 +280,7 @@ bool clsFormula::addChemical(QString& strSearch)
     try {
         QVariantList values;
         QString where = QStringLiteral("ChemicalID = ?");
+        strSearch = trimBlanks(strSearch);
         if (strSearch.isEmpty()) {
             values << 0;  // the key of an empty text: no chemical has it
         } else {

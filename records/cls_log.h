@@ -66,9 +66,10 @@ public:
     // on does not change.
     std::shared_ptr<clsLog> addLog(const pugi::xml_document& logFormula, const pugi::xml_document* xmlResults);
 
-    // Fills this object.  Empty strSearch: the entry with that key; a leading
-    // "#" searches NDC prefixes, "?" lot prefixes (every such marker is
-    // removed, in the caller's text too), other texts formula-name prefixes,
+    // Fills this object.  Empty or blank strSearch: the entry with that key; a
+    // leading "#" searches NDC prefixes, "?" lot prefixes (every such marker
+    // and the blanks around the text are removed, in the caller's text too),
+    // other texts formula-name prefixes,
     // newest first.  No match gives the "No Records" notice; several go to
     // the pick list.  The entry and its snapshot are loaded as a whole or not
     // at all: when nothing is found or chosen the fields stay and the

@@ -207,6 +207,23 @@ TEST_F(FormulasView, BrowsesTheFormulasByNameOnThreePages)
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
+TEST_F(FormulasView, BlanksTypedAroundASearchAreNotSearched)
+{
+    start();
+    execSql(ctx.openDB(), QStringLiteral("UPDATE Formula SET frm_NDC = '12-345' WHERE FormulaID = ?"), {salve});
+    const char* const cases[] = {" Zinc", "Zinc ", "  zinc sal  ", "# 12", " #12 ", " # 12-3 "};
+    for (const char* typed : cases) {
+        SCOPED_TRACE(typed);
+        cmd("cmdFirst");
+        ASSERT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));
+        typeSearch(QLatin1String(typed));
+        EXPECT_EQ(view->formula().FormulaID, salve);
+        EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Zinc salve"));
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(FormulasView, AnEmptyTableShowsTheListPromptsAndOffersOnlyNew)
 {
     start(false);

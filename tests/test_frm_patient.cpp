@@ -494,6 +494,36 @@ TEST_F(PatientsView, SearchesByLastNameLastAndFirstNameAndPhone)
     EXPECT_EQ(view->patient().PatientID, taylor);
 }
 
+// The Patients view shows "Smith, John"; a search typed the same way, or
+// with blanks before, after or around its parts, finds that patient.
+TEST_F(PatientsView, BlanksTypedAroundASearchAreNotSearched)
+{
+    start();
+    const struct {
+        const char* typed;
+        qint64 found;
+    } cases[] = {
+        {"Smith, John", smith},  {"Smith ,John", smith},  {"Smith , John", smith}, {"  Smith,John", smith},
+        {"Smith,John  ", smith}, {" smith , jo ", smith}, {" Tay", taylor},        {"Tay ", taylor},
+        {"# 777", taylor},       {" #777 ", taylor},      {"777 # ", taylor},      {"Smyth, Jo", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        cmd("cmdFirst");
+        ASSERT_EQ(view->patient().PatientID, smith);
+        cmd("cmdNext");  // away from Smith, so each search shows its own find
+        prompter.shown.clear();
+        typeSearch(QLatin1String(c.typed));
+        EXPECT_EQ(view->patient().PatientID, c.found);
+        EXPECT_EQ(prompter.texts(), c.found ? QStringList() : QStringList({"No Records"}));
+    }
+    typeSearch(QStringLiteral("Smith, John"));
+    EXPECT_EQ(view->txtpat_LName->text(), QStringLiteral("Smith"));
+    EXPECT_EQ(view->txtpat_FName->text(), QStringLiteral("John"));
+    EXPECT_EQ(rows(), std::vector<qint64>({hydroRX, zincRX}));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(PatientsView, KeysBeyondSixteenBits)
 {
     start(true, [](AppContext& boot) {
