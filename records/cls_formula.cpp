@@ -299,6 +299,9 @@ bool clsFormula::addChemical(QString& strSearch)
 
         const QString answer = m_ctx->dialogs->inputBox(
             *m_ctx, m_ctx->T(QStringLiteral("Input desired quantity for chemical")), m_ctx->title, QString());
+        // The box cancelled (or left empty) is the user's choice, not a fault.
+        if (answer.trimmed().isEmpty())
+            return false;
         const double quantity = typedQuantity(answer);
         const bool added = execSql(db, kInsertLine, {FormulaID, chemical, quantity, false, true}).numRowsAffected() > 0;
         loadLines();

@@ -297,18 +297,21 @@ TEST_F(FormulaTest, OnlyANumberTypedAsQuantityAddsALine)
         QString answer;
         bool added;
         double qty;
+        bool reported;  // an error in the error log
     } cases[] = {
-        {QStringLiteral("2.5"), true, 2.5},
-        {QStringLiteral(" 3 "), true, 3},
-        {QString(), false, 0},  // Cancel
-        {QStringLiteral("abc"), false, 0},
-        {QStringLiteral("2,5"), false, 0},
-        {QStringLiteral("1, 0, 1); DELETE FROM Chemical; --"), false, 0},
-        {QStringLiteral("nan"), false, 0},
+        {QStringLiteral("2.5"), true, 2.5, false},
+        {QStringLiteral(" 3 "), true, 3, false},
+        {QString(), false, 0, false},  // Cancel: the user's choice, no error
+        {QStringLiteral("  "), false, 0, false},
+        {QStringLiteral("abc"), false, 0, true},
+        {QStringLiteral("2,5"), false, 0, true},
+        {QStringLiteral("1, 0, 1); DELETE FROM Chemical; --"), false, 0, true},
+        {QStringLiteral("nan"), false, 0, true},
     };
     for (const auto& c : cases) {
         auto f = open(key);
         const size_t before = f->Chemical().size();
+        const size_t reports = err.reports().size();
         dialogs.inputAnswers = {c.answer};
         QString search = QStringLiteral("Zinc");
         EXPECT_EQ(f->addChemical(search), c.added) << c.answer.toStdString();
@@ -316,10 +319,11 @@ TEST_F(FormulaTest, OnlyANumberTypedAsQuantityAddsALine)
         if (c.added) {
             EXPECT_EQ(f->Chemical().back().fch_Qty, c.qty);
         }
+        EXPECT_EQ(err.reports().size(), reports + (c.reported ? 1 : 0)) << c.answer.toStdString();
     }
     EXPECT_EQ(count(QStringLiteral("FormChem")), 2);
     EXPECT_EQ(count(QStringLiteral("Chemical")), 1);
-    EXPECT_EQ(err.tags(), QStringList(5, QStringLiteral("clsFormula:addChemical")));
+    EXPECT_EQ(err.tags(), QStringList(4, QStringLiteral("clsFormula:addChemical")));
 }
 
 TEST_F(FormulaTest, LinesAreRemovedAndEditedThroughTheirFormula)

@@ -224,6 +224,24 @@ TEST_F(FormulasView, BlanksTypedAroundASearchAreNotSearched)
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
+// Cancelling the quantity box of Add is the user's choice: nothing is added
+// and nothing is written to the error log.
+TEST_F(FormulasView, ACancelledQuantityOfAnAddIsNoError)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdEdit");
+    dialogs.inputAnswers = {QStringLiteral("Ment")};  // then Cancel at the quantity
+    view->cmdAdd->click();
+    ASSERT_EQ(dialogs.inputs.size(), 2u);
+    EXPECT_EQ(dialogs.inputs[1][0], QStringLiteral("Input desired quantity for chemical"));
+    EXPECT_EQ(gridNames(), (QStringList{QStringLiteral("Zinc oxide"), QStringLiteral("Lanolin")}));
+    EXPECT_EQ(count("FormChem"), 4);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(err.logPath()));
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
 TEST_F(FormulasView, AnEmptyTableShowsTheListPromptsAndOffersOnlyNew)
 {
     start(false);
