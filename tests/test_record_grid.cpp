@@ -6,7 +6,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,4 +112,43 @@ TEST_F(Grid, ANumberIsEditedWithTheDecimalsItsColumnShows)
     editor->setValue(0.125);
     grid.commitPending();
     EXPECT_EQ(edits, QStringList({"40001 fch_Qty 0.125"}));
+}
+
+// The columns share the grid's width: a narrow grid shrinks the wide name
+// column and keeps the narrow ones whole, a wide one lets every column grow;
+// neither scrolls sideways.  A width the user drags stays until the grid is
+// asked to fit again.
+TEST_F(Grid, ColumnsShareTheWidthWithoutScrollingSideways)
+{
+    grid.bind({{QStringLiteral("Hydrocortisone and zinc oxide cream, extra strength"), 1.5, qint64(12345000), false},
+               {QStringLiteral("Camphor"), 2.0, qint64(-5000), true}},
+              {40001, 40002});
+    grid.show();
+    QHeaderView* header = grid.horizontalHeader();
+    const int qty = header->sectionSizeHint(1);
+    int nameWidth = 0;
+    for (int width : {320, 900}) {
+        SCOPED_TRACE(width);
+        grid.resize(width, 200);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+        int sum = 0;
+        for (int c = 0; c < header->count(); ++c)
+            sum += header->sectionSize(c);
+        EXPECT_EQ(sum, grid.viewport()->width());
+        EXPECT_GE(header->sectionSize(1), qty);  // the quantity stays whole
+        EXPECT_GT(header->sectionSize(0), nameWidth);
+        nameWidth = header->sectionSize(0);
+    }
+    EXPECT_GT(nameWidth, grid.viewport()->width() / 2);  // the widest text takes the most
+
+    header->resizeSection(0, 60);  // dragged by the user
+    grid.bind({{QStringLiteral("Menthol"), 1.5, qint64(0), false}}, {40001});
+    EXPECT_EQ(header->sectionSize(0), 60);
+    grid.fitColumns();
+    EXPECT_NE(header->sectionSize(0), 60);
+    int sum = 0;
+    for (int c = 0; c < header->count(); ++c)
+        sum += header->sectionSize(c);
+    EXPECT_EQ(sum, grid.viewport()->width());
 }
