@@ -1,5 +1,7 @@
 #include "record_grid.h"
 
+#include "grid_accessible.h"
+
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -168,6 +170,9 @@ public:
 
 RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
 {
+    // Screen readers read the grid as a table that stays consistent while
+    // its rows are replaced (grid_accessible.h).
+    QAccessible::installFactory(&GridAccessible::factory);
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

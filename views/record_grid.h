@@ -10,7 +10,8 @@
 // The columns share the grid's width by what they show: narrow columns keep
 // their width, wide ones give up room first, so the grid does not scroll
 // sideways unless it is too narrow for every column's minimum.  Widths the
-// user drags stay until fitColumns() is asked again.
+// user drags stay until fitColumns() is asked again.  Screen readers read it
+// through GridAccessible (grid_accessible.h).
 
 #include "db_values.h"
 
