@@ -16,6 +16,7 @@
 #include "print_flags.h"
 #include "program_folder.h"
 #include "service_code.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -722,6 +723,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    rememberPlacement(*this);
     Form_Unload();
 }
 
