@@ -48,9 +48,10 @@ public:
     // Opens by key when strSearch is empty or blank; a leading "#" searches
     // NDC prefixes (every "#" is removed, in the caller's text too), any other
     // text name prefixes; the blanks around the text and the marker are no
-    // part of the prefix (the caller's text is trimmed).  Several matches go to the pick list; none shows
-    // nothing.  Not found or nothing chosen: a blank formula (FormulaID 0)
-    // with totals 0 and no lines.  Null only after a reported error.
+    // part of the prefix (the caller's text is trimmed).  Several matches go
+    // to the pick list; none shows nothing.  Not found or nothing chosen: a
+    // blank formula (FormulaID 0) with totals 0 and no lines.  Null only
+    // after a reported error.
     std::shared_ptr<clsFormula> openFormula(qint64 key, QString& strSearch);
     std::shared_ptr<clsFormula> openFormula(qint64 key);
     // Inserts a default formula (units "MLS", jar size 3, type 3, a new GUID)
