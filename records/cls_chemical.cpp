@@ -49,6 +49,7 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QSt
     try {
         QVariantList values;
         QString where = QStringLiteral("ChemicalID = ?");
+        strSearch = trimBlanks(strSearch);
         if (strSearch.isEmpty()) {
             values << intChemicalID;
         } else {

@@ -35,12 +35,12 @@ public:
     // form are then empty).  Failures: "clsChemical:chemicalAdd" with the
     // statement as extra text, null.
     std::shared_ptr<clsChemical> addChemical();
-    // Opens by key when strSearch is empty; otherwise a "#" anywhere searches
-    // NDC prefixes, else a "$" anywhere lot prefixes (every such marker is
-    // removed, in the caller's text too), else name prefixes.  No match gives
-    // the "No Records" notice; several go to the pick list.  Not found or
-    // nothing chosen: a blank chemical.  Failures: "clsChemical:chemicalOpen",
-    // null.
+    // Opens by key when strSearch is empty or blank; otherwise a "#" anywhere
+    // searches NDC prefixes, else a "$" anywhere lot prefixes (every such
+    // marker and the blanks around the text are removed, in the caller's text
+    // too), else name prefixes.  No match gives the "No Records" notice;
+    // several go to the pick list.  Not found or nothing chosen: a blank
+    // chemical.  Failures: "clsChemical:chemicalOpen", null.
     std::shared_ptr<clsChemical> openChemical(qint64 intChemicalID, QString& strSearch);
     std::shared_ptr<clsChemical> openChemical(qint64 intChemicalID);
 

@@ -139,6 +139,7 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSear
     try {
         QVariantList values;
         QString where = QStringLiteral("FormulaID = ?");
+        strSearch = trimBlanks(strSearch);
         if (strSearch.isEmpty()) {
             values << key;
         } else {
@@ -279,6 +280,7 @@ bool clsFormula::addChemical(QString& strSearch)
     try {
         QVariantList values;
         QString where = QStringLiteral("ChemicalID = ?");
+        strSearch = trimBlanks(strSearch);
         if (strSearch.isEmpty()) {
             values << 0;  // the key of an empty text: no chemical has it
         } else {
@@ -297,6 +299,9 @@ bool clsFormula::addChemical(QString& strSearch)
 
         const QString answer = m_ctx->dialogs->inputBox(
             *m_ctx, m_ctx->T(QStringLiteral("Input desired quantity for chemical")), m_ctx->title, QString());
+        // The box cancelled (or left empty) is the user's choice, not a fault.
+        if (answer.trimmed().isEmpty())
+            return false;
         const double quantity = typedQuantity(answer);
         const bool added = execSql(db, kInsertLine, {FormulaID, chemical, quantity, false, true}).numRowsAffected() > 0;
         loadLines();

@@ -45,11 +45,13 @@ class clsFormula {
 public:
     explicit clsFormula(AppContext& ctx);
 
-    // Opens by key when strSearch is empty; a leading "#" searches NDC
-    // prefixes (every "#" is removed, in the caller's text too), any other
-    // text name prefixes.  Several matches go to the pick list; none shows
-    // nothing.  Not found or nothing chosen: a blank formula (FormulaID 0)
-    // with totals 0 and no lines.  Null only after a reported error.
+    // Opens by key when strSearch is empty or blank; a leading "#" searches
+    // NDC prefixes (every "#" is removed, in the caller's text too), any other
+    // text name prefixes; the blanks around the text and the marker are no
+    // part of the prefix (the caller's text is trimmed).  Several matches go
+    // to the pick list; none shows nothing.  Not found or nothing chosen: a
+    // blank formula (FormulaID 0) with totals 0 and no lines.  Null only
+    // after a reported error.
     std::shared_ptr<clsFormula> openFormula(qint64 key, QString& strSearch);
     std::shared_ptr<clsFormula> openFormula(qint64 key);
     // Inserts a default formula (units "MLS", jar size 3, type 3, a new GUID)
@@ -68,10 +70,11 @@ public:
     bool deleteFormula(const clsFormula& formula, bool skipQuestion);
 
     // Line operations on this formula; each reloads the lines and the totals.
-    // addChemical finds a chemical (empty text: by key 0, so none; a leading
-    // "#" NDC prefixes, "?" lot prefixes, with every marker removed; else
-    // name prefixes), asks its quantity and inserts the line.  A quantity
-    // that is not a number adds nothing and is reported.
+    // addChemical finds a chemical (empty or blank text: by key 0, so none; a
+    // leading "#" NDC prefixes, "?" lot prefixes, with every marker and the
+    // blanks around it removed; else name prefixes), asks its quantity and
+    // inserts the line.  A cancelled quantity adds nothing; one that is not a
+    // number adds nothing and is reported.
     bool addChemical(QString& strSearch);
     // Removes the line with that key; true when a row was deleted.
     bool deleteChemical(qint64 FormChemID);

@@ -114,6 +114,7 @@ void clsLog::openLog(qint64 lngLogID, QString& strSearch)
     try {
         QVariantList values;
         QString where = QStringLiteral("LogID = ?");
+        strSearch = trimBlanks(strSearch);
         if (strSearch.isEmpty())
             values << lngLogID;
         else

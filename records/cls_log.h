@@ -69,14 +69,14 @@ public:
     // not change.
     std::shared_ptr<clsLog> addLog(const pugi::xml_document& logFormula, const pugi::xml_document* xmlResults);
 
-    // Fills this object.  Empty strSearch: the entry with that key; a leading
-    // "#" searches NDC prefixes, "?" lot prefixes (every such marker is
-    // removed, in the caller's text too), other texts formula-name prefixes,
-    // newest first.  No match gives the "No Records" notice; several go to
-    // the pick list.  The entry and its snapshot are loaded as a whole or not
-    // at all: when nothing is found or chosen the fields stay and the
-    // snapshot is read again for the key held.  Failures are reported
-    // ("clsLog:openLog") and change nothing.
+    // Fills this object.  Empty or blank strSearch: the entry with that key; a
+    // leading "#" searches NDC prefixes, "?" lot prefixes (every such marker
+    // and the blanks around the text are removed, in the caller's text too),
+    // other texts formula-name prefixes, newest first.  No match gives the
+    // "No Records" notice; several go to the pick list.  The entry and its
+    // snapshot are loaded as a whole or not at all: when nothing is found or
+    // chosen the fields stay and the snapshot is read again for the key held.
+    // Failures are reported ("clsLog:openLog") and change nothing.
     void openLog(qint64 lngLogID, QString& strSearch);
     void openLog(qint64 lngLogID);
 

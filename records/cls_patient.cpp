@@ -71,14 +71,19 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString
     try {
         QString where = QStringLiteral("PatientID = ?");
         QVariantList values = {intPatientID};
+        // The blanks typed around the text, around "#" and around the comma
+        // are no part of the names and numbers searched: "Smith, John" finds
+        // the patient shown as "Smith, John".
+        strSearch = trimBlanks(strSearch);
         const qsizetype comma = strSearch.indexOf(QLatin1Char(','));
         if (strSearch.contains(QLatin1Char('#'))) {
-            strSearch.remove(QLatin1Char('#'));
+            strSearch = trimBlanks(strSearch.remove(QLatin1Char('#')));
             where = QStringLiteral("pat_Phone LIKE ?");
             values = {prefixPattern(strSearch)};
         } else if (comma >= 0) {
             where = QStringLiteral("pat_LName LIKE ? AND pat_FName LIKE ?");
-            values = {prefixPattern(strSearch.left(comma)), prefixPattern(strSearch.mid(comma + 1))};
+            values = {prefixPattern(trimBlanks(strSearch.left(comma))),
+                      prefixPattern(trimBlanks(strSearch.mid(comma + 1)))};
         } else if (!strSearch.isEmpty()) {
             where = QStringLiteral("pat_LName LIKE ?");
             values = {prefixPattern(strSearch)};

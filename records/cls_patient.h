@@ -54,13 +54,14 @@ public:
     // prescriptions and the patient in one transaction.  True also when no
     // row had that key.  Failures: "clsPatient:deletePatient", false.
     bool deletePatient(const clsPatient& patient, bool Override);
-    // Opens by key when strSearch is empty; otherwise a "#" anywhere searches
-    // phone prefixes (every "#" removed, in the caller's text too), else a
-    // comma searches last-name and first-name prefixes (before and after the
-    // first comma, as typed), else last-name prefixes.  No match gives the
-    // "No Records" notice; several go to the pick list.  Not found or nothing
-    // chosen: a blank patient.  The prescriptions come newest first.
-    // Failures: "clsPatient:openPatient", null.
+    // Opens by key when strSearch is empty or blank; otherwise a "#" anywhere
+    // searches phone prefixes (every "#" removed, in the caller's text too),
+    // else a comma searches last-name and first-name prefixes (before and
+    // after the first comma), else last-name prefixes.  The blanks around the
+    // text, the "#" and each part are no part of the prefixes.  No match
+    // gives the "No Records" notice; several go to the pick list.  Not found
+    // or nothing chosen: a blank patient.  The prescriptions come newest
+    // first.  Failures: "clsPatient:openPatient", null.
     std::shared_ptr<clsPatient> openPatient(qint64 intPatientID, QString& strSearch);
     std::shared_ptr<clsPatient> openPatient(qint64 intPatientID);
     // Inserts a blank patient (no birth date) and returns it opened.

@@ -86,9 +86,10 @@ QString searchCondition(QString& text, const QList<SearchMarker>& markers, const
                         QVariantList& values)
 {
     QString column = nameColumn;
+    text = trimBlanks(text);
     for (const SearchMarker& m : markers) {
         if (anywhere ? text.contains(m.marker) : text.startsWith(m.marker)) {
-            text.remove(m.marker);
+            text = trimBlanks(text.remove(m.marker));
             column = m.column;
             break;
         }

@@ -50,8 +50,10 @@ struct SearchMarker {
 // The condition of a search by text: the first marker that the text begins
 // with (or, with `anywhere`, holds anywhere) picks its column and every copy
 // of that marker is removed from the text (the caller's variable); without a
-// marker `nameColumn` is searched.  The condition is a prefix match ("<column>
-// LIKE ?") whose pattern is appended to `values`.
+// marker `nameColumn` is searched.  The blanks typed around the text and
+// around a marker are no part of what is searched ("# 12 " searches "12").
+// The condition is a prefix match ("<column> LIKE ?") whose pattern is
+// appended to `values`.
 QString searchCondition(QString& text, const QList<SearchMarker>& markers, const QString& nameColumn, bool anywhere,
                         QVariantList& values);
 

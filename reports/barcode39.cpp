@@ -47,6 +47,8 @@ std::vector<TwipsRect> code39Bars(const QString& text, const TwipsRect& box)
         if (const char* e = elementsOf(c))
             symbols.push_back(e);
     }
+    if (symbols.size() == 1)
+        return {};
     symbols.push_back("010010100");  // stop
 
     const int modules = int(symbols.size()) * (kModulesPerSymbol + kGap) - kGap;

@@ -3,7 +3,9 @@
 // Code 39 bar codes: the bars of a text (between the start and stop
 // characters) spread over a box, three modules to a wide element.  Letters
 // are taken as capitals; characters the code does not hold (anything but
-// capitals, digits and "-. $/+%") are left out.
+// capitals, digits and "-. $/+%") are left out.  A text with nothing to
+// encode (an empty lot) has no bars at all: start and stop alone would read
+// as a code.
 
 #include "report_page.h"
 

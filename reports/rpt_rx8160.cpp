@@ -25,7 +25,7 @@ void setPlainNumber(Field& field, double value, QLocale locale)
 rptRX8160::rptRX8160(ReportContext context, LabelDialog& dialog, PrintFlags& flags)
     : LabelSheet(std::move(context), dialog, flags, 4020)
 {
-    caption = QStringLiteral("ActiveReport1");
+    caption = QStringLiteral("Prescription Label");
     const Translate& T = m_context.T;
     Section& dt = detail;
     dt.text(QStringLiteral("txtPharmacy"), {360, 90, 1080, 180}, kSmall, false, Align::Center);

@@ -16,6 +16,7 @@
 #include "program_folder.h"
 #include "service_code.h"
 #include "tool_pictures.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -721,6 +722,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    rememberPlacement(*this);
     Form_Unload();
 }
 

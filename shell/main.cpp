@@ -6,8 +6,10 @@
 #include "program_dialogs.h"
 #include "view_factory.h"
 #include "widget_prompter.h"
+#include "window_placement.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -31,7 +33,7 @@ int main(int argc, char** argv)
     window.Form_Load();
     if (window.ended())
         return 0;
-    window.resize(1100, 720);
+    vlm::app::placeMainWindow(window, window.screen()->availableGeometry());
     window.show();
     return app.exec();
 }

@@ -75,5 +75,7 @@ TEST(Barcode39, BarsFillTheBoxFiveToACharacter)
         EXPECT_EQ(bar.top, box.top);
         EXPECT_EQ(bar.height, box.height);
     }
-    EXPECT_EQ(code39Bars(QString(), box).size(), 10u);
+    // Nothing to encode: no start and stop bars either.
+    EXPECT_TRUE(code39Bars(QString(), box).empty());
+    EXPECT_TRUE(code39Bars(QStringLiteral("#\u00e9"), box).empty());
 }

@@ -37,6 +37,10 @@ TEST_F(ChemicalTest, SearchMarkersAndHostileTexts)
         {QStringLiteral("O'Neil"), QStringLiteral("O'Neil"), oneil},
         {QStringLiteral("_oric"), QStringLiteral("_oric"), ab},  // the engine's wildcard, as typed
         {QStringLiteral("L7"), QStringLiteral("L7"), 0},
+        // The blanks typed around the text and the marker are not searched.
+        {QStringLiteral(" aceto "), QStringLiteral("aceto"), aceto},
+        {QStringLiteral(" # 51 "), QStringLiteral("51"), aceto},
+        {QStringLiteral("L7 $ "), QStringLiteral("L7"), aceto},
         {QStringLiteral("x'); DELETE FROM Chemical; --"), QStringLiteral("x'); DELETE FROM Chemical; --"), 0},
     };
     for (const auto& c : cases) {

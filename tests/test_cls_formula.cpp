@@ -50,7 +50,10 @@ TEST_F(FormulaTest, SearchMarkersAndHostileTexts)
         {QStringLiteral("cream"), QStringLiteral("cream"), creamA},
         {QStringLiteral("O'Neil"), QStringLiteral("O'Neil"), oneil},
         {QStringLiteral("50%"), QStringLiteral("50%"), urea},
-        {QStringLiteral(" Cream"), QStringLiteral(" Cream"), 0},  // searched as typed
+        // The blanks typed around the text and the marker are not searched.
+        {QStringLiteral(" Cream "), QStringLiteral("Cream"), creamA},
+        {QStringLiteral(" # 12 "), QStringLiteral("12"), creamA},
+        {QStringLiteral("   "), QString(), 0},  // as an empty text: key 0
         {QStringLiteral("x' OR 1=1; DELETE FROM Formula; --"), QStringLiteral("x' OR 1=1; DELETE FROM Formula; --"), 0},
         {QString(), QString(), 0},
     };
@@ -257,6 +260,8 @@ TEST_F(FormulaTest, AddChemicalFindsItsChemicalByMarker)
         {QStringLiteral("?L12"), QStringLiteral("L12"), zinc},
         {QStringLiteral("talc"), QStringLiteral("talc"), talc},
         {QStringLiteral("L12"), QStringLiteral("L12"), 0},  // a name search
+        {QStringLiteral(" ? L12 "), QStringLiteral("L12"), zinc},
+        {QStringLiteral(" tal "), QStringLiteral("tal"), talc},
         {QString(), QString(), 0},                          // key 0
         {QStringLiteral("Zinc'; DROP TABLE FormChem; --"), QStringLiteral("Zinc'; DROP TABLE FormChem; --"), 0},
     };
@@ -277,8 +282,8 @@ TEST_F(FormulaTest, AddChemicalFindsItsChemicalByMarker)
         EXPECT_FALSE(f->Chemical().back().fch_QS);
         EXPECT_TRUE(f->Chemical().back().fch_Active);
     }
-    EXPECT_EQ(count(QStringLiteral("FormChem")), 3);
-    EXPECT_EQ(open(key)->frm_Cost, Money::fromRaw(2 * 25000));  // two zinc lines of 2.5 at 1.00
+    EXPECT_EQ(count(QStringLiteral("FormChem")), 5);
+    EXPECT_EQ(open(key)->frm_Cost, Money::fromRaw(3 * 25000));  // three zinc lines of 2.5 at 1.00
     ASSERT_FALSE(dialogs.inputs.empty());
     EXPECT_EQ(dialogs.inputs[0], (QStringList{QStringLiteral("Input desired quantity for chemical"), ctx.title, QString()}));
     EXPECT_TRUE(err.reports().empty());
@@ -292,18 +297,21 @@ TEST_F(FormulaTest, OnlyANumberTypedAsQuantityAddsALine)
         QString answer;
         bool added;
         double qty;
+        bool reported;  // an error in the error log
     } cases[] = {
-        {QStringLiteral("2.5"), true, 2.5},
-        {QStringLiteral(" 3 "), true, 3},
-        {QString(), false, 0},  // Cancel
-        {QStringLiteral("abc"), false, 0},
-        {QStringLiteral("2,5"), false, 0},
-        {QStringLiteral("1, 0, 1); DELETE FROM Chemical; --"), false, 0},
-        {QStringLiteral("nan"), false, 0},
+        {QStringLiteral("2.5"), true, 2.5, false},
+        {QStringLiteral(" 3 "), true, 3, false},
+        {QString(), false, 0, false},  // Cancel: the user's choice, no error
+        {QStringLiteral("  "), false, 0, false},
+        {QStringLiteral("abc"), false, 0, true},
+        {QStringLiteral("2,5"), false, 0, true},
+        {QStringLiteral("1, 0, 1); DELETE FROM Chemical; --"), false, 0, true},
+        {QStringLiteral("nan"), false, 0, true},
     };
     for (const auto& c : cases) {
         auto f = open(key);
         const size_t before = f->Chemical().size();
+        const size_t reports = err.reports().size();
         dialogs.inputAnswers = {c.answer};
         QString search = QStringLiteral("Zinc");
         EXPECT_EQ(f->addChemical(search), c.added) << c.answer.toStdString();
@@ -311,10 +319,11 @@ TEST_F(FormulaTest, OnlyANumberTypedAsQuantityAddsALine)
         if (c.added) {
             EXPECT_EQ(f->Chemical().back().fch_Qty, c.qty);
         }
+        EXPECT_EQ(err.reports().size(), reports + (c.reported ? 1 : 0)) << c.answer.toStdString();
     }
     EXPECT_EQ(count(QStringLiteral("FormChem")), 2);
     EXPECT_EQ(count(QStringLiteral("Chemical")), 1);
-    EXPECT_EQ(err.tags(), QStringList(5, QStringLiteral("clsFormula:addChemical")));
+    EXPECT_EQ(err.tags(), QStringList(4, QStringLiteral("clsFormula:addChemical")));
 }
 
 TEST_F(FormulaTest, LinesAreRemovedAndEditedThroughTheirFormula)

@@ -36,6 +36,10 @@ TEST_F(LogTest, SearchMarkersAndHostileTexts)
         {QStringLiteral("?L5"), QStringLiteral("L5"), lot},
         {QStringLiteral("o'neil"), QStringLiteral("o'neil"), oneil},
         {QStringLiteral("L5"), QStringLiteral("L5"), 0},
+        // The blanks typed around the text and the marker are not searched.
+        {QStringLiteral(" # 0003 "), QStringLiteral("0003"), ndc},
+        {QStringLiteral(" ?L5"), QStringLiteral("L5"), lot},
+        {QStringLiteral("o'neil  "), QStringLiteral("o'neil"), oneil},
         {QStringLiteral("'; DELETE FROM Log; --"), QStringLiteral("'; DELETE FROM Log; --"), 0},
     };
     for (const auto& c : cases) {

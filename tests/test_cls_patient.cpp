@@ -22,7 +22,7 @@ struct PatientTest : test::RecordFixture {
 TEST_F(PatientTest, SearchMarkersAndHostileTexts)
 {
     const qint64 smith = patient(QStringLiteral("Smith"), QStringLiteral("John"), QStringLiteral("405-111"));
-    const qint64 smyth = patient(QStringLiteral("Smyth"), QStringLiteral(" John"), QStringLiteral("777"));
+    const qint64 smyth = patient(QStringLiteral("Smyth"), QStringLiteral("Johan"), QStringLiteral("777"));
     const qint64 brown = patient(QStringLiteral("Brown"), QStringLiteral("Joan"), QStringLiteral("1,2"));
     const qint64 jones = patient(QStringLiteral("Jones"), QStringLiteral("John,Jr"), QStringLiteral("999"));
     const qint64 oneil = patient(QStringLiteral("O'Neil"), QStringLiteral("Mary"), QStringLiteral("555"));
@@ -32,8 +32,16 @@ TEST_F(PatientTest, SearchMarkersAndHostileTexts)
         qint64 found;  // 0: "No Records" and a blank patient
     } cases[] = {
         {QStringLiteral("Smith,John"), QStringLiteral("Smith,John"), smith},
-        {QStringLiteral("Smyth, John"), QStringLiteral("Smyth, John"), smyth},  // the blank is part of the first name
-        {QStringLiteral("Smith, John"), QStringLiteral("Smith, John"), 0},
+        // The blanks around each part, around "#" and around the whole text
+        // are no part of the names and numbers searched.
+        {QStringLiteral("Smith, John"), QStringLiteral("Smith, John"), smith},
+        {QStringLiteral("Smyth ,Joh"), QStringLiteral("Smyth ,Joh"), smyth},
+        {QStringLiteral("  Smyth , Johan  "), QStringLiteral("Smyth , Johan"), smyth},
+        {QStringLiteral("Smyth, John"), QStringLiteral("Smyth, John"), 0},
+        {QStringLiteral(" smi "), QStringLiteral("smi"), smith},
+        {QStringLiteral("# 405 "), QStringLiteral("405"), smith},
+        {QStringLiteral(" 777 #"), QStringLiteral("777"), smyth},
+        {QStringLiteral("   "), QString(), 0},  // as an empty text: key 0
         {QStringLiteral(",Joa"), QStringLiteral(",Joa"), brown},                // any last name
         {QStringLiteral("Jones,John,Jr"), QStringLiteral("Jones,John,Jr"), jones},
         {QStringLiteral("#405"), QStringLiteral("405"), smith},
@@ -163,6 +171,7 @@ TEST_F(PatientTest, AddRXCrossesTheLogsAmounts)
         {QStringLiteral("#003"), QStringLiteral("003"), ndc},
         {QStringLiteral("?L5"), QStringLiteral("L5"), lot},
         {QStringLiteral("A#1"), QStringLiteral("A#1"), name},  // only a leading marker counts
+        {QStringLiteral(" ? L5 "), QStringLiteral("L5"), lot},  // blanks around text and marker
         {QStringLiteral("Nothing"), QStringLiteral("Nothing"), 0},
         {QStringLiteral("'); DELETE FROM RXs; --"), QStringLiteral("'); DELETE FROM RXs; --"), 0},
     };
@@ -189,14 +198,14 @@ TEST_F(PatientTest, AddRXCrossesTheLogsAmounts)
     QString all = QStringLiteral("?");
     EXPECT_FALSE(p->addRX(all));
     EXPECT_EQ(dialogs.pickLists.size(), 1u);
-    EXPECT_EQ(p->RXs().size(), 3u);
+    EXPECT_EQ(p->RXs().size(), 4u);
 
     // A patient never stored cannot take a prescription.
     clsPatient blank(ctx);
     QString cream = QStringLiteral("Cream");
     EXPECT_FALSE(blank.addRX(cream));
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsPatient:addRX")});
-    EXPECT_EQ(count(QStringLiteral("RXs")), 3);
+    EXPECT_EQ(count(QStringLiteral("RXs")), 4);
 }
 
 TEST_F(PatientTest, PrescriptionsAreEditedAndDeletedByKey)

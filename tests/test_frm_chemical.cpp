@@ -318,6 +318,23 @@ TEST_F(ChemicalsView, SearchesThroughTheRecordClass)
     EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Camphor"));
 }
 
+TEST_F(ChemicalsView, BlanksTypedAroundASearchAreNotSearched)
+{
+    start({QStringLiteral("Menthol"), QStringLiteral("Camphor")});
+    execSql(ctx.openDB(),
+            QStringLiteral("UPDATE Chemical SET chm_NDC = '0042-11', chm_Lot = 'L7' WHERE chm_Name = 'Camphor'"));
+    const char* const cases[] = {" Cam", "Cam ", "  camph  ", "# 0042", " #0042 ", "0042 # ", "$ L7", " L7$ "};
+    for (const char* typed : cases) {
+        SCOPED_TRACE(typed);
+        cmd("cmdFirst");
+        ASSERT_EQ(view->txtchm_Name->text(), QStringLiteral("Menthol"));
+        typeSearch(QLatin1String(typed));
+        EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Camphor"));
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(ChemicalsView, KeysBeyondSixteenBits)
 {
     start();

@@ -207,6 +207,89 @@ TEST_F(FormulasView, BrowsesTheFormulasByNameOnThreePages)
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
+TEST_F(FormulasView, BlanksTypedAroundASearchAreNotSearched)
+{
+    start();
+    execSql(ctx.openDB(), QStringLiteral("UPDATE Formula SET frm_NDC = '12-345' WHERE FormulaID = ?"), {salve});
+    const char* const cases[] = {" Zinc", "Zinc ", "  zinc sal  ", "# 12", " #12 ", " # 12-3 "};
+    for (const char* typed : cases) {
+        SCOPED_TRACE(typed);
+        cmd("cmdFirst");
+        ASSERT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));
+        typeSearch(QLatin1String(typed));
+        EXPECT_EQ(view->formula().FormulaID, salve);
+        EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Zinc salve"));
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Cost and AWP are the ingredient lines' totals: they take no typing, also
+// while the rest of the formula is being edited.
+TEST_F(FormulasView, CostAndAWPAreTotalsThatTakeNoTyping)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdEdit");
+    EXPECT_FALSE(view->txtfrm_Name->isReadOnly());
+    for (MoneyBox* box : {view->txtfrm_Cost, view->txtfrm_AWP}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_TRUE(box->isReadOnly());
+        const QString total = box->text();
+        QTest::keyClicks(box, QStringLiteral("99"));
+        EXPECT_EQ(box->text(), total);
+    }
+    cmd("cmdCancel");
+    EXPECT_TRUE(view->txtfrm_Cost->isReadOnly());
+    EXPECT_TRUE(view->txtfrm_AWP->isReadOnly());
+}
+
+// The Combination message answers the user's choice of that type; a formula
+// stored with it is shown without a word, however often it is shown.
+TEST_F(FormulasView, TheCombinationMessageComesOncePerChoiceNotWhileBrowsing)
+{
+    start();
+    execSql(ctx.openDB(), QStringLiteral("UPDATE Formula SET frm_FormType = 0 WHERE FormulaID = ?"), {aloe});
+    for (const char* step : {"cmdFirst", "cmdNext", "cmdPrevious", "cmdLast", "cmdFirst", "cmdEdit", "cmdCancel"})
+        cmd(step);
+    ASSERT_EQ(view->formula().FormulaID, aloe);
+    EXPECT_EQ(view->cbofrm_Type->currentIndex(), 0);  // shown as stored
+    EXPECT_FALSE(view->tabFormula->isTabEnabled(frmFormula::PageMixOptions));
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+
+    show("Zinc salve");
+    cmd("cmdEdit");
+    const QString said = QStringLiteral("Combination Mix is unsupported at this time");
+    pick(view->cbofrm_Type, 0);
+    EXPECT_EQ(prompter.texts(), QStringList({said}));
+    EXPECT_EQ(view->cbofrm_Type->currentIndex(), -1);
+    pick(view->cbofrm_Type, 3);
+    pick(view->cbofrm_Type, 0);
+    EXPECT_EQ(prompter.texts(), QStringList({said, said}));
+    cmd("cmdCancel");
+    show("Aloe gel");
+    EXPECT_EQ(prompter.texts(), QStringList({said, said}));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Cancelling the quantity box of Add is the user's choice: nothing is added
+// and nothing is written to the error log.
+TEST_F(FormulasView, ACancelledQuantityOfAnAddIsNoError)
+{
+    start();
+    show("Hydro cream");
+    cmd("cmdEdit");
+    dialogs.inputAnswers = {QStringLiteral("Ment")};  // then Cancel at the quantity
+    view->cmdAdd->click();
+    ASSERT_EQ(dialogs.inputs.size(), 2u);
+    EXPECT_EQ(dialogs.inputs[1][0], QStringLiteral("Input desired quantity for chemical"));
+    EXPECT_EQ(gridNames(), (QStringList{QStringLiteral("Zinc oxide"), QStringLiteral("Lanolin")}));
+    EXPECT_EQ(count("FormChem"), 4);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(err.logPath()));
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
 TEST_F(FormulasView, AnEmptyTableShowsTheListPromptsAndOffersOnlyNew)
 {
     start(false);

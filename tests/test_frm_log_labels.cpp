@@ -1,6 +1,6 @@
 // The log labels from the Logs view: its print and export tools, the label
 // dialog asked once per command, the preview on the printer of the settings
-// and the export into the program folder.
+// and the export into the program folder; and the view's search box.
 #include "database.h"
 #include "frm_log.h"
 #include "frm_sel_print.h"
@@ -118,5 +118,21 @@ TEST_F(LogLabels, TheDialogsCloseBoxIsNoChoice)
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(reportTexts(*presenter->previews[0].report).count(QStringLiteral("Zinc salve")), 2);
     EXPECT_EQ(labels->shown, 3);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(LogLabels, BlanksTypedAroundASearchAreNotSearched)
+{
+    execSql(ctx.openDB(), QStringLiteral("INSERT INTO Log (log_Name, log_NDC, log_Lot, log_Date) "
+                                         "VALUES ('Hydro cream', '0003-1', 'L-2', '2024-03-02 09:00:00')"));
+    const char* const cases[] = {" Hydro", "Hydro ", "  hydro cr  ", "# 0003", " #0003 ", "? L-2", " ?L-2 "};
+    for (const char* typed : cases) {
+        SCOPED_TRACE(typed);
+        typeSearch(QStringLiteral("Zinc salve"));
+        ASSERT_EQ(view->txtlog_Name->text(), QStringLiteral("Zinc salve"));
+        typeSearch(QLatin1String(typed));
+        EXPECT_EQ(view->txtlog_Name->text(), QStringLiteral("Hydro cream"));
+    }
+    EXPECT_TRUE(prompter.shown.empty());
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }

@@ -6,17 +6,21 @@
 #include "date_box.h"
 #include "frm_curr_formula.h"
 #include "frm_patient.h"
+#include "frm_velmoran.h"
 #include "print_flags.h"
 #include "record_grid.h"
 #include "label_fixture.h"
 #include "report_fixture.h"
 #include "shell_fixture.h"
 #include "view_factory.h"
+#include "window_placement.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -86,6 +90,8 @@ struct PatientsView : ShellFixture {
                 view = dynamic_cast<frmPatient*>(v.get());
             return v;
         };
+        if (realPanel)
+            registry.registerServer(QStringLiteral(VLMCTL_SIM_PATH));
         started();
         if (showPatients)
             tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
@@ -135,6 +141,15 @@ struct PatientsView : ShellFixture {
         return {};
     }
 
+    void TearDown() override
+    {
+        if (realPanel && main && main->m_frmVelmoran())
+            main->m_frmVelmoran()->closeForm();
+    }
+
+    // The mixer panel of the control library's test build instead of the
+    // recording stand-in.
+    bool realPanel = false;
     frmPatient* view = nullptr;
     qint64 zincSalve = 0, hydro = 0, zincLog = 0, hydroLog = 0, handLog = 0;
     qint64 smith = 0, smyth = 0, taylor = 0, zincRX = 0, hydroRX = 0;
@@ -503,6 +518,36 @@ TEST_F(PatientsView, SearchesByLastNameLastAndFirstNameAndPhone)
     EXPECT_EQ(view->patient().PatientID, taylor);
 }
 
+// The Patients view shows "Smith, John"; a search typed the same way, or
+// with blanks before, after or around its parts, finds that patient.
+TEST_F(PatientsView, BlanksTypedAroundASearchAreNotSearched)
+{
+    start();
+    const struct {
+        const char* typed;
+        qint64 found;
+    } cases[] = {
+        {"Smith, John", smith},  {"Smith ,John", smith},  {"Smith , John", smith}, {"  Smith,John", smith},
+        {"Smith,John  ", smith}, {" smith , jo ", smith}, {" Tay", taylor},        {"Tay ", taylor},
+        {"# 777", taylor},       {" #777 ", taylor},      {"777 # ", taylor},      {"Smyth, Jo", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        cmd("cmdFirst");
+        ASSERT_EQ(view->patient().PatientID, smith);
+        cmd("cmdNext");  // away from Smith, so each search shows its own find
+        prompter.shown.clear();
+        typeSearch(QLatin1String(c.typed));
+        EXPECT_EQ(view->patient().PatientID, c.found);
+        EXPECT_EQ(prompter.texts(), c.found ? QStringList() : QStringList({"No Records"}));
+    }
+    typeSearch(QStringLiteral("Smith, John"));
+    EXPECT_EQ(view->txtpat_LName->text(), QStringLiteral("Smith"));
+    EXPECT_EQ(view->txtpat_FName->text(), QStringLiteral("John"));
+    EXPECT_EQ(rows(), std::vector<qint64>({hydroRX, zincRX}));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(PatientsView, KeysBeyondSixteenBits)
 {
     start(true, [](AppContext& boot) {
@@ -596,4 +641,46 @@ TEST_F(PatientsView, APictureOfTheViewWithPrescriptions)
     QApplication::processEvents();
     main->grab().save(QStringLiteral(SCREENSHOT_DIR "/patients-view-patient.png"));
     EXPECT_TRUE(view->isVisible());
+}
+
+// On a screen of 1280 x 800 the main window opens maximised; beside the mixer
+// panel the prescriptions grid shares its width among its columns and does
+// not scroll sideways (build/main-window-1280x800.png).
+TEST_F(PatientsView, OnA1280By800ScreenTheWindowFitsAndTheGridDoesNotScrollSideways)
+{
+    realPanel = true;
+    start();
+    // Texts as long as a pharmacy writes them.
+    execSql(ctx.openDB(),
+            QStringLiteral("UPDATE RXs SET rxs_Consult = 'Apply a thin layer twice daily; keep away from the eyes', "
+                           "rxs_Doctor = 'Dr. Margaret Hollingsworth-Smythe' WHERE RXsID = ?"),
+            {hydroRX});
+    execSql(ctx.openDB(),
+            QStringLiteral("UPDATE Log SET log_Name = 'Hydrocortisone and zinc oxide cream', "
+                           "log_Strength = '1% / 10%' WHERE LogID = ?"),
+            {hydroLog});
+    cmd("cmdFirst");
+    const QRect screen(0, 0, 1280, 800);
+    placeMainWindow(*main, screen);
+    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+    EXPECT_LE(main->minimumSizeHint().width(), screen.width());
+    EXPECT_LE(main->minimumSizeHint().height(), screen.height());
+    // What the window manager makes of a maximised window on that screen.
+    main->setWindowState(Qt::WindowNoState);
+    main->setGeometry(screen);
+    main->show();
+    view->tabPatient->setCurrentIndex(1);
+    view->grdRXs->selectRow(0);
+    QApplication::processEvents();
+    EXPECT_EQ(main->size(), screen.size());
+    RecordGrid& g = *view->grdRXs;
+    EXPECT_FALSE(g.horizontalScrollBar()->isVisible());
+    int width = 0;
+    for (int c = 0; c < g.horizontalHeader()->count(); ++c) {
+        EXPECT_GE(g.columnWidth(c), g.horizontalHeader()->minimumSectionSize()) << c;
+        width += g.columnWidth(c);
+    }
+    EXPECT_EQ(width, g.viewport()->width());
+    main->grab().save(QStringLiteral(SCREENSHOT_DIR "/main-window-1280x800.png"));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }

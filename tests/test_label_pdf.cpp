@@ -5,6 +5,7 @@
 #include "report_fixture.h"
 #include "report_painter.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -98,5 +99,44 @@ TEST_F(LabelPdf, PicturesOfASheetOfEachDesign)
                   {renderedRXLabels(labelsAt(2, 28)), QStringLiteral("report-labels-rx")}};
     for (const auto& sheet : sheets) {
         test::pictureOfFirstPage(pdf(sheet.report, sheet.name), QStringLiteral(REPORT_PICTURE_DIR "/") + sheet.name);
+    }
+}
+
+// The bar code of a log label, read back from the paper: a lot prints its
+// bars; a log without a lot (or with nothing the code can hold) prints none,
+// not even the start and stop bars.
+TEST_F(LabelPdf, ALogWithoutALotPrintsNoBarCode)
+{
+    const struct {
+        const char* lot;
+        bool bars;
+    } cases[] = {{"V1-00042", true}, {"", false}, {"#", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lot);
+        reports::LogSheetData log = test::sampleLogSheet(0);
+        log.log_Lot = QString::fromLatin1(c.lot);
+        const QString path = pdf(renderedLogLabels(labelsAt(1, 1), log), QStringLiteral("lot%1").arg(++n));
+        // The bar code's box of the label at position 1, (360, 720 + 990),
+        // 3420 x 180 twips, at 144 dots per inch (a tenth of a twip), less a
+        // dot at its top and bottom edges.
+        const QString png = dir.filePath(QStringLiteral("bars%1").arg(n));
+        test::runTool(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("144"),
+                       QStringLiteral("-x"), QStringLiteral("36"), QStringLiteral("-y"), QStringLiteral("172"),
+                       QStringLiteral("-W"), QStringLiteral("342"), QStringLiteral("-H"), QStringLiteral("16"),
+                       QStringLiteral("-singlefile"), path, png});
+        const QImage strip(png + QStringLiteral(".png"));
+        ASSERT_EQ(strip.size(), QSize(342, 16));
+        int dark = 0;
+        for (int y = 0; y < strip.height(); ++y) {
+            for (int x = 0; x < strip.width(); ++x)
+                dark += qGray(strip.pixel(x, y)) < 128;
+        }
+        if (c.bars) {
+            EXPECT_GT(dark, 342 * 16 / 4);
+        } else {
+            EXPECT_EQ(dark, 0);
+        }
     }
 }

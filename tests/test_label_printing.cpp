@@ -65,7 +65,7 @@ TEST_F(RXLabelPrinting, PreviewOnTheSystemsDefaultPrinter)
     ASSERT_EQ(presenter->previews.size(), 1u);
     const auto& shown = presenter->previews[0];
     EXPECT_EQ(shown.settings.printerName, QString());
-    EXPECT_EQ(shown.settings.caption, QStringLiteral("ActiveReport1"));
+    EXPECT_EQ(shown.settings.caption, QStringLiteral("Prescription Label"));
     const QStringList texts = reportTexts(*shown.report);
     for (const char* text :
          {"Corner Pharmacy", "V1-00042", "# 70001", "Dr. Who", "Ann Lee", "Apply twice daily", "Zinc salve 20%", "30"})

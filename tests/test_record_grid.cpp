@@ -4,9 +4,12 @@
 #include "record_grid.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,4 +113,130 @@ TEST_F(Grid, ANumberIsEditedWithTheDecimalsItsColumnShows)
     editor->setValue(0.125);
     grid.commitPending();
     EXPECT_EQ(edits, QStringList({"40001 fch_Qty 0.125"}));
+}
+
+// The columns share the grid's width: a narrow grid shrinks the wide name
+// column and keeps the narrow ones whole, a wide one lets every column grow;
+// neither scrolls sideways.  A width the user drags stays until the grid is
+// asked to fit again.
+TEST_F(Grid, ColumnsShareTheWidthWithoutScrollingSideways)
+{
+    grid.bind({{QStringLiteral("Hydrocortisone and zinc oxide cream, extra strength"), 1.5, qint64(12345000), false},
+               {QStringLiteral("Camphor"), 2.0, qint64(-5000), true}},
+              {40001, 40002});
+    grid.show();
+    QHeaderView* header = grid.horizontalHeader();
+    const int qty = header->sectionSizeHint(1);
+    int nameWidth = 0;
+    for (int width : {320, 900}) {
+        SCOPED_TRACE(width);
+        grid.resize(width, 200);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+        int sum = 0;
+        for (int c = 0; c < header->count(); ++c)
+            sum += header->sectionSize(c);
+        EXPECT_EQ(sum, grid.viewport()->width());
+        EXPECT_GE(header->sectionSize(1), qty);  // the quantity stays whole
+        EXPECT_GT(header->sectionSize(0), nameWidth);
+        nameWidth = header->sectionSize(0);
+    }
+    EXPECT_GT(nameWidth, grid.viewport()->width() / 2);  // the widest text takes the most
+
+    header->resizeSection(0, 60);  // dragged by the user
+    grid.bind({{QStringLiteral("Menthol"), 1.5, qint64(0), false}}, {40001});
+    EXPECT_EQ(header->sectionSize(0), 60);
+    grid.fitColumns();
+    EXPECT_NE(header->sectionSize(0), 60);
+    int sum = 0;
+    for (int c = 0; c < header->count(); ++c)
+        sum += header->sectionSize(c);
+    EXPECT_EQ(sum, grid.viewport()->width());
+}
+
+namespace {
+
+// What Qt said on its message channel about accessibility while alive.
+struct AccessibilityWarnings {
+    AccessibilityWarnings() { previous = qInstallMessageHandler(&AccessibilityWarnings::take); }
+    ~AccessibilityWarnings() { qInstallMessageHandler(previous); }
+    static void take(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        if (text.contains(QLatin1String("Accessible")))
+            said() << text;
+    }
+    static QStringList& said()
+    {
+        static QStringList list;
+        return list;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+}  // namespace
+
+// A screen reader reads the grid as a table of its columns and rows, and the
+// table stays consistent while the rows are replaced: a reader still counting
+// the rows it saw before gets empty cells that are not there (never none), a
+// cell it kept reads as gone, and the column headers can be read while the
+// grid has no rows.
+TEST_F(Grid, AScreenReaderSeesAConsistentTableWhileTheRowsAreReplaced)
+{
+    AccessibilityWarnings warnings;
+    AccessibilityWarnings::said().clear();
+    grid.setAccessibleName(QStringLiteral("Ingredients"));
+    grid.show();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface* t = table->tableInterface();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Ingredients"));
+    EXPECT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->columnCount(), 4);
+    EXPECT_EQ(t->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("$ 1,234.50"));
+    EXPECT_EQ(t->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Camphor"));
+    EXPECT_TRUE(t->cellAt(1, 3)->state().checked);
+    const QAccessible::Id kept = QAccessible::uniqueId(t->cellAt(1, 0));
+
+    // The children are counted as the view counts them in its notices: the
+    // corner, the column headers, then each row's header and cells.
+    EXPECT_EQ(table->childCount(), 3 * 5);
+    EXPECT_EQ(table->child(0)->role(), QAccessible::Pane);
+    EXPECT_EQ(table->child(3)->text(QAccessible::Name), QStringLiteral("Cost"));
+    EXPECT_EQ(table->child(10)->role(), QAccessible::RowHeader);
+    EXPECT_EQ(table->child(11)->text(QAccessible::Name), QStringLiteral("Camphor"));
+    EXPECT_EQ(table->indexOfChild(t->cellAt(1, 0)), 11);
+    grid.selectRow(1);
+    EXPECT_TRUE(t->cellAt(1, 2)->state().selected);
+    EXPECT_EQ(t->selectedRows(), QList<int>({1}));
+
+    const QStringList titles = {"Name", "Qty", "Cost", "QS"};
+    const std::vector<std::vector<QVariantList>> shown = {
+        {{QStringLiteral("Menthol"), 1.5, qint64(0), false}},  // fewer rows
+        {},                                                    // none at all
+    };
+    for (const auto& rows : shown) {
+        SCOPED_TRACE(rows.size());
+        grid.bind(rows, std::vector<qint64>(rows.size(), 1));
+        EXPECT_EQ(t->rowCount(), int(rows.size()));
+        const QAccessibleInterface* before = QAccessible::accessibleInterface(kept);
+        EXPECT_TRUE(!before || !before->isValid());
+        // A reader still counting the two rows it saw.
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                QAccessibleInterface* cell = t->cellAt(r, c);
+                ASSERT_NE(cell, nullptr);
+                ASSERT_NE(cell->tableCellInterface(), nullptr);
+                EXPECT_EQ(cell->tableCellInterface()->rowExtent(), 1);
+                EXPECT_EQ(cell->isValid(), r < int(rows.size()));
+                // The column headers, found through a cell of the first row.
+                const QList<QAccessibleInterface*> head = cell->tableCellInterface()->columnHeaderCells();
+                ASSERT_EQ(head.size(), 1);
+                EXPECT_EQ(head[0]->text(QAccessible::Name), titles[c]);
+                EXPECT_EQ(head[0]->role(), QAccessible::ColumnHeader);
+            }
+        }
+    }
+    EXPECT_TRUE(warnings.said().isEmpty()) << warnings.said().join(QLatin1Char('\n')).toStdString();
 }

@@ -74,6 +74,9 @@ frmFormula::frmFormula(AppContext& ctx, frmMain& main, QWidget* parent)
     txtFrm_NDC = named<QLineEdit>(general, "txtFrm_NDC");
     txtfrm_Cost = named<MoneyBox>(general, "txtfrm_Cost");
     txtfrm_AWP = named<MoneyBox>(general, "txtfrm_AWP");
+    // The totals of the ingredient lines: shown, never typed.
+    txtfrm_Cost->setReadOnly(true);
+    txtfrm_AWP->setReadOnly(true);
     txtfrm_Desc = named<QLineEdit>(general, "txtfrm_Desc");
     txtfrm_Instructions = named<QPlainTextEdit>(general, "txtfrm_Instructions");
     txtfrm_Instructions->setTabChangesFocus(true);
@@ -298,10 +301,12 @@ void frmFormula::clearForm()
 
 // --- The type and the jar size ---
 
+// A stored type is shown as it is: what choosing it would say is said when
+// the user chooses it, not each time a formula is shown.
 void frmFormula::selectType(int position)
 {
     cbofrm_Type->setCurrentIndex(position >= 0 && position < cbofrm_Type->count() ? position : -1);
-    cbofrm_Type_Click();
+    enableMixOptions();
 }
 
 void frmFormula::selectJarSize(int position)
@@ -310,23 +315,28 @@ void frmFormula::selectJarSize(int position)
     cbofrm_JarSize_Click();
 }
 
+// The user's choice of a type.
 void frmFormula::cbofrm_Type_Click()
 {
     try {
-        const int type = cbofrm_Type->currentIndex();
-        if (type == kCombinationType) {
+        if (cbofrm_Type->currentIndex() == kCombinationType) {
             m_ctx.message(T(QStringLiteral("Combination Mix is unsupported at this time")), MsgButtons::OK,
                           MsgIcon::None, m_ctx.title);
             cbofrm_Type->setCurrentIndex(-1);
             cbofrm_Type->setPlaceholderText(T(QStringLiteral("Select Type")));
             return;
         }
-        // Only a Manual formula mixes by its own steps; the steps of any
-        // other type stay in the formula.
-        tabFormula->setTabEnabled(PageMixOptions, type == kManualType);
+        enableMixOptions();
     } catch (const std::exception& e) {
         report("cbofrm_Type_Click", e);
     }
+}
+
+void frmFormula::enableMixOptions()
+{
+    // Only a Manual formula mixes by its own steps; the steps of any other
+    // type stay in the formula.
+    tabFormula->setTabEnabled(PageMixOptions, cbofrm_Type->currentIndex() == kManualType);
 }
 
 int frmFormula::selectedJarCode() const
@@ -453,6 +463,13 @@ void frmFormula::copyFormula()
 }
 
 // --- Ingredient lines ---
+
+void frmFormula::unlockControls()
+{
+    RecordView::unlockControls();
+    txtfrm_Cost->setReadOnly(true);
+    txtfrm_AWP->setReadOnly(true);
+}
 
 void frmFormula::cmdAdd_Click()
 {

@@ -91,6 +91,8 @@ protected:
     bool deleteRecord() override;
     QString recordName() const override { return formName(); }
     QWidget* firstNameBox() const override;
+    // Unlocks the fields the user types; the two totals stay read-only.
+    void unlockControls() override;
     bool ownCommand(const QString& strKey, bool& endNow) override;
 
 private:
@@ -100,6 +102,8 @@ private:
     // Selects a list position as the code does, then runs the list's handler.
     void selectType(int position);
     void selectJarSize(int position);
+    // The page "Mix Options" for the type selected.
+    void enableMixOptions();
     // The totals of the ingredient lines, in the two money boxes.
     void showTotals();
     // Writes a grid edit of one ingredient line's own column.

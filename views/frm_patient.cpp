@@ -16,7 +16,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -293,13 +292,10 @@ void frmPatient::refreshChrome()
         keys.push_back(rx.RXsID);
     }
     grdRXs->bind(std::move(rows), keys);
-    // Columns fit their contents for each patient shown; widths the user
-    // set stay while the patient stays.
+    // Columns share the width by their contents for each patient shown;
+    // widths the user set stay while the patient stays.
     if (m_patient->PatientID != m_gridPatient || keys.size() != m_gridRows) {
-        grdRXs->resizeColumnsToContents();
-        QHeaderView* header = grdRXs->horizontalHeader();
-        for (int c = 0; c < header->count(); ++c)
-            header->resizeSection(c, header->sectionSize(c) + 2 * fontMetrics().averageCharWidth());
+        grdRXs->fitColumns();
         m_gridPatient = m_patient->PatientID;
         m_gridRows = keys.size();
     }

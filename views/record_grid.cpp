@@ -1,10 +1,16 @@
 #include "record_grid.h"
 
+#include "grid_accessible.h"
+
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <numeric>
 
 namespace vlm::app {
 
@@ -169,14 +175,98 @@ public:
 
 RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
 {
+    // Screen readers read the grid as a table that stays consistent while
+    // its rows are replaced (grid_accessible.h).
+    QAccessible::installFactory(&GridAccessible::factory);
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setStretchLastSection(true);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_fitting)
+            m_userWidths = true;
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &RecordGrid::refit);
+}
+
+bool RecordGrid::viewportEvent(QEvent* event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        refit();
+    return handled;
+}
+
+void RecordGrid::fitColumns()
+{
+    m_userWidths = false;
+    refit();
+}
+
+void RecordGrid::refit()
+{
+    QHeaderView* header = horizontalHeader();
+    const int room = viewport()->width();
+    if (m_userWidths || m_fitting || room <= 0 || header->count() == 0)
+        return;
+    const auto isText = [this](int c) {
+        return c < int(m_model->columns().size()) && m_model->columns()[size_t(c)].kind == GridColumn::Kind::Text;
+    };
+    // What each column would take to show its title and the rows in view.
+    std::vector<int> wanted;
+    std::vector<int> sections;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        sections.push_back(c);
+        wanted.push_back(std::max({header->sectionSizeHint(c), sizeHintForColumn(c), header->minimumSectionSize()})
+                         + fontMetrics().averageCharWidth());
+    }
+    if (sections.empty())
+        return;
+    const int total = std::accumulate(wanted.begin(), wanted.end(), 0);
+    std::vector<int> widths(wanted.size());
+    if (total <= room) {
+        // Room to spare goes to the text columns (names, notes), by their
+        // share of what they show; amounts, dates and flags keep their width.
+        int texts = 0;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            if (isText(sections[i]))
+                texts += wanted[i];
+        }
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            widths[i] = wanted[i];
+            if (texts == 0 || isText(sections[i]))
+                widths[i] += int(qint64(room - total) * wanted[i] / (texts == 0 ? total : texts));
+        }
+    } else {
+        // Too little room: the widest columns give up room first, down to a
+        // common width, so narrow ones (amounts, dates) stay whole.
+        std::vector<int> sorted = wanted;
+        std::sort(sorted.begin(), sorted.end());
+        int cap = sorted.back();
+        int left = room;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            const int others = int(sorted.size() - i);
+            if (sorted[i] * others >= left) {
+                cap = left / others;
+                break;
+            }
+            left -= sorted[i];
+        }
+        for (size_t i = 0; i < wanted.size(); ++i)
+            widths[i] = std::max(std::min(wanted[i], cap), header->minimumSectionSize());
+    }
+    // The last column takes what rounding left over.
+    const int others = std::accumulate(widths.begin(), widths.end() - 1, 0);
+    widths.back() = std::max(room - others, header->minimumSectionSize());
+    m_fitting = true;
+    for (size_t i = 0; i < sections.size(); ++i)
+        header->resizeSection(sections[i], widths[i]);
+    m_fitting = false;
 }
 
 void RecordGrid::setAllowUpdate(bool on)

@@ -6,6 +6,12 @@
 // editing on and off for the whole grid (the lock rule of "grd" controls).
 // An edit goes to the view through `onEdit`, which writes it through the
 // record class; the cell keeps the value only when that succeeded.
+//
+// The columns share the grid's width by what they show: narrow columns keep
+// their width, wide ones give up room first, so the grid does not scroll
+// sideways unless it is too narrow for every column's minimum.  Widths the
+// user drags stay until fitColumns() is asked again.  Screen readers read it
+// through GridAccessible (grid_accessible.h).
 
 #include "db_values.h"
 
@@ -85,9 +91,20 @@ public:
     int selectedRow() const;
     // The key of the selected row; 0 when none.
     qint64 selectedKey() const;
+    // Shares the width among the columns again, also after the user dragged
+    // one (a new record shown).
+    void fitColumns();
+
+protected:
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    // Shares the width unless the user set the widths.
+    void refit();
+
     GridModel* m_model;
+    bool m_fitting = false;
+    bool m_userWidths = false;
 };
 
 } // namespace vlm::app

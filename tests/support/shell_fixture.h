@@ -14,6 +14,8 @@
 #include "recording_presenter.h"
 
 #include <QLibrary>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,17 @@ struct ShellFixture : ::testing::Test, AppFixture {
         recordedCalls().clear();
         journal.clear();
         return w;
+    }
+
+    // Types `text` into the toolbar's search box and presses Enter, as the
+    // user searches the view shown.
+    void typeSearch(const QString& text)
+    {
+        QLineEdit* box = main->ActiveBar().tool(QStringLiteral("txtSearch")).lineEdit();
+        ASSERT_NE(box, nullptr);
+        box->clear();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
     }
 
     // Makes the record views instead of the fakes when set.
