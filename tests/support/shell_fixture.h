@@ -105,6 +105,7 @@ struct ShellFixture : ::testing::Test, AppFixture {
     {
         app::frmMain::Setup setup;
         setup.registry = &registry;
+        setup.controlLibrary = controlLibrary;
         if (withViews && viewFactory) {
             setup.views = viewFactory;
         } else if (withViews) {
@@ -141,6 +142,9 @@ struct ShellFixture : ::testing::Test, AppFixture {
 
     // Makes the record views instead of the fakes when set.
     app::frmMain::ViewFactory viewFactory;
+    // The control library start-up registers when the registry does not
+    // know the panel (empty: the program's default).
+    QString controlLibrary;
     ControlRegistry registry{home.file(QStringLiteral("controls.json"))};
     QStringList journal;
     QStringList startUpCalls;
