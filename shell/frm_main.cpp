@@ -103,6 +103,9 @@ frmMain::~frmMain()
     for (auto& v : m_views)
         v.reset();
     m_velmoran.reset();
+    // The catalogue outlives the window that tells its failed saves.
+    if (m_ctx.gLang)
+        m_ctx.gLang->setOnSaveFailed({});
 }
 
 QString frmMain::T(const QString& english) const
@@ -447,7 +450,9 @@ void frmMain::Form_Load()
             QString error;
             registry->setOnSaveFailed(
                 [this](const QString& path, const QString& reason) { m_ctx.tellFileNotWritten(path, reason); });
-            if (!registry->registerServer(library, &error))
+            const bool registered = registry->registerServer(library, &error);
+            registry->setOnSaveFailed({});  // the registry outlives the window
+            if (!registered)
                 throw NumberedError(429, QStringLiteral("The control library %1 cannot be registered: %2")
                                              .arg(library, error));
         }
