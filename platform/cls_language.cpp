@@ -92,10 +92,21 @@ void clsLanguage::setLanguage(std::int32_t nLanguage, const QString& Translation
             !earlier.isEmpty() && !QFileInfo::exists(m_path) && QFileInfo::exists(folder + QLatin1Char('/') + earlier))
             m_path = folder + QLatin1Char('/') + earlier;
 
+        m_readError.clear();
         if (QFileInfo::exists(m_path)) {
-            // A file that does not parse leaves the catalogue empty; the file
-            // itself is left alone.
-            loadXmlFile(m_doc, m_path);
+            // A file that cannot be read leaves the catalogue empty, so every
+            // text is shown in English and none is added: the file itself is
+            // left as it is for the user to mend or remove.
+            const pugi::xml_parse_result loaded = loadXmlFile(m_doc, m_path);
+            if (!loaded)
+                m_readError = QString::fromUtf8(loaded.description());
+            else if (!firstTranslations(m_doc))
+                m_readError = QStringLiteral("it holds no Translations element");
+            if (!m_readError.isEmpty()) {
+                m_doc.reset();
+                report("setLanguage", QStringLiteral("The language file %1 cannot be read: %2; English is used")
+                                          .arg(m_path, m_readError));
+            }
         } else {
             CreateLanguages();
         }
@@ -112,7 +123,9 @@ void clsLanguage::CreateLanguages()
         root.append_attribute("Language").set_value(m_name.toUtf8().constData());
         QString error;
         if (!saveXmlAtomically(m_doc, m_path, false, &error))
-            report("CreateLanguages", QStringLiteral("Cannot write %1: %2").arg(m_path, error));
+            saveFailed("CreateLanguages", error);
+        else
+            m_saveFailing = false;
     } catch (const std::exception& e) {
         report("CreateLanguages", QString::fromUtf8(e.what()));
     }
@@ -167,7 +180,33 @@ bool clsLanguage::saveMerged()
         }
         m_doc.reset(disk);
     }
-    return saveXmlAtomically(m_doc, m_path);
+    QString error;
+    if (!saveXmlAtomically(m_doc, m_path, false, &error)) {
+        saveFailed("translateText", error);
+        return false;
+    }
+    m_saveFailing = false;
+    return true;
+}
+
+// The first failure of a run of failed saves is reported and told; the
+// texts stay in memory and go to the file with the next save that succeeds.
+void clsLanguage::saveFailed(const char* operation, const QString& error)
+{
+    if (m_saveFailing)
+        return;
+    m_saveFailing = true;
+    m_saveError = error;
+    report(operation, QStringLiteral("Cannot write %1: %2").arg(m_path, error));
+    if (m_onSaveFailed)
+        m_onSaveFailed(m_path, error);
+}
+
+void clsLanguage::setOnSaveFailed(std::function<void(const QString&, const QString&)> onSaveFailed)
+{
+    m_onSaveFailed = std::move(onSaveFailed);
+    if (m_saveFailing && m_onSaveFailed)
+        m_onSaveFailed(m_path, m_saveError);
 }
 
 QString clsLanguage::getLanguage() const

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <functional>
 
 namespace vlm {
 
@@ -43,6 +44,16 @@ public:
     QString getLanguage() const;
     QString translationPath() const;
 
+    // Why the selected language file could not be read (it does not parse,
+    // or holds no Translations element); empty when it was read or created.
+    // Such a file is kept as it is: English is shown and nothing is added.
+    QString readError() const { return m_readError; }
+    // Called with the file's path and the reason when a save of the file
+    // fails, once until a save succeeds again (the first failure is also
+    // reported); at once when the last save failed.  The texts added
+    // meanwhile stay in memory and go to the file with the next good save.
+    void setOnSaveFailed(std::function<void(const QString& path, const QString& reason)> onSaveFailed);
+
     QString languageName() const { return m_name; }
     LanguageBuild build() const { return m_build; }
     const pugi::xml_document& document() const { return m_doc; }
@@ -58,6 +69,7 @@ public:
 
 private:
     bool saveMerged();
+    void saveFailed(const char* operation, const QString& error);
     void report(const char* operation, const QString& description);
 
     LanguageBuild m_build;
@@ -66,6 +78,10 @@ private:
     QString m_name;
     QString m_path;
     pugi::xml_document m_doc;
+    QString m_readError;
+    bool m_saveFailing = false;
+    QString m_saveError;
+    std::function<void(const QString&, const QString&)> m_onSaveFailed;
 };
 
 } // namespace vlm

@@ -84,7 +84,13 @@ bool ControlRegistry::save(const QHash<QString, Entry>& entries, QString* error)
         controls.insert(it.key(), QJsonObject{{QStringLiteral("library"), it->library},
                                               {QStringLiteral("classId"), it->classId}});
     const QByteArray data = QJsonDocument(QJsonObject{{QStringLiteral("controls"), controls}}).toJson();
-    return saveFileAtomically(m_file, data, error);
+    QString reason;
+    if (saveFileAtomically(m_file, data, &reason))
+        return true;
+    setError(error, QStringLiteral("The control registry %1 could not be written: %2").arg(m_file, reason));
+    if (m_onSaveFailed)
+        m_onSaveFailed(m_file, reason);
+    return false;
 }
 
 bool ControlRegistry::registerServer(const QString& libraryPath, QString* error)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtPlugin>
 
+#include <functional>
 #include <memory>
 
 class QPluginLoader;
@@ -72,6 +73,13 @@ public:
 
     QString file() const { return m_file; }
 
+    // Called with the registry file's path and the reason when registering
+    // or unregistering could not write the file (the earlier file is whole).
+    void setOnSaveFailed(std::function<void(const QString& path, const QString& reason)> onSaveFailed)
+    {
+        m_onSaveFailed = std::move(onSaveFailed);
+    }
+
 private:
     struct Entry {
         QString library;
@@ -82,6 +90,7 @@ private:
     bool save(const QHash<QString, Entry>& entries, QString* error) const;
 
     QString m_file;
+    std::function<void(const QString&, const QString&)> m_onSaveFailed;
     QHash<QString, std::shared_ptr<Loaded>> m_loaded;  // by canonical library path
 };
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace vlm {
 
@@ -23,6 +24,19 @@ QString ProgramFolder::path()
 QString ProgramFolder::filePath(const QString& name)
 {
     return path() + QLatin1Char('/') + name;
+}
+
+QString ProgramFolder::writeProblem()
+{
+    const QString folder = path();
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("No such folder");
+    QTemporaryFile probe(folder + QStringLiteral("/.velmoran-probe-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    if (probe.write("probe\n") != 6 || !probe.flush())
+        return probe.errorString();
+    return {};
 }
 
 QString ProgramFolder::shippedPath()

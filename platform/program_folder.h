@@ -15,6 +15,10 @@ public:
     static QString path();
     // path() + "/" + name.
     static QString filePath(const QString& name);
+    // Why no file can be written in the folder (it is read-only, the disk is
+    // full, it cannot be made): the system's reason, found by writing a
+    // small file there and removing it again.  Empty when that works.
+    static QString writeProblem();
 
     // Folder that holds the files we ship: $VELMORAN_SHIPPED when set, else
     // "<folder of the executable>/../share/velmoran" when that exists, else

@@ -108,6 +108,12 @@ MsgResult AppContext::message(const QString& text, MsgButtons buttons, MsgIcon i
     return prompter->message(text, buttons, icon, title);
 }
 
+void AppContext::tellFileNotWritten(const QString& path, const QString& reason) const
+{
+    message(T(QStringLiteral("The file could not be written:")) + QLatin1Char('\n') + path + QLatin1Char('\n') + reason,
+            MsgButtons::OK, MsgIcon::Critical, title);
+}
+
 MsgResult AppContext::ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                           MsgResult defaultButton) const
 {

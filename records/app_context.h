@@ -125,6 +125,9 @@ public:
     QString T(const QString& english) const;
     // A message box through the prompter.
     MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) const;
+    // Tells the user that a file could not be written, with its path and the
+    // reason (every failed save is told this way; the earlier file is whole).
+    void tellFileNotWritten(const QString& path, const QString& reason) const;
     // A question whose Enter key gives `defaultButton`.
     MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                   MsgResult defaultButton) const;

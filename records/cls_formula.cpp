@@ -5,8 +5,7 @@
 #include "error_reporter.h"
 #include "guid_factory.h"
 #include "jar_size.h"
-
-#include <QLocale>
+#include "typed_number.h"
 
 #include <cfloat>
 #include <cmath>
@@ -47,15 +46,20 @@ double roundHalfAway(double value, int places)
     return std::round(scaled + std::copysign(nudge, scaled)) / scale;
 }
 
-// A quantity typed into the input box: an ordinary number ("2.5"), blanks
-// around it allowed.  Anything else is a type mismatch.
-double typedQuantity(const QString& answer)
+// A quantity typed into the input box, as the user's locale writes numbers
+// ("2.5", "2,5" in German), blanks around it allowed.  Anything else is a
+// type mismatch; what was typed is told to the user (nothing typed is a
+// cancelled box, not told).
+double typedQuantity(const AppContext& ctx, const QString& answer)
 {
-    bool ok = false;
-    const double quantity = QLocale::c().toDouble(answer.trimmed(), &ok);
-    if (!ok || !std::isfinite(quantity))
-        err::raise(err::TypeMismatch, QStringLiteral("the quantity \"%1\" is not a number").arg(answer));
-    return quantity;
+    double quantity = 0;
+    const NumberProblem problem = readQuantity(answer, &quantity);
+    if (problem == NumberProblem::None)
+        return quantity;
+    if (problem != NumberProblem::Empty)
+        ctx.message(numberRefusal(ctx, ctx.T(QStringLiteral("Quantity")), answer, problem), MsgButtons::OK,
+                    MsgIcon::None, ctx.title);
+    err::raise(err::TypeMismatch, QStringLiteral("the quantity \"%1\" is not a number").arg(answer));
 }
 
 } // namespace
@@ -302,7 +306,7 @@ bool clsFormula::addChemical(QString& strSearch)
         // The box cancelled (or left empty) is the user's choice, not a fault.
         if (answer.trimmed().isEmpty())
             return false;
-        const double quantity = typedQuantity(answer);
+        const double quantity = typedQuantity(*m_ctx, answer);
         const bool added = execSql(db, kInsertLine, {FormulaID, chemical, quantity, false, true}).numRowsAffected() > 0;
         loadLines();
         return added;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace vlm::app {
@@ -151,6 +152,15 @@ pugi::xml_node select(const pugi::xml_document& doc, const QString& xpath)
     return doc.select_node(xpath.toUtf8().constData()).node();
 }
 
+// A settings file is ours when its root is Configuration and it holds at
+// least one of the groups: a Configuration with neither (<Configuration/>)
+// would start the program with every setting missing.
+bool holdsSettings(const pugi::xml_document& doc)
+{
+    const pugi::xml_node root = doc.document_element();
+    return std::strcmp(root.name(), "Configuration") == 0 && (root.child("Options") || root.child("Pharmacy"));
+}
+
 pugi::xml_node appendText(pugi::xml_node parent, const char* name, const QString& text)
 {
     pugi::xml_node node = parent.append_child(name);
@@ -178,7 +188,12 @@ clsOptions::clsOptions(AppContext& ctx)
         } else {
             parsed.status = pugi::status_io_error;
         }
-        if (parsed)
+        QString unreadable;
+        if (!parsed)
+            unreadable = QStringLiteral("it does not parse (%1)").arg(QString::fromUtf8(parsed.description()));
+        else if (!holdsSettings(m_doc))
+            unreadable = QStringLiteral("it holds no settings");
+        else
             return;
 
         // Keep the unreadable file for the user, then start again from defaults.
@@ -187,8 +202,9 @@ clsOptions::clsOptions(AppContext& ctx)
         QFile::remove(bad);
         if (!QFile::rename(m_path, bad))
             throw NumberedError(kFileAccessError,
-                                QStringLiteral("options.xml does not parse (%1) and could not be kept as options.xml.bad")
-                                    .arg(QString::fromUtf8(parsed.description())));
+                                QStringLiteral("options.xml cannot be read: %1, and it could not be kept as "
+                                               "options.xml.bad")
+                                    .arg(unreadable));
         m_ctx.message(m_ctx.T(QStringLiteral("The settings file could not be read. It was kept as options.xml.bad and "
                                              "new settings with default values are written. Please check the settings "
                                              "in Options.")),
@@ -258,7 +274,10 @@ void clsOptions::CreateConfig(bool firstRun)
 
 bool clsOptions::writeFile(QString* error)
 {
-    return saveXmlAtomically(m_doc, m_path, false, error);
+    if (saveXmlAtomically(m_doc, m_path, false, error))
+        return true;
+    m_ctx.tellFileNotWritten(m_path, *error);
+    return false;
 }
 
 bool clsOptions::saveOptions()
@@ -277,12 +296,13 @@ void clsOptions::createNode(const char* parent, const char* name, const char* te
         pugi::xml_node group = select(m_doc, QStringLiteral("//") + QLatin1String(parent));
         if (!group)
             err::raise(err::ObjectNotSet, QStringLiteral("options.xml has no element %1").arg(QLatin1String(parent)));
-        pugi::xml_node node = appendText(group, name, QString::fromUtf8(text));
+        appendText(group, name, QString::fromUtf8(text));
+        // A file that cannot be written (the user is told) keeps the element
+        // in memory: the setting reads as its default, and the next save
+        // that succeeds writes it.  Reading it again asks nothing more.
         QString error;
-        if (!writeFile(&error)) {
-            group.remove_child(node);
+        if (!writeFile(&error))
             throw NumberedError(kFileAccessError, QStringLiteral("options.xml not written: ") + error);
-        }
     } catch (const std::exception& e) {
         m_ctx.gErr->report(QStringLiteral("clsOptions:createNode"), e);
     }

@@ -45,8 +45,9 @@ public:
     clsOptions(const clsOptions&) = delete;
     clsOptions& operator=(const clsOptions&) = delete;
 
-    // Writes the settings file; false (after a report) when it could not be
-    // written, the settings in memory being unchanged.
+    // Writes the settings file; false (after a report, the user told) when it
+    // could not be written, the settings in memory and the file on disk being
+    // unchanged.  Every write of the file tells the user when it fails.
     bool saveOptions();
 
     qint16 Language();

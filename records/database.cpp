@@ -248,6 +248,32 @@ void dropConnection(const QString& connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+TransactionStatementsRefused::TransactionStatementsRefused(const QSqlDatabase& db) : m_handle(sqliteHandle(db))
+{
+    if (!m_handle)
+        throw DbError(0, QStringLiteral("No SQLite handle for the database"));
+    sqlite3_set_authorizer(static_cast<sqlite3*>(m_handle), &TransactionStatementsRefused::authorize, this);
+}
+
+TransactionStatementsRefused::~TransactionStatementsRefused()
+{
+    sqlite3_set_authorizer(static_cast<sqlite3*>(m_handle), nullptr, nullptr);
+}
+
+int TransactionStatementsRefused::authorize(void* self, int action, const char*, const char*, const char*, const char*)
+{
+    if (action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT)
+        return SQLITE_OK;
+    static_cast<TransactionStatementsRefused*>(self)->m_refused = true;
+    return SQLITE_DENY;
+}
+
+bool TransactionStatementsRefused::inTransaction(const QSqlDatabase& db)
+{
+    sqlite3* handle = sqliteHandle(db);
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
 QStringList declaredTypes(const QSqlQuery& query)
 {
     QStringList out;

@@ -87,6 +87,30 @@ QSqlDatabase openDatabase(const QString& path, const QString& connectionName);
 // Closes and forgets the connection of that name, if there is one.
 void dropConnection(const QString& connectionName);
 
+// While it lives, SQLite itself refuses every statement prepared on `db`
+// that begins, ends or marks a transaction (BEGIN, COMMIT or END, ROLLBACK,
+// SAVEPOINT, RELEASE): their prepare fails as "not authorized".  For the
+// statements of an update script, which run inside a transaction of ours.
+class TransactionStatementsRefused {
+public:
+    explicit TransactionStatementsRefused(const QSqlDatabase& db);
+    ~TransactionStatementsRefused();
+    TransactionStatementsRefused(const TransactionStatementsRefused&) = delete;
+    TransactionStatementsRefused& operator=(const TransactionStatementsRefused&) = delete;
+
+    // Whether a statement was refused for it.
+    bool refused() const { return m_refused; }
+
+    // Whether a transaction is open on `db` (SQLite is not in autocommit).
+    static bool inTransaction(const QSqlDatabase& db);
+
+private:
+    static int authorize(void* self, int action, const char*, const char*, const char*, const char*);
+
+    void* m_handle = nullptr;
+    bool m_refused = false;
+};
+
 // The declared type of each result column of a prepared SQLite query, as the
 // table declares it ("VARCHAR(50)", "MONEY", ...); empty for a computed column.
 QStringList declaredTypes(const QSqlQuery& query);

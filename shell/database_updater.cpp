@@ -1,5 +1,6 @@
 #include "database_updater.h"
 
+#include "database.h"
 #include "error_reporter.h"
 
 #include <QFile>
@@ -74,43 +75,63 @@ bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath,
     for (const auto& [v, step] : steps) {
         if (v <= current)
             continue;
-        if (!conn.transaction()) {
-            m_err.report(kTag, conn.lastError().text(), QString::number(conn.lastError().nativeErrorCode().toInt()));
-            return upgraded;
-        }
-        QString failure;
-        QString failed;
-        for (const QString& statement : step.statements) {
+        if (!applyStep(conn, v, step.statements))
+            break;
+        version = QString::number(v);
+        upgraded = true;
+    }
+    // What the caller stores and shows is the version the database holds.
+    QSqlQuery stored(conn);
+    if (stored.exec(QStringLiteral("SELECT opt_Version FROM Options")) && stored.next())
+        version = stored.value(0).toString();
+    return upgraded;
+}
+
+bool DatabaseUpdater::applyStep(QSqlDatabase& conn, qint64 v, const QStringList& statements)
+{
+    if (!conn.transaction()) {
+        m_err.report(kTag, conn.lastError().text(), QString::number(conn.lastError().nativeErrorCode().toInt()));
+        return false;
+    }
+    QString failure;
+    QString failed;
+    try {
+        // The step is one transaction with its version: a statement of its
+        // own that would end it or begin another is refused before it runs.
+        TransactionStatementsRefused guard(conn);
+        for (const QString& statement : statements) {
             if (statement.trimmed().isEmpty())
                 continue;
             QSqlQuery q(conn);
             if (!q.exec(statement)) {
-                failure = q.lastError().text();
+                failure = guard.refused() ? QStringLiteral("a step may not begin, end or mark a transaction")
+                                          : q.lastError().text();
                 failed = statement;
                 break;
             }
         }
-        if (failure.isEmpty()) {
-            QSqlQuery q(conn);
-            q.prepare(QStringLiteral("UPDATE Options SET opt_Version = ?"));
-            q.addBindValue(v);
-            if (!q.exec() || q.numRowsAffected() < 1) {
-                failure = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no Options row");
-                failed = QStringLiteral("UPDATE Options");
-            }
-        }
-        if (!failure.isEmpty() || !conn.commit()) {
-            if (failure.isEmpty())
-                failure = conn.lastError().text();
-            conn.rollback();
-            m_err.report(kTag, QStringLiteral("Step %1 of the database update failed: %2").arg(v).arg(failure),
-                         QStringLiteral("3001"), failed);
-            return upgraded;
-        }
-        version = QString::number(v);
-        upgraded = true;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
     }
-    return upgraded;
+    if (failure.isEmpty() && !TransactionStatementsRefused::inTransaction(conn))
+        failure = QStringLiteral("the step's transaction ended before the step did");
+    if (failure.isEmpty()) {
+        QSqlQuery q(conn);
+        q.prepare(QStringLiteral("UPDATE Options SET opt_Version = ?"));
+        q.addBindValue(v);
+        if (!q.exec() || q.numRowsAffected() < 1) {
+            failure = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no Options row");
+            failed = QStringLiteral("UPDATE Options");
+        }
+    }
+    if (failure.isEmpty() && conn.commit())
+        return true;
+    if (failure.isEmpty())
+        failure = conn.lastError().text();
+    conn.rollback();
+    m_err.report(kTag, QStringLiteral("Step %1 of the database update failed: %2").arg(v).arg(failure),
+                 QStringLiteral("3001"), failed);
+    return false;
 }
 
 } // namespace vlm::app

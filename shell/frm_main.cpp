@@ -22,15 +22,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSysInfo>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
+
+#include <signal.h>
 
 #ifndef VELMORAN_VERSION
 #define VELMORAN_VERSION "1.0.0"
@@ -96,6 +103,9 @@ frmMain::~frmMain()
     for (auto& v : m_views)
         v.reset();
     m_velmoran.reset();
+    // The catalogue outlives the window that tells its failed saves.
+    if (m_ctx.gLang)
+        m_ctx.gLang->setOnSaveFailed({});
 }
 
 QString frmMain::T(const QString& english) const
@@ -305,6 +315,27 @@ void frmMain::buildLayout()
 
 // --- Start-up ---
 
+namespace {
+
+// Whether the lock of the one instance that could not be taken is held by a
+// program that still runs.  A lock left by a program that has ended is
+// removed by the lock itself, except in a folder that cannot be written.
+bool heldByARunningProgram(const QLockFile& lock)
+{
+    if (lock.error() != QLockFile::LockFailedError)
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!lock.getLockInfo(&pid, &host, &program))
+        return true;  // an instance that is starting and writing its lock
+    if (host != QSysInfo::machineHostName())
+        return true;  // a program on another machine sharing the folder
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+}  // namespace
+
 void frmMain::startUpStep(const std::function<void()>& step)
 {
     try {
@@ -323,6 +354,9 @@ void frmMain::Form_Load()
     m_lock = std::make_unique<QLockFile>(ProgramFolder::filePath(QStringLiteral("velmoran.lock")));
     m_lock->setStaleLockTime(0);
     const bool onlyInstance = m_lock->tryLock(0);
+    // A lock that cannot be made in a folder that cannot be written is no
+    // second instance.
+    const bool otherInstance = !onlyInstance && heldByARunningProgram(*m_lock);
 
     // 1 and 2: the connection (closed) and the reporter come with the context.
     // 3: the settings.  A second instance does not lay down a first run.
@@ -350,14 +384,40 @@ void frmMain::Form_Load()
         m_ctx.gLang = std::make_unique<clsLanguage>(LanguageBuild::Program, m_ctx.gErr, ProgramFolder::path());
         m_ctx.gLang->setLanguage(m_ctx.gOptions ? std::int32_t(m_ctx.gOptions->Language()) : 0);
     });
-    // One instance only: a second one ends here, before the database.
+    // One instance only: a second one ends here, before the database; so
+    // does a program whose folder cannot be written.
     if (!onlyInstance) {
-        m_ctx.message(T(QStringLiteral("Velmoran control panel is already running, only one instance allowed.")),
-                      MsgButtons::OK, MsgIcon::Critical, m_ctx.title);
+        if (otherInstance) {
+            m_ctx.message(T(QStringLiteral("Velmoran control panel is already running, only one instance allowed.")),
+                          MsgButtons::OK, MsgIcon::Critical, m_ctx.title);
+        } else {
+            QString text = T(QStringLiteral("The program folder cannot be written:")) + QLatin1Char('\n')
+                           + QDir::toNativeSeparators(ProgramFolder::path());
+            if (const QString reason = ProgramFolder::writeProblem(); !reason.isEmpty())
+                text += QLatin1Char('\n') + reason;
+            m_ctx.gErr->report(QStringLiteral("frmMain:Form_Load"), text, QStringLiteral("75"));
+            m_ctx.message(text, MsgButtons::OK, MsgIcon::Critical, m_ctx.title);
+        }
         m_ended = true;
         m_ctx.endProgram();
         return;
     }
+    // The language file: one that cannot be read is told once; a save of it
+    // that fails is told from here on.
+    startUpStep([&] {
+        if (!m_ctx.gLang)
+            return;
+        if (const QString problem = m_ctx.gLang->readError(); !problem.isEmpty()) {
+            m_ctx.message(T(QStringLiteral("The language file could not be read, so the texts are shown in English. "
+                                           "The file was left as it is:"))
+                              + QLatin1Char('\n') + m_ctx.gLang->translationPath() + QLatin1Char('\n') + problem,
+                          MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+        }
+        // Told from the event loop, not from inside whatever asked for a text.
+        m_ctx.gLang->setOnSaveFailed([this](const QString& path, const QString& reason) {
+            QTimer::singleShot(0, this, [this, path, reason] { m_ctx.tellFileNotWritten(path, reason); });
+        });
+    });
     // 7 to 9: the database version and the update script.
     QString version;
     startUpStep([&] {
@@ -388,7 +448,11 @@ void frmMain::Form_Load()
                                         ? QCoreApplication::applicationDirPath() + QStringLiteral("/libvlmctl.so")
                                         : m_setup.controlLibrary;
             QString error;
-            if (!registry->registerServer(library, &error))
+            registry->setOnSaveFailed(
+                [this](const QString& path, const QString& reason) { m_ctx.tellFileNotWritten(path, reason); });
+            const bool registered = registry->registerServer(library, &error);
+            registry->setOnSaveFailed({});  // the registry outlives the window
+            if (!registered)
                 throw NumberedError(429, QStringLiteral("The control library %1 cannot be registered: %2")
                                              .arg(library, error));
         }

@@ -431,13 +431,9 @@ void frmOptions::cmdSave_Click()
             o.setDefCurrency(cboCurrency->currentText());
         if (!keepsStored(cboPrinter))
             o.setDefPrinter(cboPrinter->currentText());
-        if (!o.saveOptions()) {
-            // Stay open: the user may try again or cancel.
-            m_ctx.message(m_ctx.T(QStringLiteral("The settings could not be saved. Please check that the program "
-                                                 "folder can be written.")),
-                          MsgButtons::OK, MsgIcon::Critical, m_ctx.title);
+        // Told by the save; stay open: the user may try again or cancel.
+        if (!o.saveOptions())
             return;
-        }
         accept();
     } catch (const std::exception& e) {
         report("cmdSave_Click", e);

@@ -1,6 +1,7 @@
 #include "cls_language.h"
 #include "error_reporter.h"
 #include "fakes.h"
+#include "full_disk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -185,4 +186,84 @@ TEST_F(LanguageFixture, TwoCatalogueOverOneFileKeepEachOthersEntries)
     control.translateText(QStringLiteral("Another"));
     EXPECT_EQ(control.translateText(QStringLiteral("From the control")), QStringLiteral("Dal controllo"));
     EXPECT_TRUE(content(QStringLiteral("ItalianTranslation.xml")).contains(QStringLiteral("Dal controllo")));
+}
+
+// A language file that cannot be read is kept as it is, whichever deliverable
+// reads it: the texts come in English, nothing is added to it, and the
+// reason is reported once.
+TEST_F(LanguageFixture, AFileThatCannotBeReadIsReportedKeptAndNeverWritten)
+{
+    const QByteArray unreadable[] = {
+        "<Translations Language=\"French\"><Translate English=\"Cancel\" Translated=\"Annuler\"/><Translate English=",
+        "<Traductions><Translate English=\"Cancel\" Translated=\"Annuler\"/></Traductions>",
+        "",
+    };
+    for (const QByteArray& content : unreadable) {
+        for (const LanguageBuild build : {LanguageBuild::Program, LanguageBuild::Control}) {
+            SCOPED_TRACE(content.constData());
+            const QString path = file(QStringLiteral("FrenchTranslation.xml"));
+            test::writeAll(path, content);
+            ErrorReporter reporter;
+            clsLanguage lang(build, &reporter, home.path());
+            lang.setLanguage(3, build == LanguageBuild::Control ? path : QString());
+            EXPECT_FALSE(lang.readError().isEmpty());
+            for (const char* text : {"Cancel", "A text not in the file", "Another one"})
+                EXPECT_EQ(lang.translateText(QLatin1String(text)), QLatin1String(text));
+            EXPECT_EQ(test::readAll(path), content);
+            ASSERT_EQ(reporter.reports().size(), 1u);
+            EXPECT_EQ(reporter.reports()[0].tag, QStringLiteral("clsLanguage:setLanguage"));
+            EXPECT_TRUE(reporter.reports()[0].description.contains(path))
+                << reporter.reports()[0].description.toStdString();
+        }
+    }
+    // A file that is read has nothing to tell.
+    test::writeAll(file(QStringLiteral("FrenchTranslation.xml")), "<Translations Language=\"French\"/>");
+    clsLanguage lang(LanguageBuild::Program, &err, home.path());
+    lang.setLanguage(3);
+    EXPECT_EQ(lang.readError(), QString());
+}
+
+// On a full disk the texts still come back and the earlier file stays whole;
+// the failure is told once until a save succeeds, and what was added
+// meanwhile reaches the file with that save.
+TEST_F(LanguageFixture, ASaveThatFailsIsToldOnceUntilOneSucceeds)
+{
+    const QString path = file(QStringLiteral("GermanTranslation.xml"));
+    const QByteArray earlier =
+        "<Translations Language=\"German\"><Translate English=\"Cancel\" Translated=\"Abbrechen\"/>"
+        "</Translations>";
+    test::writeAll(path, earlier);
+    clsLanguage lang(LanguageBuild::Program, &err, home.path());
+    lang.setLanguage(2);
+    QStringList told;
+    lang.setOnSaveFailed(
+        [&](const QString& where, const QString& reason) { told << where + QLatin1Char('|') + reason; });
+    {
+        test::FullDisk disk(home.path());
+        EXPECT_EQ(lang.translateText(QStringLiteral("One")), QStringLiteral("One"));
+        EXPECT_EQ(lang.translateText(QStringLiteral("Two")), QStringLiteral("Two"));
+        EXPECT_EQ(lang.translateText(QStringLiteral("Cancel")), QStringLiteral("Abbrechen"));
+    }
+    EXPECT_EQ(told, QStringList{path + QStringLiteral("|No space left on device")});
+    EXPECT_EQ(test::readAll(path), earlier);
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsLanguage:translateText")});
+
+    lang.translateText(QStringLiteral("Three"));
+    const QByteArray saved = test::readAll(path);
+    for (const char* text : {"Abbrechen", "\"One\"", "\"Two\"", "\"Three\""})
+        EXPECT_TRUE(saved.contains(text)) << text;
+
+    test::FullDisk disk(home.path());
+    lang.translateText(QStringLiteral("Four"));
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(test::readAll(path), saved);
+
+    // A catalogue that could not even create its file tells as soon as
+    // someone listens.
+    clsLanguage fresh(LanguageBuild::Program, &err, home.path());
+    fresh.setLanguage(1);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("SpanishTranslation.xml"))));
+    QStringList later;
+    fresh.setOnSaveFailed([&](const QString& where, const QString&) { later << where; });
+    EXPECT_EQ(later, QStringList{file(QStringLiteral("SpanishTranslation.xml"))});
 }

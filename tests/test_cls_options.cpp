@@ -2,6 +2,7 @@
 #include "cls_options.h"
 #include "database.h"
 #include "db_values.h"
+#include "full_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -330,6 +331,63 @@ TEST_F(OptionsTest, AFileThatDoesNotParseIsKeptAndReplacedWithDefaults)
     // Not a first run: no database is laid down; the user is sent to Options.
     EXPECT_FALSE(QFileInfo::exists(clsOptions::defaultDBLocation()));
     EXPECT_TRUE(err.reports().empty());
+}
+
+TEST_F(OptionsTest, OnAFullDiskEverySaveIsToldAndTheFileStaysWhole)
+{
+    writeSettings(kOptions + kPharmacy);  // without DefCurrency and ShowPatients
+    ctx.createOptions();
+    clsOptions& o = *ctx.gOptions;
+    const QByteArray before = onDisk();
+    {
+        test::FullDisk disk(home.path());
+        o.setDEA(QStringLiteral("ZZ9999999"));
+        EXPECT_FALSE(o.saveOptions());
+        // A missing element is re-created in memory: it reads as its default,
+        // and reading it again writes nothing more.
+        EXPECT_EQ(o.DefCurrency(), QStringLiteral("$"));
+        EXPECT_EQ(o.DefCurrency(), QStringLiteral("$"));
+        EXPECT_EQ(o.ShowPatients(), 0);
+    }
+    const QString told =
+        QStringLiteral("The file could not be written:\n") + o.path() + QStringLiteral("\nNo space left on device");
+    EXPECT_EQ(prompter.texts(), QStringList({told, told, told}));
+    EXPECT_EQ(err.tags(), QStringList({"clsOptions:saveOptions", "clsOptions:createNode", "clsOptions:createNode"}));
+    EXPECT_EQ(onDisk(), before);
+
+    // With room again, the next save writes all of it.
+    EXPECT_TRUE(o.saveOptions());
+    EXPECT_TRUE(onDisk().contains("<DEA>ZZ9999999</DEA>"));
+    EXPECT_TRUE(onDisk().contains("<DefCurrency>$</DefCurrency>"));
+    EXPECT_TRUE(onDisk().contains("<ShowPatients>0</ShowPatients>"));
+}
+
+// A file that parses but holds no settings is as unreadable as one that does
+// not parse: kept, replaced with the defaults, and the user told.
+TEST_F(OptionsTest, AFileWithoutSettingsIsKeptAndReplacedWithDefaults)
+{
+    const QByteArray empty[] = {"<Configuration/>",
+                                "<?xml version=\"1.0\"?>\n<Configuration><Version>1</Version></Configuration>",
+                                "<Settings><Options><CommPort>2</CommPort></Options></Settings>", ""};
+    for (const QByteArray& content : empty) {
+        SCOPED_TRACE(content.constData());
+        test::AppFixture run;
+        const QString path = run.home.file(QStringLiteral("options.xml"));
+        test::writeAll(path, content);
+        run.dialogs.language = 3;
+        run.ctx.createOptions();
+        clsOptions& o = *run.ctx.gOptions;
+        EXPECT_EQ(test::readAll(path + QStringLiteral(".bad")), content);
+        EXPECT_EQ(run.prompter.texts(),
+                  QStringList{QStringLiteral("The settings file could not be read. It was kept as options.xml.bad and "
+                                             "new settings with default values are written. Please check the "
+                                             "settings in Options.")});
+        EXPECT_EQ(o.Language(), 3);
+        EXPECT_EQ(o.ShowPatients(), 1);
+        EXPECT_EQ(o.DEA(), QStringLiteral("123456789"));
+        EXPECT_TRUE(test::readAll(path).contains("<ShowPatients>1</ShowPatients>"));
+        EXPECT_TRUE(run.err.reports().empty());
+    }
 }
 
 TEST_F(OptionsTest, DatabaseVersionLivesInTheOptionsTable)

@@ -1,5 +1,6 @@
 #include "control_host.h"
 #include "fakes.h"
+#include "full_disk.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -77,4 +78,23 @@ TEST(ControlRegistry, RefusesWhatIsNotAControlLibrary)
     test::writeAll(registryFile, "{ damaged");
     EXPECT_EQ(registry.createControl(QStringLiteral("Test.Dummy"), nullptr, &error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+}
+
+TEST(ControlRegistry, ARegistryThatCannotBeWrittenIsToldAndStaysAsItWas)
+{
+    test::TempHome home;
+    const QString registryFile = home.file(QStringLiteral("controls.json"));
+    test::writeAll(registryFile, "{\"controls\":{}}");
+    ControlRegistry registry(registryFile);
+    QStringList told;
+    registry.setOnSaveFailed([&](const QString& path, const QString& reason) { told << path << reason; });
+    QString error;
+    {
+        test::FullDisk disk(home.path());
+        EXPECT_FALSE(registry.registerServer(kDummy, &error));
+    }
+    EXPECT_EQ(told, QStringList({registryFile, QStringLiteral("No space left on device")}));
+    EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
+    EXPECT_EQ(test::readAll(registryFile), "{\"controls\":{}}");
+    EXPECT_TRUE(registry.progIds().isEmpty());
 }

@@ -107,3 +107,50 @@ TEST_F(Updater, RefusesAClosedConnectionAndAnUnusableScript)
     EXPECT_EQ(stored(), QStringLiteral("1"));
     EXPECT_EQ(err.reports().size(), 5u);
 }
+
+// A step may not manage transactions: one that would commit what it has done
+// so far, roll back, or open another transaction or a savepoint is refused
+// before that statement runs, and nothing of it stays.  The step before it
+// stays, and the version handed back is the one stored.
+struct TransactionStatement : Updater, ::testing::WithParamInterface<const char*> {
+    bool hasTable(const char* name) { return ctx.openDB().tables().contains(QLatin1String(name)); }
+};
+
+TEST_P(TransactionStatement, InAStepIsRefusedAndNothingOfTheStepStays)
+{
+    const QString path = script("<DatabaseUpdate>"
+                                "<Step Version='2'><Sql>CREATE TABLE Good (x)</Sql></Step>"
+                                "<Step Version='3'><Sql>CREATE TABLE Before (x)</Sql><Sql><![CDATA["
+                                + QByteArray(GetParam())
+                                + "]]></Sql><Sql>CREATE TABLE After (x)</Sql></Step>"
+                                  "<Step Version='4'><Sql>CREATE TABLE Later (x)</Sql></Step>"
+                                  "</DatabaseUpdate>");
+    QSqlDatabase conn = ctx.openDB();
+    QString version = stored();
+    EXPECT_TRUE(updater.ApplyScript(conn, path, version));
+    EXPECT_EQ(version, QStringLiteral("2"));
+    EXPECT_EQ(stored(), QStringLiteral("2"));
+    EXPECT_TRUE(hasTable("Good"));
+    EXPECT_FALSE(hasTable("Before"));
+    EXPECT_FALSE(hasTable("After"));
+    EXPECT_FALSE(hasTable("Later"));
+    ASSERT_EQ(err.reports().size(), 1u);
+    EXPECT_TRUE(err.reports()[0].description.contains(QLatin1String("may not begin, end or mark a transaction")))
+        << err.reports()[0].description.toStdString();
+    EXPECT_EQ(err.reports()[0].extra, QString::fromUtf8(GetParam()));
+    EXPECT_FALSE(app::TransactionStatementsRefused::inTransaction(conn));
+
+    // The next start meets the same step and refuses it again.
+    EXPECT_FALSE(updater.ApplyScript(conn, path, version));
+    EXPECT_EQ(version, QStringLiteral("2"));
+    EXPECT_FALSE(hasTable("Before"));
+
+    // Outside an update step such statements are the program's own again.
+    EXPECT_NO_THROW(app::execSql(conn, QStringLiteral("BEGIN")));
+    EXPECT_NO_THROW(app::execSql(conn, QStringLiteral("COMMIT")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, TransactionStatement,
+                         ::testing::Values("BEGIN", "BEGIN IMMEDIATE TRANSACTION", "COMMIT", "end transaction",
+                                           "ROLLBACK", "SAVEPOINT inner", "RELEASE inner", "ROLLBACK TO inner",
+                                           "/* note */ COMMIT", "-- note\nCOMMIT"));

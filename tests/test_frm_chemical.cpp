@@ -170,8 +170,10 @@ TEST_F(ChemicalsView, SaveKeepsPlaceholdersOutAndRefusesWhatCannotBeStored)
     EXPECT_EQ(stored("chm_Units", QStringLiteral("Menthol")).toString(), QString());
 
     // A name of blanks is no name; a cost that is not an amount is refused.
-    const std::pair<const char*, const char*> refused[] = {{"   ", "Chemical Name is required"},
-                                                           {"Menthol", "Please enter the cost and the AWP as amounts."}};
+    const std::pair<const char*, const char*> refused[] = {
+        {"   ", "Chemical Name is required"},
+        {"Menthol", "Cost per Unit: \"two fifty\"\nThis is not a number as numbers are written here, for example: "
+                    "1,234.50"}};
     for (const auto& [name, told] : refused) {
         cmd("cmdEdit");
         view->txtchm_Name->setText(QLatin1String(name));
@@ -291,10 +293,17 @@ TEST_F(ChemicalsView, MoneyIsTheNumberWithTheSymbolSetBeforeIt)
         execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_AWP = ?"), {c.raw});
         cmd("cmdFirst");
         EXPECT_EQ(view->txtchm_AWP->text(), QString::fromUtf8(c.shown));
-        // Saving what is shown keeps the amount.
+        // Saving what is shown keeps the amount; an amount below 0 is shown
+        // but not taken again.
         cmd("cmdEdit");
+        prompter.shown.clear();
         cmd("cmdSave");
-        EXPECT_EQ(stored("chm_AWP", QStringLiteral("Menthol")).toLongLong(), c.raw / 100 * 100);
+        if (c.raw < 0) {
+            EXPECT_EQ(prompter.texts(),
+                      QStringList{QStringLiteral("AWP per Unit: \"-1,234.50\"\nThis cannot be less than 0.")});
+            cmd("cmdCancel");
+        }
+        EXPECT_EQ(stored("chm_AWP", QStringLiteral("Menthol")).toLongLong(), c.raw < 0 ? c.raw : c.raw / 100 * 100);
     }
 }
 

@@ -327,7 +327,7 @@ TEST_F(FormulasView, ASaveNeedsANameAQuantityATypeAndAJarSize)
         {"no quantity", [&] { view->txtfrm_Name->setText(QStringLiteral("Cold cream")); }, "Quantity is required"},
         // More than a formula's quantity can hold.
         {"too large a quantity", [&] { view->txtfrm_Quantity->setText(QStringLiteral("40000")); },
-         "Quantity is required"},
+         "The quantity must be a whole number from 1 to 32767."},
         {"combination type",
          [&] {
              view->txtfrm_Quantity->setText(QStringLiteral("50"));
@@ -677,4 +677,63 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
     EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("The formula's quantity is 0")));
     cmd("cmdCancel");
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// The formula's quantity and an ingredient's quantity are read as the user's
+// locale writes numbers; a quantity that is no whole number from 1 to 32767
+// names that range instead of asking for a quantity.
+TEST_F(FormulasView, QuantitiesAreReadAsTheLocaleWritesNumbersAndNameWhatIsWrong)
+{
+    const QString range = QStringLiteral("The quantity must be a whole number from 1 to 32767.");
+    const QString required = QStringLiteral("Quantity is required");
+    const struct {
+        const char* locale;
+        const char* typed;
+        int stored;  // frm_Quantity afterwards
+        const QString* told;
+    } cases[] = {
+        {"en_US", "32768", 100, &range},   {"en_US", "12.5", 100, &range},     {"en_US", "-5", 100, &range},
+        {"en_US", "abc", 100, &range},     {"en_US", "", 100, &required},      {"en_US", "0", 100, &required},
+        {"en_US", "1,000", 1000, nullptr}, {"en_US", " 250 ", 250, nullptr},   {"de_DE", "12,5", 250, &range},
+        {"de_DE", "1.000", 1000, nullptr}, {"de_DE", "32767", 32767, nullptr},
+    };
+    start();
+    show("Hydro cream");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + '"');
+        DefaultLocale locale{QLocale(QLatin1String(c.locale))};
+        cmd("cmdEdit");
+        view->txtfrm_Quantity->setText(QString::fromUtf8(c.typed));
+        prompter.shown.clear();
+        cmd("cmdSave");
+        EXPECT_EQ(prompter.texts(), c.told ? QStringList{*c.told} : QStringList());
+        if (c.told)
+            cmd("cmdCancel");
+        EXPECT_TRUE(view->formLocked());
+        EXPECT_EQ(stored("frm_Quantity", hydro).toInt(), c.stored);
+    }
+
+    // The quantity of a new ingredient line, typed into the input box.
+    const QString notANumber =
+        QStringLiteral("Quantity: \"2,5\"\nThis is not a number as numbers are written here, for example: 1,234.50");
+    for (const char* localeName : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(localeName);
+        DefaultLocale locale{QLocale(QLatin1String(localeName))};
+        execSql(ctx.openDB(), QStringLiteral("DELETE FROM FormChem WHERE ChemicalID = ?"), {menthol});
+        cmd("cmdEdit");
+        prompter.shown.clear();
+        dialogs.inputAnswers = {QStringLiteral("Ment"), QStringLiteral("2,5")};
+        view->cmdAdd->click();
+        const QVariant added =
+            one(QStringLiteral("SELECT fch_Qty FROM FormChem WHERE FormulaID = ? AND ChemicalID = ?"),
+                {hydro, menthol});
+        if (QLatin1String(localeName) == QLatin1String("de_DE")) {
+            EXPECT_EQ(added.toDouble(), 2.5);
+            EXPECT_EQ(prompter.texts(), QStringList());
+        } else {
+            EXPECT_FALSE(added.isValid());  // not 25
+            EXPECT_EQ(prompter.texts(), QStringList{notANumber});
+        }
+        cmd("cmdCancel");
+    }
 }

@@ -2,8 +2,10 @@
 // control replaced by a recording stand-in made by the panel's ProgID.
 #include "cls_language.h"
 #include "frm_velmoran.h"
-#include "program_folder.h"
+#include "full_disk.h"
 #include "modal.h"
+#include "program_folder.h"
+#include "read_only_folder.h"
 #include "shell_fixture.h"
 #include "tool_pictures.h"
 
@@ -14,7 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QToolBar>
 
 #include <pugixml.hpp>
@@ -322,4 +326,103 @@ TEST_F(ShellFixture, TheMainWindowShowsThePanelAndTranslatedMenus)
     EXPECT_TRUE(panel->isVisible());
     w.grab().save(QStringLiteral(SCREENSHOT_DIR "/main-window.png"));
     w.m_frmVelmoran()->closeForm();
+}
+
+// A folder where the lock of the one instance cannot be made is told as what
+// it is; "already running" is kept for a lock that a running program holds.
+TEST_F(ShellFixture, AProgramFolderThatCannotBeWrittenIsToldAsSuch)
+{
+    prepare();
+    ReadOnlyFolder readOnly(home.path());
+    if (!readOnly.works())
+        GTEST_SKIP() << readOnly.why().toStdString();
+    app::frmMain& w = started();
+    EXPECT_TRUE(w.ended());
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The program folder cannot be written:\n") + ProgramFolder::path()
+                                          + QStringLiteral("\nPermission denied"));
+    EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
+    EXPECT_FALSE(ctx.gConn().isOpen());
+    EXPECT_TRUE(startUpCalls.isEmpty());
+}
+
+TEST_F(ShellFixture, ALockLeftByAProgramThatEndedInAFolderThatCannotBeWrittenIsNoSecondInstance)
+{
+    prepare();
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    writeAll(ProgramFolder::filePath(QStringLiteral("velmoran.lock")),
+             QByteArray::number(pid) + "\nvelmoran\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    ReadOnlyFolder readOnly(home.path());
+    if (!readOnly.works())
+        GTEST_SKIP() << readOnly.why().toStdString();
+    EXPECT_TRUE(started().ended());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("The program folder cannot be written:\n")
+                                            + ProgramFolder::path() + QStringLiteral("\nPermission denied")});
+}
+
+// A language file that cannot be read is told once at start-up and stays as
+// it is: neither the program's catalogue nor the mixer panel's writes to it.
+TEST_F(ShellFixture, ALanguageFileThatCannotBeReadIsToldOnceAndKept)
+{
+    prepare([](app::clsOptions& o) {
+        o.setLanguage(2);
+        o.setCommPort(7);
+    });
+    qputenv("VELMORAN_COM7", home.file(QStringLiteral("no-such-port")).toUtf8());
+    const QString path = ProgramFolder::filePath(QStringLiteral("GermanTranslation.xml"));
+    const QByteArray broken = "<Translations Language=\"German\"><Translate English=\"Formulas\" Translated=\"Rez";
+    writeAll(path, broken);
+    registry.registerServer(QStringLiteral(VLMCTL_PATH));  // the real panel, with its own catalogue
+    auto answer = onModal<QMessageBox>([&](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+    app::frmMain& w = started(false);
+    qunsetenv("VELMORAN_COM7");
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    const QString told = prompter.shown[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The language file could not be read, so the texts are shown in "
+                                               "English. The file was left as it is:\n")
+                                + path + QLatin1Char('\n')))
+        << told.toStdString();
+    EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+    EXPECT_TRUE(err.tags().contains(QStringLiteral("clsLanguage:setLanguage")));
+    EXPECT_EQ(w.ActiveBar().tool(QStringLiteral("FormBar"), QStringLiteral("cmdFormulas")).toolTip(),
+              QStringLiteral("Formulas"));
+    ctx.T(QStringLiteral("A text asked for later"));
+    EXPECT_EQ(readAll(path), broken);
+    w.m_frmVelmoran()->closeForm();
+}
+
+// On a disk that fails (here: every sync to it), every save of the program
+// is told with its file and reason, and every earlier file stays whole.
+TEST_F(ShellFixture, OnAFailingDiskEverySaveIsToldAndEveryEarlierFileStaysWhole)
+{
+    prepare();
+    const QString language = ProgramFolder::filePath(QStringLiteral("EnglishTranslation.xml"));
+    const QString settings = ProgramFolder::filePath(QStringLiteral("options.xml"));
+    const QByteArray earlierLanguage = "<Translations Language=\"English\"/>";
+    const QByteArray earlierRegistry = "{\"controls\":{}}";
+    writeAll(language, earlierLanguage);
+    writeAll(registry.file(), earlierRegistry);
+    const QByteArray earlierSettings = readAll(settings);
+    controlLibrary = QStringLiteral(RECORDING_CONTROL_PATH);  // registered at start-up
+    {
+        FullDisk disk(home.path(), FullDisk::Fault::Sync);
+        EXPECT_FALSE(started().ended());
+        ctx.gOptions->setStoreName(QStringLiteral("Corner Pharmacy"));
+        EXPECT_FALSE(ctx.gOptions->saveOptions());
+        ctx.T(QStringLiteral("A text asked for on the failing disk"));
+        // The language file's failure is told from the event loop, once.
+        QCoreApplication::processEvents();
+    }
+    auto told = [](const QString& path) {
+        return QStringLiteral("The file could not be written:\n") + path + QStringLiteral("\nInput/output error");
+    };
+    EXPECT_EQ(prompter.texts(), QStringList({told(registry.file()), told(settings), told(language)}));
+    EXPECT_EQ(readAll(language), earlierLanguage);
+    EXPECT_EQ(readAll(registry.file()), earlierRegistry);
+    EXPECT_EQ(readAll(settings), earlierSettings);
 }

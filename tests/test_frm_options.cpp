@@ -398,8 +398,9 @@ TEST_F(OptionsTest, ASaveThatCannotBeWrittenIsToldAndTheDialogStaysOpen)
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->result(), QDialog::Rejected);
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The settings could not be saved. Please check that the "
-                                                     "program folder can be written."));
+    const QString told = prompter.shown[0].text;
+    const QString lead = QStringLiteral("The file could not be written:\n") + ctx.gOptions->path() + QLatin1Char('\n');
+    EXPECT_TRUE(told.startsWith(lead) && told.size() > lead.size()) << told.toStdString();  // with the reason
     EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(err.tags(), QStringList({"clsOptions:saveOptions"}));
     d->cmdCancel->click();

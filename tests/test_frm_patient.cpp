@@ -684,3 +684,52 @@ TEST_F(PatientsView, OnA1280By800ScreenTheWindowFitsAndTheGridDoesNotScrollSidew
     main->grab().save(QStringLiteral(SCREENSHOT_DIR "/main-window-1280x800.png"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
+
+// A price or quantity typed into the prescriptions grid is read as the
+// user's locale writes numbers; one that is not a number there, or is below
+// 0, is told and the cell keeps what is stored.
+TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
+{
+    struct Case {
+        const char* locale;
+        const char* column;
+        const char* typed;
+        QVariant stored;   // hydroRX's value afterwards
+        const char* told;  // null: taken
+    };
+    const Case cases[] = {
+        {"en_US", "rxs_Price", "17.5", qint64(175000), nullptr},
+        {"en_US", "rxs_Price", "1,5", qint64(175000),
+         "Price: \"1,5\"\nThis is not a number as numbers are written here, for example: 1,234.50"},
+        {"en_US", "rxs_Cost", "-2", qint64(200000), "Cost: \"-2\"\nThis cannot be less than 0."},
+        {"en_US", "rxs_QTY", "2,5", 30.0,
+         "Qty: \"2,5\"\nThis is not a number as numbers are written here, for example: 1,234.50"},
+        {"de_DE", "rxs_Price", "1,5", qint64(15000), nullptr},
+        {"de_DE", "rxs_Price", "1.5", qint64(15000),
+         "Price: \"1.5\"\nThis is not a number as numbers are written here, for example: 1.234,50"},
+        {"de_DE", "rxs_QTY", "2,5", 2.5, nullptr},
+        {"de_DE", "rxs_Cost", "1.234,5", qint64(12345000), nullptr},
+    };
+    start();
+    main->resize(1000, 640);
+    main->show();
+    view->tabPatient->setCurrentIndex(1);
+    cmd("cmdEdit");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ' ' + c.column + " \"" + c.typed + '"');
+        DefaultLocale locale{QLocale(QLatin1String(c.locale))};
+        prompter.shown.clear();
+        const QModelIndex cell = grid().index(0, grid().column(QLatin1String(c.column)));
+        view->grdRXs->setCurrentIndex(cell);
+        view->grdRXs->edit(cell);
+        auto* editor = view->grdRXs->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromUtf8(c.typed));
+        view->grdRXs->commitPending();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(prompter.texts(), c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
+        EXPECT_EQ(one(QStringLiteral("SELECT %1 FROM RXs WHERE RXsID = ?").arg(QLatin1String(c.column)), {hydroRX}),
+                  c.stored);
+    }
+    cmd("cmdSave");
+}

@@ -2,6 +2,7 @@
 
 #include "app_fakes.h"
 #include "cls_options.h"
+#include "full_disk.h"
 #include "program_folder.h"
 #include "recording_presenter.h"
 #include "report_fixture.h"
@@ -206,6 +207,23 @@ TEST_F(PrintFrameTest, AnExportThatCannotBeWrittenIsToldAndKeepsNothingHalfWritt
                                                   + home.file(QStringLiteral("Worksheet.xls"))));
     EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(presenter.previews.empty());
+}
+
+// On a full disk an export is told with the reason, and the earlier export
+// stays whole (not emptied).
+TEST_F(PrintFrameTest, AnExportOnAFullDiskIsToldAndTheEarlierFileStaysWhole)
+{
+    const QString path = ProgramFolder::filePath(QStringLiteral("Chemicals.xls"));
+    const QByteArray earlier = "the export of last week";
+    test::writeAll(path, earlier);
+    {
+        test::FullDisk disk(home.path());
+        EXPECT_EQ(print("frmChemical", "mnuReportx", Input::Fills), PrintOutcome::Failed);
+    }
+    EXPECT_EQ(test::readAll(path), earlier);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("The file could not be written:\n") + path
+                                            + QStringLiteral("\nNo space left on device")});
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmChemical:printChemicals")});
 }
 
 TEST_F(PrintFrameTest, TheWorksheetThroughTheFrame)

@@ -1,12 +1,12 @@
 // The grid of the record views: columns by name with their formats, edits
 // only where allowed and only when the record class stored them, the
 // selected row, and a pending edit committed.
+#include "fakes.h"
 #include "record_grid.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
-#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -99,18 +99,19 @@ TEST_F(Grid, APendingEditIsCommittedBeforeTheGridLocks)
     EXPECT_EQ(grid.gridModel()->display(1, 1), QStringLiteral("7.000"));
 }
 
-TEST_F(Grid, ANumberIsEditedWithTheDecimalsItsColumnShows)
+TEST_F(Grid, ANumberIsEditedWithEveryDecimalItHas)
 {
+    grid.bind({{QStringLiteral("Menthol"), 0.125, qint64(12345000), false}}, {40001});
     grid.setAllowUpdate(true);
     grid.show();
     const QModelIndex cell = grid.gridModel()->index(0, 1);
     grid.setCurrentIndex(cell);
     grid.edit(cell);
-    auto* editor = grid.viewport()->findChild<QDoubleSpinBox*>();
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->decimals(), 3);
     // A quantity of 0.125 is not rounded to 0.13 on its way to the record.
-    editor->setValue(0.125);
+    EXPECT_EQ(editor->text(), QStringLiteral("0.125"));
+    editor->setText(QStringLiteral("0.125"));
     grid.commitPending();
     EXPECT_EQ(edits, QStringList({"40001 fch_Qty 0.125"}));
 }
@@ -239,4 +240,76 @@ TEST_F(Grid, AScreenReaderSeesAConsistentTableWhileTheRowsAreReplaced)
         }
     }
     EXPECT_TRUE(warnings.said().isEmpty()) << warnings.said().join(QLatin1Char('\n')).toStdString();
+}
+
+// What is typed into a number or money cell is read in the user's locale;
+// what is not a number there, or is below 0, is told and not stored.
+TEST_F(Grid, TypedNumbersAreReadInTheUsersLocaleAndWhatIsNoNumberIsTold)
+{
+    struct Case {
+        const char* locale;
+        const char* column;
+        const char* typed;
+        const char* stored;  // the edit handed on; null: refused
+        NumberProblem problem;
+    };
+    const Case cases[] = {
+        {"en_US", "fch_Qty", "2.5", "2.5", NumberProblem::None},
+        {"en_US", "fch_Qty", "2,5", nullptr, NumberProblem::NotANumber},
+        {"en_US", "fch_Qty", "1,234.5", "1234.5", NumberProblem::None},
+        {"en_US", "fch_Qty", "", "0", NumberProblem::None},
+        {"en_US", "fch_Qty", "-3", nullptr, NumberProblem::Negative},
+        {"en_US", "chm_Cost", "1,5", nullptr, NumberProblem::NotANumber},
+        {"en_US", "chm_Cost", "$ 1.5", nullptr, NumberProblem::NotANumber},
+        {"en_US", "chm_Cost", "1,234.56789", "12345679", NumberProblem::None},
+        {"en_US", "chm_Cost", "-1", nullptr, NumberProblem::Negative},
+        {"de_DE", "fch_Qty", "2,5", "2.5", NumberProblem::None},
+        {"de_DE", "fch_Qty", "2.5", nullptr, NumberProblem::NotANumber},
+        {"de_DE", "fch_Qty", "1.234,5", "1234.5", NumberProblem::None},
+        {"de_DE", "chm_Cost", "1,5", "15000", NumberProblem::None},
+        {"de_DE", "chm_Cost", "1.5", nullptr, NumberProblem::NotANumber},
+    };
+    GridModel& m = *grid.gridModel();
+    m.setColumns({{QStringLiteral("fch_Qty"), QStringLiteral("Qty"), GridColumn::Kind::Number, 3, true},
+                  {QStringLiteral("chm_Cost"), QStringLiteral("Cost"), GridColumn::Kind::Money, 2, true}});
+    QStringList refused;
+    m.onRefused = [&](const QString& title, const QString& typed, NumberProblem problem) {
+        refused << QStringLiteral("%1 %2 %3").arg(title, typed).arg(int(problem));
+    };
+    grid.setAllowUpdate(true);
+    grid.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + ' ' + c.column + " \"" + c.typed + '"');
+        vlm::test::DefaultLocale locale{QLocale(QLatin1String(c.locale))};
+        grid.bind({{1.5, qint64(15000)}}, {7});
+        edits.clear();
+        refused.clear();
+        const QModelIndex cell = m.index(0, m.column(QLatin1String(c.column)));
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        // The cell is edited as the locale writes it.
+        EXPECT_EQ(editor->text(), QLocale().toString(1.5));
+        editor->setText(QString::fromUtf8(c.typed));
+        grid.commitPending();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the editor goes
+        if (c.stored) {
+            EXPECT_EQ(edits,
+                      QStringList{QStringLiteral("7 %1 %2").arg(QLatin1String(c.column), QLatin1String(c.stored))});
+            EXPECT_EQ(refused, QStringList());
+        } else {
+            EXPECT_EQ(edits, QStringList());
+            EXPECT_EQ(refused, QStringList{QStringLiteral("%1 %2 %3")
+                                               .arg(m.headerData(cell.column(), Qt::Horizontal).toString(),
+                                                    QString::fromUtf8(c.typed))
+                                               .arg(int(c.problem))});
+            EXPECT_EQ(m.value(0, QLatin1String(c.column)),
+                      c.column == std::string("fch_Qty") ? QVariant(1.5) : QVariant(qint64(15000)));
+        }
+    }
+    // A value set in code that is below 0 is refused as well.
+    refused.clear();
+    EXPECT_FALSE(m.setData(m.index(0, 0), -2.0));
+    EXPECT_EQ(refused.size(), 1);
 }

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace vlm::app {
 
 const QStringList frmChemical::kUnits = {"AMP", "CAPS", "CC",  "DROP", "EACH", "GMS", "GR",  "GTTS", "IU",
@@ -197,14 +199,17 @@ bool frmChemical::saveForm()
             m_ctx.message(T(QStringLiteral("Chemical Name is required")), MsgButtons::OK, MsgIcon::None, m_ctx.title);
             return false;
         }
-        bool costOk = false;
-        bool awpOk = false;
-        const Money cost = txtchm_Cost->money(&costOk);
-        const Money awp = txtchm_AWP->money(&awpOk);
-        if (!costOk || !awpOk) {
-            m_ctx.message(T(QStringLiteral("Please enter the cost and the AWP as amounts.")), MsgButtons::OK,
-                          MsgIcon::None, m_ctx.title);
-            return false;
+        Money cost;
+        Money awp;
+        for (auto [box, amount, label] :
+             {std::tuple{txtchm_Cost, &cost, "lblchm_Price"}, std::tuple{txtchm_AWP, &awp, "lblchm_AWP"}}) {
+            if (const NumberProblem problem = box->readMoney(amount); problem != NumberProblem::None) {
+                const QString field = findChild<QLabel*>(QLatin1String(label))->text().remove(QLatin1Char('&'));
+                m_ctx.message(numberRefusal(m_ctx, field, box->typed(), problem), MsgButtons::OK, MsgIcon::None,
+                              m_ctx.title);
+                box->setFocus();
+                return false;
+            }
         }
         auto edited = std::make_shared<clsChemical>(*m_chemical);
         edited->chm_AWP = awp;

@@ -11,11 +11,11 @@
 #include "key_sets.h"
 #include "printing.h"
 #include "record_grid.h"
+#include "typed_number.h"
 #include "view_controls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -69,7 +69,6 @@ frmFormula::frmFormula(AppContext& ctx, frmMain& main, QWidget* parent)
     txtfrm_Strength = named<QLineEdit>(general, "txtfrm_Strength");
     txtfrm_Quantity = named<QLineEdit>(general, "txtfrm_Quantity");
     txtfrm_Quantity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtfrm_Quantity->setValidator(new QIntValidator(0, 32767, txtfrm_Quantity));
     txtfrm_Units = named<QLineEdit>(general, "txtfrm_Units");
     txtFrm_NDC = named<QLineEdit>(general, "txtFrm_NDC");
     txtfrm_Cost = named<MoneyBox>(general, "txtfrm_Cost");
@@ -114,6 +113,7 @@ frmFormula::frmFormula(AppContext& ctx, frmMain& main, QWidget* parent)
     QWidget* ingredients = page("Ingredients");
     auto* i = new QVBoxLayout(ingredients);
     grdIngredients = named<RecordGrid>(ingredients, "grdIngredients");
+    tellRefusedNumbers(*grdIngredients);
     grdIngredients->gridModel()->onEdit = [this](qint64 key, const QString& column, const QVariant& value) {
         return editIngredient(key, column, value);
     };
@@ -383,9 +383,14 @@ bool frmFormula::saveForm()
         // A name of blanks only would be stored as no name at all.
         if (txtfrm_Name->text().trimmed().isEmpty())
             return refuse(QStringLiteral("Formula Name is required"));
-        const int quantity = txtfrm_Quantity->text().trimmed().toInt();
-        if (quantity <= 0 || quantity > 32767)
+        // Nothing typed, or the 0 of a new formula, is no quantity; anything
+        // else that is not one names the range.
+        int quantity = 0;
+        const NumberProblem problem = readWholeNumber(txtfrm_Quantity->text(), 0, 32767, &quantity);
+        if (problem == NumberProblem::Empty || (problem == NumberProblem::None && quantity == 0))
             return refuse(QStringLiteral("Quantity is required"));
+        if (problem != NumberProblem::None)
+            return refuse(QStringLiteral("The quantity must be a whole number from 1 to 32767."));
         if (cbofrm_Type->currentIndex() < 0)
             return refuse(QStringLiteral("Formula Type is required"));
         if (selectedJarCode() <= 0)

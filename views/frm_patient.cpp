@@ -150,6 +150,7 @@ frmPatient::frmPatient(AppContext& ctx, frmMain& main, QWidget* parent)
     grdRXs = new RecordGrid(rxPage);
     grdRXs->setObjectName(QStringLiteral("grdRXs"));
     grdRXs->setAccessibleName(QStringLiteral("Prescriptions"));
+    tellRefusedNumbers(*grdRXs);
     grdRXs->gridModel()->onEdit = [this](qint64 key, const QString& column, const QVariant& value) {
         return editRX(key, column, value);
     };

@@ -2,14 +2,15 @@
 
 #include "grid_accessible.h"
 
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace vlm::app {
@@ -141,10 +142,12 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         stored = value.toInt() == Qt::Checked;
     else if (role != Qt::EditRole)
         return false;
-    else if (c.kind == GridColumn::Kind::Money)
-        stored = Money::fromDouble(value.toDouble()).raw();
-    else if (c.kind == GridColumn::Kind::Number)
-        stored = value.toDouble();
+    else if (c.kind == GridColumn::Kind::Money || c.kind == GridColumn::Kind::Number) {
+        const std::optional<QVariant> number = readNumber(c, value);
+        if (!number)
+            return false;
+        stored = *number;
+    }
     if (onEdit && !onEdit(key(index.row()), c.name, stored))
         return false;
     m_rows[size_t(index.row())][index.column()] = stored;
@@ -152,22 +155,79 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
+std::optional<QVariant> GridModel::readNumber(const GridColumn& c, const QVariant& value) const
+{
+    const bool money = c.kind == GridColumn::Kind::Money;
+    QString typed;
+    NumberProblem problem = NumberProblem::None;
+    Money amount;
+    double quantity = 0;
+    if (value.metaType().id() == QMetaType::QString) {
+        typed = value.toString();
+        problem = money ? readAmount(typed, &amount) : readQuantity(typed, &quantity);
+        if (problem == NumberProblem::Empty)
+            problem = NumberProblem::None;  // nothing typed: 0
+    } else {
+        quantity = value.toDouble();
+        typed = editableNumber(quantity);
+        if (!std::isfinite(quantity))
+            problem = NumberProblem::OutOfRange;
+        else if (quantity < 0)
+            problem = NumberProblem::Negative;
+        else if (money)
+            amount = Money::fromDouble(quantity);
+    }
+    if (problem != NumberProblem::None) {
+        if (onRefused)
+            onRefused(c.title, typed, problem);
+        return std::nullopt;
+    }
+    return money ? QVariant(amount.raw()) : QVariant(quantity);
+}
+
 // --- RecordGrid ---
 
 namespace {
 
-// Number cells are edited with as many decimals as the column shows (a
-// quantity of 0.125 must not become 0.13 by being edited).
+// Number and money cells are edited as text in the user's locale, holding
+// every decimal of the value (a quantity of 0.125 must not become 0.13 by
+// being edited); the model reads what was typed and refuses what is no
+// number, telling why.
 class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (!isNumber(index))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QLineEdit(parent);
+        box->setFrame(false);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(editor); box && isNumber(index))
+            box->setText(editableNumber(index.data(Qt::EditRole).toDouble()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(editor); box && isNumber(index))
+            model->setData(index, box->text(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    static bool isNumber(const QModelIndex& index)
+    {
         const auto* model = qobject_cast<const GridModel*>(index.model());
-        if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor); spin && model)
-            spin->setDecimals(model->columns()[size_t(index.column())].decimals);
-        return editor;
+        if (!model)
+            return false;
+        const GridColumn::Kind kind = model->columns()[size_t(index.column())].kind;
+        return kind == GridColumn::Kind::Number || kind == GridColumn::Kind::Money;
     }
 };
 

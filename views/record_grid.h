@@ -14,11 +14,13 @@
 // through GridAccessible (grid_accessible.h).
 
 #include "db_values.h"
+#include "typed_number.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vlm::app {
@@ -53,6 +55,11 @@ public:
 
     // Writes an edit (row key, column name, new value); true when stored.
     std::function<bool(qint64 key, const QString& column, const QVariant& value)> onEdit;
+    // Tells why a number was not taken (the column's title, what was typed,
+    // what is wrong with it).  Numbers and money come as typed text (read as
+    // typed_number.h reads them; nothing typed is 0) or as a double; neither
+    // may be below 0.
+    std::function<void(const QString& title, const QString& typed, NumberProblem problem)> onRefused;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -65,6 +72,9 @@ public:
     QString display(int row, int column) const;
 
 private:
+    // The value to store for a number or money cell; nothing when refused.
+    std::optional<QVariant> readNumber(const GridColumn& c, const QVariant& value) const;
+
     std::vector<GridColumn> m_columns;
     std::vector<QVariantList> m_rows;
     std::vector<qint64> m_keys;

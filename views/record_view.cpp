@@ -4,6 +4,8 @@
 #include "cls_options.h"
 #include "error_reporter.h"
 #include "frm_main.h"
+#include "record_grid.h"
+#include "typed_number.h"
 
 #include <QTabWidget>
 
@@ -35,6 +37,13 @@ QString RecordView::currency() const
         report("DefCurrency", e);
         return {};
     }
+}
+
+void RecordView::tellRefusedNumbers(RecordGrid& grid)
+{
+    grid.gridModel()->onRefused = [this](const QString& title, const QString& typed, NumberProblem problem) {
+        m_ctx.message(numberRefusal(m_ctx, title, typed, problem), MsgButtons::OK, MsgIcon::None, m_ctx.title);
+    };
 }
 
 void RecordView::report(const char* operation, const std::exception& e) const

@@ -12,6 +12,7 @@
 namespace vlm::app {
 
 class AppContext;
+class RecordGrid;
 class frmMain;
 
 // What the four record views (Formulas, Chemicals, Logs, Patients) share: the
@@ -123,6 +124,8 @@ protected:
     // without showing anything.
     void positionOn(qint64 key);
     void setCaption();
+    // The grid's numbers that are not taken are told to the user.
+    void tellRefusedNumbers(RecordGrid& grid);
     void report(const char* operation, const std::exception& e) const;
     QString T(const QString& english) const;
     QString currency() const;

@@ -1,7 +1,6 @@
 #include "view_controls.h"
 
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace vlm::app {
 
@@ -50,22 +49,22 @@ void MoneyBox::setMoney(Money amount, const QString& symbol)
     setText(amount.format(symbol));
 }
 
-Money MoneyBox::money(bool* ok) const
+QString MoneyBox::typed() const
 {
-    QString t = text().trimmed();
+    const QString t = text().trimmed();
     // The symbol as the box shows it: followed by a blank.
     if (!m_symbol.isEmpty() && t.startsWith(m_symbol + QLatin1Char(' ')))
-        t = t.mid(m_symbol.size()).trimmed();
-    const QLocale locale;
-    t.remove(locale.groupSeparator());
-    t.replace(locale.decimalPoint(), QStringLiteral("."));
-    t.remove(QLatin1Char(' '));
-    if (t.isEmpty()) {
-        if (ok)
-            *ok = true;
-        return Money();
-    }
-    return Money::fromText(t, ok);
+        return t.mid(m_symbol.size()).trimmed();
+    return t;
+}
+
+NumberProblem MoneyBox::readMoney(Money* amount) const
+{
+    const NumberProblem problem = readAmount(typed(), amount);
+    if (problem != NumberProblem::Empty)
+        return problem;
+    *amount = Money();
+    return NumberProblem::None;
 }
 
 } // namespace vlm::app

@@ -5,6 +5,7 @@
 // Text, memo, number and date boxes are Qt's own (their readOnly property).
 
 #include "db_values.h"
+#include "typed_number.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,15 +42,18 @@ private:
 };
 
 // An amount of money shown as the currency symbol and the number; typing
-// takes a plain number (the symbol and group separators may stay).
+// takes a number as the user's locale writes it (typed_number.h; the symbol
+// shown before it may stay).
 class MoneyBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit MoneyBox(QWidget* parent = nullptr);
     void setMoney(Money amount, const QString& symbol);
-    // The amount typed; an empty box is 0.  False in *ok for text that is
-    // not an amount.
-    Money money(bool* ok) const;
+    // The amount typed into *amount; an empty box is 0.  Otherwise what is
+    // wrong with the text (not an amount, below 0), *amount unchanged.
+    NumberProblem readMoney(Money* amount) const;
+    // The text typed, without the symbol.
+    QString typed() const;
 
 private:
     QString m_symbol;

@@ -2,6 +2,7 @@
 
 #include "prompter.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -130,6 +131,19 @@ public:
 private:
     QByteArray m_old;
     QTemporaryDir m_dir;
+};
+
+// The default locale (how numbers and dates are written and read) for as
+// long as it lives.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_earlier); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale m_earlier;
 };
 
 QByteArray readAll(const QString& path);

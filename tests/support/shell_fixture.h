@@ -107,6 +107,7 @@ struct ShellFixture : ::testing::Test, AppFixture {
     {
         app::frmMain::Setup setup;
         setup.registry = &registry;
+        setup.controlLibrary = controlLibrary;
         if (withViews && viewFactory) {
             setup.views = viewFactory;
         } else if (withViews) {
@@ -168,6 +169,9 @@ struct ShellFixture : ::testing::Test, AppFixture {
             return v;
         };
     }
+    // The control library start-up registers when the registry does not
+    // know the panel (empty: the program's default).
+    QString controlLibrary;
     ControlRegistry registry{home.file(QStringLiteral("controls.json"))};
     QStringList journal;
     QStringList startUpCalls;
