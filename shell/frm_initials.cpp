@@ -5,6 +5,7 @@
 #include "frm_main.h"
 #include "frm_make.h"
 #include "frm_velmoran.h"
+#include "log_initials.h"
 #include "panel_host.h"
 #include "printing.h"
 
@@ -302,11 +303,8 @@ void frmInitials::makeFormula()
 void frmInitials::cmdOK_Click()
 {
     try {
-        if (txtVerified->text().trimmed().isEmpty() || txtInitials->text().trimmed().isEmpty()) {
-            m_ctx.message(QStringLiteral("Must designate initials of compounder and verifier to log."), MsgButtons::OK,
-                          MsgIcon::Information, frmMain::kProductName);
+        if (!logInitialsGiven(m_ctx, txtInitials->text(), txtVerified->text()))
             return;
-        }
         if (!getFormula()) {
             // Nothing to log yet (a typed name not searched, or one that
             // matched nothing): OK never drops the mix; Cancel does.
