@@ -8,7 +8,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 #include <map>
 
@@ -125,7 +124,9 @@ void paintText(QPainter& painter, const TextItem& t, Fonts& fonts)
     }
 }
 
-void paintAll(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report, double scale)
+}  // namespace
+
+void paintPages(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report, double scale)
 {
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
         if (i > 0)
@@ -137,15 +138,13 @@ void paintAll(QPainter& painter, QPagedPaintDevice& device, const RenderedReport
     }
 }
 
-QPageLayout layoutFor(const RenderedReport& report)
+QPageLayout pageLayout(const RenderedReport& report)
 {
     const int w = report.pages.empty() ? 12240 : report.pages.front().width;
     const int h = report.pages.empty() ? 15840 : report.pages.front().height;
     const QPageSize size(QSizeF(w / 1440.0, h / 1440.0), QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
     return QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
-
-} // namespace
 
 void paintPage(QPainter& painter, const RenderedPage& page)
 {
@@ -166,22 +165,11 @@ void paintPage(QPainter& painter, const RenderedPage& page)
     }
 }
 
-bool printReport(const RenderedReport& report, QPrinter& printer)
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutFor(report));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    paintAll(painter, printer, report, printer.resolution() / 1440.0);
-    return painter.end();
-}
-
 bool writePdf(const RenderedReport& report, QIODevice& out, QString* error)
 {
     QPdfWriter writer(&out);
     writer.setResolution(1440);  // one device unit is one twip
-    writer.setPageLayout(layoutFor(report));
+    writer.setPageLayout(pageLayout(report));
     writer.setCreator(QStringLiteral("Velmoran"));
     QPainter painter;
     if (!painter.begin(&writer)) {
@@ -189,7 +177,7 @@ bool writePdf(const RenderedReport& report, QIODevice& out, QString* error)
             *error = QStringLiteral("The PDF could not be started.");
         return false;
     }
-    paintAll(painter, writer, report, 1.0);
+    paintPages(painter, writer, report, 1.0);
     if (!painter.end()) {
         if (error)
             *error = out.errorString().isEmpty() ? QStringLiteral("The PDF could not be written.") : out.errorString();

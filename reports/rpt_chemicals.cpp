@@ -59,7 +59,7 @@ rptChemicals::rptChemicals(ReportContext context) : ListReport(std::move(context
     reportFooter.use(510);
 }
 
-void rptChemicals::setChemicals(std::vector<ChemicalRow> rsChem)
+void rptChemicals::setChemicals(std::vector<app::ChemicalRow> rsChem)
 {
     translateForm();
     m_rows = std::move(rsChem);
@@ -77,7 +77,7 @@ void rptChemicals::translateForm()
 
 void rptChemicals::detailFormat()
 {
-    const ChemicalRow& row = m_rows.at(current());
+    const app::ChemicalRow& row = m_rows.at(current());
     const auto money = [this](app::Money amount) {
         return app::formatMoney(amount, m_context.DefCurrency, app::MoneyPattern::Views, m_context.locale);
     };

@@ -30,16 +30,7 @@ rptJarUsage::rptJarUsage(ReportContext context) : PeriodReport(std::move(context
     pageFooter.use(360);
 }
 
-void rptJarUsage::JarID(qint16 vData, PeriodInput& in)
-{
-    m_JarID = vData;
-    enter(in, [this](const QSqlDatabase& db) {
-        m_rows = jarUsageRows(db, period());
-        return m_rows.size();
-    });
-}
-
-void rptJarUsage::setRows(const ReportPeriod& period, std::vector<JarUsageRow> rows)
+void rptJarUsage::setRows(const ReportPeriod& period, std::vector<app::JarUsageRow> rows)
 {
     m_rows = std::move(rows);
     bindPeriod(period, m_rows.size());
@@ -54,7 +45,7 @@ void rptJarUsage::translateForm()
 
 void rptJarUsage::detailFormat()
 {
-    const JarUsageRow& row = m_rows.at(current());
+    const app::JarUsageRow& row = m_rows.at(current());
     detail[QStringLiteral("txtJarSize")].setText(jarSize(row.JarSize));
     detail[QStringLiteral("txtUsed")].setNumber(double(row.Used), 0, QString::number(row.Used));
 }

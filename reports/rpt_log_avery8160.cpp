@@ -10,8 +10,7 @@ constexpr double kPoints = 8.5;
 
 }  // namespace
 
-rptLogAvery8160::rptLogAvery8160(ReportContext context, LabelDialog& dialog, PrintFlags& flags)
-    : LabelSheet(std::move(context), dialog, flags, 4085)
+rptLogAvery8160::rptLogAvery8160(ReportContext context) : LabelSheet(std::move(context), 4085)
 {
     caption = QStringLiteral("Avery 8160 Log Label");
     Section& dt = detail;
@@ -30,10 +29,10 @@ rptLogAvery8160::rptLogAvery8160(ReportContext context, LabelDialog& dialog, Pri
     dt.barcode(QStringLiteral("lbllog_LotbarCode"), {360, 990, 3420, 180});
 }
 
-void rptLogAvery8160::setLog(LogSheetData curLog)
+void rptLogAvery8160::setLog(LogSheetData curLog, const LabelPosition& position)
 {
     m_log = std::move(curLog);
-    askPosition();
+    setPosition(position);
 }
 
 void rptLogAvery8160::fillLabel()

@@ -55,17 +55,7 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
         QStringLiteral("0.00");
 }
 
-void rptLogReport::FormulaID(qint64 vData, PeriodInput& in)
-{
-    m_FormulaID = vData;
-    enter(in, [this](const QSqlDatabase& db) {
-        m_rows = logReportRows(db, m_FormulaID, period());
-        m_totals = logTotals(db, m_FormulaID, period());
-        return m_rows.size();
-    });
-}
-
-void rptLogReport::setRows(const ReportPeriod& period, std::vector<LogReportRow> rows, LogTotals totals)
+void rptLogReport::setRows(const ReportPeriod& period, std::vector<app::LogRow> rows, app::LogTotals totals)
 {
     m_rows = std::move(rows);
     m_totals = totals;
@@ -94,7 +84,7 @@ void rptLogReport::pageHeaderFormat()
 {
     if (atEnd() || m_rows.empty())
         return;
-    const LogReportRow& row = m_rows.at(started() ? current() : 0);
+    const app::LogRow& row = m_rows.at(started() ? current() : 0);
     const QChar tab(QLatin1Char('\t'));
     pageHeader[QStringLiteral("txtName")].setText(row.log_Name + QLatin1Char(' ') + row.log_Strength + tab
                                                   + formulaType(row.log_FormType) + tab + row.log_NDC);
@@ -103,10 +93,10 @@ void rptLogReport::pageHeaderFormat()
 
 void rptLogReport::detailFormat()
 {
-    const LogReportRow& row = m_rows.at(current());
+    const app::LogRow& row = m_rows.at(current());
     const QLocale& locale = m_context.locale;
     Section& dt = detail;
-    dt[QStringLiteral("txtlog_Date")].setText(app::formatDateTime(row.log_Date, row.log_Time, locale));
+    dt[QStringLiteral("txtlog_Date")].setText(app::formatDateTime(row.log_Date, locale));
     dt[QStringLiteral("txtlog_Lot")].setText(row.log_Lot);
     dt[QStringLiteral("txtlog_JarSize")].setText(jarSize(row.log_JarSize));
     dt[QStringLiteral("txtlog_Quantity")].setNumber(double(row.log_Quantity), 0, QString::number(row.log_Quantity));

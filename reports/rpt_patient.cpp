@@ -71,19 +71,8 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
         QStringLiteral("0.00");
 }
 
-void rptPatient::PatientID(qint64 vData, PeriodInput& in)
-{
-    m_PatientID = vData;
-    enter(in, [this](const QSqlDatabase& db) {
-        m_patient = patientRow(db, m_PatientID);
-        m_rows = rxReportRows(db, m_PatientID, period());
-        m_totals = rxTotals(db, m_PatientID, period());
-        return m_rows.size();
-    });
-}
-
-void rptPatient::setRows(const ReportPeriod& period, std::optional<PatientRow> patient, std::vector<RXReportRow> rows,
-                         RXTotals totals)
+void rptPatient::setRows(const ReportPeriod& period, std::optional<app::PatientRow> patient,
+                         std::vector<app::RXReportRow> rows, app::RXTotals totals)
 {
     m_patient = std::move(patient);
     m_rows = std::move(rows);
@@ -108,7 +97,7 @@ void rptPatient::translateForm()
 
 void rptPatient::pageHeaderFormat()
 {
-    const PatientRow p = m_patient.value_or(PatientRow{});
+    const app::PatientRow p = m_patient.value_or(app::PatientRow{});
     Section& ph = pageHeader;
     ph[QStringLiteral("txtPatientID")].setText(m_patient ? QString::number(p.PatientID) : QString());
     ph[QStringLiteral("txtName")].setText(p.pat_FName + QLatin1Char(' ') + p.pat_LName);
@@ -125,13 +114,14 @@ void rptPatient::pageHeaderFormat()
 
 void rptPatient::detailFormat()
 {
-    const RXReportRow& row = m_rows.at(current());
+    const app::RXReportRow& row = m_rows.at(current());
     const QLocale& locale = m_context.locale;
     Section& dt = detail;
     dt[QStringLiteral("txtRXsID")].setNumber(double(row.RXsID), 0, QString::number(row.RXsID));
     dt[QStringLiteral("txtrxs_Date")].setText(app::formatShortDate(row.rxs_Date, locale));
-    dt[QStringLiteral("txtfrm_Name")].setText(row.frm_Name);
-    dt[QStringLiteral("txtfrm_Strength")].setText(row.frm_Strength);
+    // What was dispensed, also when the formula is gone since.
+    dt[QStringLiteral("txtfrm_Name")].setText(row.log_Name);
+    dt[QStringLiteral("txtfrm_Strength")].setText(row.log_Strength);
     if (row.rxs_QTY) {
         // The quantity as it is, with the decimals it has.
         const QString shown = locale.toString(*row.rxs_QTY, 'f', QLocale::FloatingPointShortest);

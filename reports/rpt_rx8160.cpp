@@ -22,8 +22,7 @@ void setPlainNumber(Field& field, double value, QLocale locale)
 
 }  // namespace
 
-rptRX8160::rptRX8160(ReportContext context, LabelDialog& dialog, PrintFlags& flags)
-    : LabelSheet(std::move(context), dialog, flags, 4020)
+rptRX8160::rptRX8160(ReportContext context) : LabelSheet(std::move(context), 4020)
 {
     caption = QStringLiteral("ActiveReport1");
     const Translate& T = m_context.T;
@@ -42,10 +41,10 @@ rptRX8160::rptRX8160(ReportContext context, LabelDialog& dialog, PrintFlags& fla
     dt.text(QStringLiteral("txtQTY"), {3330, 1080, 450, 270}, kBold, true);
 }
 
-void rptRX8160::setRX(RXLabelData rsRXs)
+void rptRX8160::setRX(app::RXLabelRow rsRXs, const LabelPosition& position)
 {
     m_rx = std::move(rsRXs);
-    askPosition();
+    setPosition(position);
 }
 
 void rptRX8160::fillLabel()

@@ -19,13 +19,12 @@ namespace {
 
 const ReportPeriod kMarch{{2024, 3, 1}, {2024, 3, 31}};
 
-std::vector<LogReportRow> logRows(int count)
+std::vector<app::LogRow> logRows(int count)
 {
-    std::vector<LogReportRow> rows;
+    std::vector<app::LogRow> rows;
     for (int i = 0; i < count; ++i) {
-        LogReportRow r;
-        r.log_Date = QDate(2024, 3, 1 + i % 28);
-        r.log_Time = QTime(10, 15, 30);
+        app::LogRow r;
+        r.log_Date = QDateTime(QDate(2024, 3, 1 + i % 28), QTime(10, 15, 30));
         r.log_Lot = QStringLiteral("LOT-%1").arg(i);
         r.log_JarSize = 4;
         r.log_Quantity = 50;
@@ -42,12 +41,12 @@ std::vector<LogReportRow> logRows(int count)
     return rows;
 }
 
-LogTotals totalsOf(int count)
+app::LogTotals totalsOf(int count)
 {
     return {count, qint64(count) * 50, app::Money::fromDouble(1234.5 * count)};
 }
 
-RenderedReport render(int count, LogTotals totals)
+RenderedReport render(int count, app::LogTotals totals)
 {
     rptLogReport report(test::reportTestContext());
     report.setRows(kMarch, logRows(count), totals);
