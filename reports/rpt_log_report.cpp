@@ -51,8 +51,7 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
     rf.line(QStringLiteral("Line8"), 0, 0, 10800, 0, 4);
     rf.text(QStringLiteral("txtTotalLogs"), {0, 90, 2880, 270});
     rf.text(QStringLiteral("txtTotalQTY"), {5220, 90, 1170, 270});
-    rf.text(QStringLiteral("txtTotalCost"), {9180, 90, 1620, 270}, 10, false, Align::Right).text =
-        QStringLiteral("0.00");
+    rf.text(QStringLiteral("txtTotalCost"), {9180, 90, 1620, 270}, 10, false, Align::Right);
 }
 
 void rptLogReport::setRows(const ReportPeriod& period, std::vector<app::LogRow> rows, app::LogTotals totals)
@@ -116,12 +115,15 @@ void rptLogReport::reportFooterFormat()
     Section& rf = reportFooter;
     rf[QStringLiteral("txtTotalLogs")].setText(QString::number(m_totals.TotalLogs) + QLatin1Char(' ')
                                                + T(QStringLiteral("Logs")));
-    // The quantity in ml whatever the formula's units, as the sum comes.
-    rf[QStringLiteral("txtTotalQTY")].setText((m_totals.TotalQTY ? QString::number(*m_totals.TotalQTY) : QString())
-                                              + QStringLiteral(" ml"));
-    if (m_totals.TotalCost)
-        rf[QStringLiteral("txtTotalCost")].setText(
-            app::formatMoney(*m_totals.TotalCost, m_context.DefCurrency, app::MoneyPattern::Plain, m_context.locale));
+    // The quantity in the formula's units, as its newest log of the period
+    // recorded them; the cost with the currency symbol, also when there is
+    // nothing to sum.
+    const QString units = m_rows.empty() ? QString() : m_rows.back().log_Units.trimmed();
+    const QString quantity = QString::number(m_totals.TotalQTY.value_or(0));
+    rf[QStringLiteral("txtTotalQTY")].setText(units.isEmpty() ? quantity : quantity + QLatin1Char(' ') + units);
+    rf[QStringLiteral("txtTotalCost")].setText(app::formatMoney(m_totals.TotalCost.value_or(app::Money()),
+                                                                m_context.DefCurrency, app::MoneyPattern::Plain,
+                                                                m_context.locale));
 }
 
 }  // namespace vlm::reports

@@ -67,8 +67,7 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
     rf.use(675);
     rf.line(QStringLiteral("Line3"), 0, 0, 10800, 0, 4);
     rf.text(QStringLiteral("txtTotalRXs"), {270, 90, 2340, 270});
-    rf.text(QStringLiteral("txtTotalPrice"), {9360, 90, 1440, 270}, 10, false, Align::Right).text =
-        QStringLiteral("0.00");
+    rf.text(QStringLiteral("txtTotalPrice"), {9360, 90, 1440, 270}, 10, false, Align::Right);
 }
 
 void rptPatient::setRows(const ReportPeriod& period, std::optional<app::PatientRow> patient,
@@ -147,9 +146,10 @@ void rptPatient::reportFooterFormat()
     Section& rf = reportFooter;
     rf[QStringLiteral("txtTotalRXs")].setText(QString::number(m_totals.TotalRXs) + QLatin1Char(' ')
                                               + T(QStringLiteral("Prescriptions")));
-    if (m_totals.TotalPrice)
-        rf[QStringLiteral("txtTotalPrice")].setText(
-            app::formatMoney(*m_totals.TotalPrice, m_context.DefCurrency, app::MoneyPattern::Plain, m_context.locale));
+    // With the currency symbol also when no prescription has a price.
+    rf[QStringLiteral("txtTotalPrice")].setText(app::formatMoney(m_totals.TotalPrice.value_or(app::Money()),
+                                                                 m_context.DefCurrency, app::MoneyPattern::Plain,
+                                                                 m_context.locale));
 }
 
 }  // namespace vlm::reports

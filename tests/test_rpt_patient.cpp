@@ -104,11 +104,24 @@ TEST(PatientReport, FieldsAndMoneyForms)
     // A price has a blank after the symbol; the total has none.
     EXPECT_EQ(pageTexts(page).count(QStringLiteral("$ 12.00")), 2);
     EXPECT_EQ(findText(page, QStringLiteral("12.5"))->number, 12.5);
-    // The prescription whose formula is gone: its line without a drug.
+    // The prescription whose log is gone: its line without a drug.
     const QStringList texts = pageTexts(page);
     EXPECT_FALSE(texts.contains(QStringLiteral("Zinc cream 2")));
     EXPECT_TRUE(texts.contains(QStringLiteral("102")));
     EXPECT_FALSE(texts.join(QLatin1Char('|')).contains(QStringLiteral("Page")));
+}
+
+// The price total shows the currency symbol also when no prescription has a
+// price.
+TEST(PatientReport, ATotalOverNoPriceShowsTheSymbol)
+{
+    rptPatient report(test::reportTestContext());
+    std::vector<app::RXReportRow> rows = prescriptions(1);
+    rows[0].rxs_Price.reset();
+    report.setRows({{2024, 3, 1}, {2024, 3, 31}}, annLee(), std::move(rows), {1, std::nullopt});
+    const RenderedPage page = ReportEngine::run(report).pages[0];
+    EXPECT_NE(findText(page, QStringLiteral("1 Prescriptions")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral("$0.00")), nullptr);
 }
 
 TEST(PatientReport, AddressAndBirthDateLines)
