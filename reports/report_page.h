@@ -49,6 +49,10 @@ struct TextItem {
     // export can write a number instead of its text.
     std::optional<double> number;
     int decimals = 0;
+    // The left edge that decides its spreadsheet column, where that is not
+    // its own: a value under a heading of another width shares the heading's
+    // column (see sheet_cells.h).
+    std::optional<int> sheetLeft;
     bool operator==(const TextItem&) const = default;
 };
 
@@ -83,8 +87,26 @@ struct RenderedPage {
     std::vector<const TextItem*> texts() const;
 };
 
+// The cells of a report laid out in columns (the label sheets): where the
+// first cell of every page starts, the size of a cell, how many go across
+// and down a page, and the distinct left and top edges of the text fields
+// within a cell, in order.  A spreadsheet export gives every cell a block of
+// its own in the place of the cell on the sheet.
+struct CellGrid {
+    int left = 0;
+    int top = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    int columns = 1;
+    int rows = 1;
+    std::vector<int> fieldLefts;
+    std::vector<int> fieldTops;
+    bool operator==(const CellGrid&) const = default;
+};
+
 struct RenderedReport {
     std::vector<RenderedPage> pages;
+    std::optional<CellGrid> grid;  // for a report laid out in columns
     bool operator==(const RenderedReport&) const = default;
 };
 

@@ -23,7 +23,8 @@ rptJarUsage::rptJarUsage(ReportContext context) : PeriodReport(std::move(context
     Section& dt = detail;
     dt.use(570);
     dt.text(QStringLiteral("txtJarSize"), {90, 90, 1350, 360}, kBig, true);
-    dt.text(QStringLiteral("txtUsed"), {9090, 90, 1260, 360}, kBig, true, Align::Right);
+    dt.text(QStringLiteral("txtUsed"), {9090, 90, 1260, 360}, kBig, true, Align::Right)
+        .inColumnOf(ph[QStringLiteral("lblUsage")]);
     dt.line(QStringLiteral("Line2"), 0, 540, 10800, 540);
 
     // No page number.

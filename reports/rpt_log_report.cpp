@@ -37,8 +37,10 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
     dt.text(QStringLiteral("txtlog_Lot"), {2160, 90, 1620, 270}, kRow);
     dt.text(QStringLiteral("txtlog_JarSize"), {3780, 90, 1440, 270}, kRow);
     dt.text(QStringLiteral("txtlog_Quantity"), {5220, 90, 1440, 270}, kRow);
-    dt.text(QStringLiteral("txtlog_Initials"), {7110, 90, 630, 270}, kRow);
-    dt.text(QStringLiteral("txtlog_Verified"), {8550, 90, 630, 270}, kRow);
+    dt.text(QStringLiteral("txtlog_Initials"), {7110, 90, 630, 270}, kRow)
+        .inColumnOf(ph[QStringLiteral("lbllog_Initials")]);
+    dt.text(QStringLiteral("txtlog_Verified"), {8550, 90, 630, 270}, kRow)
+        .inColumnOf(ph[QStringLiteral("lbllog_Verified")]);
     dt.text(QStringLiteral("txtlog_Cost"), {9540, 90, 1260, 270}, kRow, false, Align::Center);
     dt.line(QStringLiteral("Line6"), 0, 450, 10800, 450);
 
@@ -51,7 +53,8 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
     rf.line(QStringLiteral("Line8"), 0, 0, 10800, 0, 4);
     rf.text(QStringLiteral("txtTotalLogs"), {0, 90, 2880, 270});
     rf.text(QStringLiteral("txtTotalQTY"), {5220, 90, 1170, 270});
-    rf.text(QStringLiteral("txtTotalCost"), {9180, 90, 1620, 270}, 10, false, Align::Right);
+    rf.text(QStringLiteral("txtTotalCost"), {9180, 90, 1620, 270}, 10, false, Align::Right)
+        .inColumnOf(ph[QStringLiteral("lbllog_Cost")]);
 }
 
 void rptLogReport::setRows(const ReportPeriod& period, std::vector<app::LogRow> rows, app::LogTotals totals)

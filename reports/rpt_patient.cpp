@@ -47,7 +47,8 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
     dt.text(QStringLiteral("txtrxs_QTY"), {6030, 90, 540, 270}, kRow, false, Align::Right);
     dt.text(QStringLiteral("txtlog_Lot"), {6660, 90, 1350, 270}, kRow);
     dt.text(QStringLiteral("txtrxs_Doctor"), {8010, 90, 1800, 270}, kRow);
-    dt.text(QStringLiteral("txtrxs_Price"), {9900, 90, 900, 270}, kRow, false, Align::Right);
+    dt.text(QStringLiteral("txtrxs_Price"), {9900, 90, 900, 270}, kRow, false, Align::Right)
+        .inColumnOf(ph[QStringLiteral("lblrxs_Price")]);
     dt.line(QStringLiteral("Line2"), 90, 450, 10890, 450);
 
     Section& pf = pageFooter;
@@ -67,7 +68,8 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
     rf.use(675);
     rf.line(QStringLiteral("Line3"), 0, 0, 10800, 0, 4);
     rf.text(QStringLiteral("txtTotalRXs"), {270, 90, 2340, 270});
-    rf.text(QStringLiteral("txtTotalPrice"), {9360, 90, 1440, 270}, 10, false, Align::Right);
+    rf.text(QStringLiteral("txtTotalPrice"), {9360, 90, 1440, 270}, 10, false, Align::Right)
+        .inColumnOf(ph[QStringLiteral("lblrxs_Price")]);
 }
 
 void rptPatient::setRows(const ReportPeriod& period, std::optional<app::PatientRow> patient,
