@@ -38,6 +38,8 @@ struct Field {
     // A numeric field keeps its value beside its text (see TextItem).
     std::optional<double> number;
     int decimals = 0;
+    // Money, a quantity or a date: drawn as small as it takes, never cut.
+    bool whole = false;
     // The left edge (within its section) of the spreadsheet column it goes
     // to, where that is not its own; see inColumnOf.
     std::optional<int> sheetLeft;

@@ -28,6 +28,7 @@ void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& 
             t.background = f.background;
             t.number = f.number;
             t.decimals = f.number ? f.decimals : 0;
+            t.whole = f.whole;
             if (f.sheetLeft)
                 t.sheetLeft = x0 + *f.sheetLeft;
             items.emplace_back(std::move(t));

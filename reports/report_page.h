@@ -37,7 +37,9 @@ using Rgb = unsigned int;
 constexpr Rgb kBlack = 0x000000;
 constexpr Rgb kSilver = 0xC0C0C0;
 
-// Text in a box: top-aligned, wrapped at word boundaries, clipped to the box.
+// Text in a box, top-aligned: one line, or wrapped at word boundaries when
+// the box is two lines high; drawn smaller where it does not fit (see
+// text_fit.h).
 struct TextItem {
     TwipsRect rect;
     QString text;
@@ -49,6 +51,9 @@ struct TextItem {
     // export can write a number instead of its text.
     std::optional<double> number;
     int decimals = 0;
+    // Never cut to fit its box (money, a quantity, a date); so is every
+    // numeric item.
+    bool whole = false;
     // The left edge that decides its spreadsheet column, where that is not
     // its own: a value under a heading of another width shares the heading's
     // column (see sheet_cells.h).

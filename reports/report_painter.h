@@ -6,9 +6,8 @@
 
 #include "report_page.h"
 
-#include <QString>
-
 #include <QPageLayout>
+#include <QString>
 
 class QIODevice;
 class QPagedPaintDevice;
@@ -19,7 +18,8 @@ namespace vlm::reports {
 // Paints one page; the painter's coordinates are twips from the paper's top
 // left corner.  Text boxes hold a line unless their height holds two, in
 // which case the text wraps at word boundaries; text keeps a small distance
-// from the sides of its box and is clipped to it.
+// from the sides of its box and is fitted into it (text_fit.h), so nothing
+// is clipped.
 void paintPage(QPainter& painter, const RenderedPage& page);
 
 // The paper of the report's pages, without margins (positions count from

@@ -14,8 +14,8 @@ rptJarUsage::rptJarUsage(ReportContext context) : PeriodReport(std::move(context
     Section& ph = pageHeader;
     ph.use(2040);
     addTitleBox(ph, 6480);
-    ph.text(QStringLiteral("lblDate"), {8010, 270, 1980, 270}, 10, false, Align::Center);
-    ph.text(QStringLiteral("txtReportDate"), {90, 1170, 5310, 270});
+    ph.text(QStringLiteral("lblDate"), {8010, 270, 1980, 270}, 10, false, Align::Center).whole = true;
+    ph.text(QStringLiteral("txtReportDate"), {90, 1170, 5310, 270}).whole = true;
     ph.text(QStringLiteral("lblJarSize"), {90, 1620, 3600, 360}, kBig, true);
     ph.text(QStringLiteral("lblUsage"), {8370, 1620, 1980, 360}, kBig, true, Align::Right);
     ph.line(QStringLiteral("Line1"), 0, 1980, 10800, 1980, 4);

@@ -15,8 +15,8 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
     Section& rh = reportHeader;
     rh.use(1515);
     addTitleBox(rh, 5130);
-    rh.text(QStringLiteral("lblDate"), {8100, 180, 1980, 270}, 10, false, Align::Center);
-    rh.text(QStringLiteral("txtReportDate"), {0, 990, 5310, 270});
+    rh.text(QStringLiteral("lblDate"), {8100, 180, 1980, 270}, 10, false, Align::Center).whole = true;
+    rh.text(QStringLiteral("txtReportDate"), {0, 990, 5310, 270}).whole = true;
 
     Section& ph = pageHeader;
     ph.use(1275);
@@ -33,7 +33,7 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
 
     Section& dt = detail;
     dt.use(450);
-    dt.text(QStringLiteral("txtlog_Date"), {0, 90, 2160, 270}, kRow);
+    dt.text(QStringLiteral("txtlog_Date"), {0, 90, 2160, 270}, kRow).whole = true;
     dt.text(QStringLiteral("txtlog_Lot"), {2160, 90, 1620, 270}, kRow);
     dt.text(QStringLiteral("txtlog_JarSize"), {3780, 90, 1440, 270}, kRow);
     dt.text(QStringLiteral("txtlog_Quantity"), {5220, 90, 1440, 270}, kRow);
@@ -41,20 +41,21 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
         .inColumnOf(ph[QStringLiteral("lbllog_Initials")]);
     dt.text(QStringLiteral("txtlog_Verified"), {8550, 90, 630, 270}, kRow)
         .inColumnOf(ph[QStringLiteral("lbllog_Verified")]);
-    dt.text(QStringLiteral("txtlog_Cost"), {9540, 90, 1260, 270}, kRow, false, Align::Center);
+    dt.text(QStringLiteral("txtlog_Cost"), {9540, 90, 1260, 270}, kRow, false, Align::Center).whole = true;
     dt.line(QStringLiteral("Line6"), 0, 450, 10800, 450);
 
     Section& pf = pageFooter;
     pf.use(630);
-    pf.text(QStringLiteral("txtPage"), {7650, 270, 2430, 270}, 10, false, Align::Right);
+    pf.text(QStringLiteral("txtPage"), {7650, 270, 2430, 270}, 10, false, Align::Right).whole = true;
 
     Section& rf = reportFooter;
     rf.use(495);
     rf.line(QStringLiteral("Line8"), 0, 0, 10800, 0, 4);
     rf.text(QStringLiteral("txtTotalLogs"), {0, 90, 2880, 270});
-    rf.text(QStringLiteral("txtTotalQTY"), {5220, 90, 1170, 270});
+    rf.text(QStringLiteral("txtTotalQTY"), {5220, 90, 1170, 270}).whole = true;
     rf.text(QStringLiteral("txtTotalCost"), {9180, 90, 1620, 270}, 10, false, Align::Right)
-        .inColumnOf(ph[QStringLiteral("lbllog_Cost")]);
+        .inColumnOf(ph[QStringLiteral("lbllog_Cost")])
+        .whole = true;
 }
 
 void rptLogReport::setRows(const ReportPeriod& period, std::vector<app::LogRow> rows, app::LogTotals totals)

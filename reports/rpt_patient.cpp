@@ -17,12 +17,12 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
     Section& rh = reportHeader;
     rh.use(1515);
     addTitleBox(rh, 5130);
-    rh.text(QStringLiteral("lblDate"), {8370, 180, 1980, 270}, 10, false, Align::Center);
-    rh.text(QStringLiteral("txtReportDate"), {90, 1080, 5310, 270});
+    rh.text(QStringLiteral("lblDate"), {8370, 180, 1980, 270}, 10, false, Align::Center).whole = true;
+    rh.text(QStringLiteral("txtReportDate"), {90, 1080, 5310, 270}).whole = true;
 
     Section& ph = pageHeader;
     ph.use(1755);
-    ph.text(QStringLiteral("txtPatientID"), {90, 0, 450, 360}, kRow, false, Align::Right);
+    ph.text(QStringLiteral("txtPatientID"), {90, 0, 450, 360}, kRow, false, Align::Right).whole = true;
     ph.text(QStringLiteral("txtName"), {540, 0, 5220, 360}, 12, true);
     ph.text(QStringLiteral("txtpat_BDay"), {7200, 0, 2880, 270}, kRow);
     ph.text(QStringLiteral("txtAddress"), {90, 360, 3240, 810}, kRow);
@@ -41,14 +41,15 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
     Section& dt = detail;
     dt.use(795);
     dt.text(QStringLiteral("txtRXsID"), {0, 90, 540, 270}, kRow, false, Align::Right);
-    dt.text(QStringLiteral("txtrxs_Date"), {540, 90, 1080, 270}, kRow, false, Align::Right);
+    dt.text(QStringLiteral("txtrxs_Date"), {540, 90, 1080, 270}, kRow, false, Align::Right).whole = true;
     dt.text(QStringLiteral("txtfrm_Name"), {1800, 90, 2700, 270}, kRow);
     dt.text(QStringLiteral("txtfrm_Strength"), {4500, 90, 1260, 270}, kRow);
     dt.text(QStringLiteral("txtrxs_QTY"), {6030, 90, 540, 270}, kRow, false, Align::Right);
     dt.text(QStringLiteral("txtlog_Lot"), {6660, 90, 1350, 270}, kRow);
     dt.text(QStringLiteral("txtrxs_Doctor"), {8010, 90, 1800, 270}, kRow);
     dt.text(QStringLiteral("txtrxs_Price"), {9900, 90, 900, 270}, kRow, false, Align::Right)
-        .inColumnOf(ph[QStringLiteral("lblrxs_Price")]);
+        .inColumnOf(ph[QStringLiteral("lblrxs_Price")])
+        .whole = true;
     dt.line(QStringLiteral("Line2"), 90, 450, 10890, 450);
 
     Section& pf = pageFooter;
@@ -69,7 +70,8 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
     rf.line(QStringLiteral("Line3"), 0, 0, 10800, 0, 4);
     rf.text(QStringLiteral("txtTotalRXs"), {270, 90, 2340, 270});
     rf.text(QStringLiteral("txtTotalPrice"), {9360, 90, 1440, 270}, 10, false, Align::Right)
-        .inColumnOf(ph[QStringLiteral("lblrxs_Price")]);
+        .inColumnOf(ph[QStringLiteral("lblrxs_Price")])
+        .whole = true;
 }
 
 void rptPatient::setRows(const ReportPeriod& period, std::optional<app::PatientRow> patient,

@@ -31,11 +31,11 @@ rptRX8160::rptRX8160(ReportContext context) : LabelSheet(std::move(context), 402
     dt.text(QStringLiteral("lblLot"), {2070, 90, 450, 180}, kText).text = T(QStringLiteral("Lot")) + QLatin1Char('#');
     dt.text(QStringLiteral("txtLot"), {2520, 90, 1260, 180}, kText);
     dt.text(QStringLiteral("txtContact"), {360, 270, 3420, 180}, kSmall, false, Align::Center);
-    dt.text(QStringLiteral("txtRXNum"), {360, 540, 1080, 180}, kText);
+    dt.text(QStringLiteral("txtRXNum"), {360, 540, 1080, 180}, kText).whole = true;
     dt.text(QStringLiteral("lblDR"), {1440, 540, 360, 180}, kText).text = T(QStringLiteral("DR"));
     dt.text(QStringLiteral("txtDoctor"), {1800, 540, 1980, 180}, kText);
     dt.text(QStringLiteral("txtName"), {360, 720, 2610, 180}, kText);
-    dt.text(QStringLiteral("txtDate"), {2970, 720, 810, 180}, kText);
+    dt.text(QStringLiteral("txtDate"), {2970, 720, 810, 180}, kText).whole = true;
     dt.text(QStringLiteral("txtConsult"), {360, 900, 3420, 180}, kText);
     dt.text(QStringLiteral("txtDrug"), {360, 1080, 2970, 270}, kBold, true);
     dt.text(QStringLiteral("txtQTY"), {3330, 1080, 450, 270}, kBold, true);

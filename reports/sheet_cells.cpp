@@ -1,5 +1,7 @@
 #include "sheet_cells.h"
 
+#include "text_fit.h"
+
 #include <algorithm>
 #include <set>
 
@@ -10,6 +12,12 @@ namespace {
 bool blank(const TextItem& t)
 {
     return t.text.trimmed().isEmpty();
+}
+
+// What the pages show of the item: the export says the same thing.
+QString shown(const TextItem& t)
+{
+    return fitText(t).text;
 }
 
 int sheetLeft(const TextItem& t)
@@ -47,7 +55,7 @@ std::vector<SheetCell> gridCells(const RenderedReport& report, const CellGrid& g
             const int row = int(p) * g.rows + std::max(0, y / g.cellHeight);
             const int inLeft = std::min(indexOf(g.fieldLefts, x - column * g.cellWidth), across - 1);
             const int inTop = std::min(indexOf(g.fieldTops, y - (row - int(p) * g.rows) * g.cellHeight), down - 1);
-            cells.push_back({row * down + inTop, column * across + inLeft, t->text, t->number, t->decimals});
+            cells.push_back({row * down + inTop, column * across + inLeft, shown(*t), t->number, t->decimals});
         }
     }
     return inReadingOrder(std::move(cells));
@@ -97,7 +105,7 @@ std::vector<SheetCell> sheetCells(const RenderedReport& report)
             while (taken.count(column))
                 ++column;
             taken.insert(column);
-            cells.push_back({row, column, t.text, t.number, t.decimals});
+            cells.push_back({row, column, shown(t), t.number, t.decimals});
         }
     }
     return inReadingOrder(std::move(cells));

@@ -1,6 +1,7 @@
 #pragma once
 
-// The visible text items of rendered pages as spreadsheet cells, in reading
+// The visible text items of rendered pages as spreadsheet cells, with the
+// texts the pages show (cut where a page cuts them, text_fit.h), in reading
 // order: page after page, a row for each distinct top edge on a page (top to
 // bottom), and a column for each distinct left edge in the whole report, so
 // that the items of one column of the report stay in one column of the
