@@ -8,14 +8,13 @@
 // spreadsheet into the program folder.  The report designs themselves ask
 // nothing and read nothing: they lay out what they are given.
 //
-// Any error on the way (the questions and the rows, creating, the printer
+// Any error on the way (the question and the rows, creating, the printer
 // setting, the input member, laying out the pages, writing the export)
-// stops the procedure: it is
-// reported to the ErrorReporter with the command's tag and nothing is
-// previewed or exported, so no empty or half-filled report comes out.  An
-// export file that cannot be written is also told to the user, since the
-// earlier file (if any) is still there and would otherwise pass for the new
-// one.
+// stops the procedure: it is reported to the ErrorReporter with the
+// command's tag and nothing is previewed or exported, so no empty or
+// half-filled report comes out.  An export file that cannot be written is
+// also told to the user, since the earlier file (if any) is still there and
+// would otherwise pass for the new one.
 
 #include "date_range_dialog.h"
 #include "label_dialog.h"
