@@ -99,7 +99,8 @@ void rptLogReport::detailFormat()
     const app::LogRow& row = m_rows.at(current());
     const QLocale& locale = m_context.locale;
     Section& dt = detail;
-    dt[QStringLiteral("txtlog_Date")].setText(app::formatDateTime(row.log_Date, locale));
+    // The day and time as stored, without a look at the time zone.
+    dt[QStringLiteral("txtlog_Date")].setText(app::formatDateTime(row.log_Date.date(), row.log_Date.time(), locale));
     dt[QStringLiteral("txtlog_Lot")].setText(row.log_Lot);
     dt[QStringLiteral("txtlog_JarSize")].setText(jarSize(row.log_JarSize));
     dt[QStringLiteral("txtlog_Quantity")].setNumber(double(row.log_Quantity), 0, QString::number(row.log_Quantity));

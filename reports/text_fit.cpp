@@ -1,6 +1,7 @@
 #include "text_fit.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -28,22 +29,44 @@ int twipsOf(double points)
 struct Entry {
     QFont font;
     QFontMetricsF metrics;
+    // The widths of the texts measured last: a report repeats its texts
+    // (initials, jar sizes, amounts) from row to row.
+    QHash<QString, qreal> widths;
 };
 
-const Entry& entry(const FontSpec& spec, double points)
+Entry& entry(const FontSpec& spec, double points)
 {
     using Key = std::tuple<QString, int, bool, bool>;
     static std::map<Key, Entry> fonts;
+    // Texts come in runs of one font: the last one is asked again first.
+    static std::map<Key, Entry>::iterator last = fonts.end();
     const Key key{spec.family, twipsOf(points), spec.bold, spec.italic};
+    if (last != fonts.end() && last->first == key)
+        return last->second;
     auto it = fonts.find(key);
     if (it == fonts.end()) {
         QFont f(spec.family);
         f.setPixelSize(std::get<1>(key));
         f.setBold(spec.bold);
         f.setItalic(spec.italic);
-        it = fonts.emplace(key, Entry{f, QFontMetricsF(f)}).first;
+        it = fonts.emplace(key, Entry{f, QFontMetricsF(f), {}}).first;
     }
+    last = it;
     return it->second;
+}
+
+// The width of a one-line text, measured once for each font.
+double textWidth(const FontSpec& spec, double points, const QString& text, bool tabbed)
+{
+    Entry& e = entry(spec, points);
+    if (tabbed)
+        return lineWidth(text, e.metrics, true);
+    if (e.widths.size() > 4096)
+        e.widths.clear();
+    auto it = e.widths.constFind(text);
+    if (it == e.widths.cend())
+        it = e.widths.insert(text, e.metrics.horizontalAdvance(text));
+    return *it;
 }
 
 // A size a step smaller, on the grid of steps.
@@ -129,9 +152,7 @@ FittedText fitOneLine(const TextItem& item, bool whole)
     out.tabbed = item.align == Align::Left && item.text.contains(QLatin1Char('\t'));
     out.text = item.text;
     const double design = item.font.points;
-    const auto widthAt = [&](double points) {
-        return lineWidth(item.text, reportMetrics(item.font, points), out.tabbed);
-    };
+    const auto widthAt = [&](double points) { return textWidth(item.font, points, item.text, out.tabbed); };
     const double natural = widthAt(design);
     out.points = design;
     if (natural <= room(item, kTextPadding))
