@@ -5,6 +5,9 @@
 #include "database.h"
 #include "error_reporter.h"
 
+#include <QSqlRecord>
+
+#include <iterator>
 #include <optional>
 
 namespace vlm::app {
@@ -13,7 +16,7 @@ namespace {
 
 const QString kTag = QStringLiteral("clsLog:");
 
-// The log's columns in the order of the pick list, as fill reads them.
+// The log's columns in the order of the pick list; fill reads them by name.
 const QString kSelect = QStringLiteral(
     "SELECT LogID, log_Lot, log_Date, log_Name, log_Quantity, log_JarSize, log_NDC, log_Cost, log_AWP, log_Initials, "
     "log_Verified, log_Results, log_Mix, log_Version, log_Notes, log_Desc, log_Strength, log_Units, log_FormType, "
@@ -54,28 +57,67 @@ const QList<SearchMarker>& logMarkers()
 
 clsLog::clsLog(AppContext& ctx) : m_ctx(&ctx) {}
 
+namespace {
+
+const char* const kLogRowColumns[] = {
+    "LogID",        "FormulaID",    "log_Quantity", "log_JarSize", "log_NDC",  "log_Date",
+    "log_Lot",      "log_Initials", "log_Verified", "log_Version", "log_Name", "log_Desc",
+    "log_Strength", "log_Units",    "log_FormType", "log_Cost",    "log_AWP",  "log_Notes",
+};
+
+}  // namespace
+
+LogRowReader::LogRowReader(const QSqlQuery& query)
+{
+    static_assert(std::size(kLogRowColumns) == std::tuple_size_v<decltype(m_at)>);
+    const QSqlRecord record = query.record();
+    for (std::size_t i = 0; i < m_at.size(); ++i) {
+        m_at[i] = record.indexOf(QLatin1String(kLogRowColumns[i]));
+        if (m_at[i] < 0)
+            throw DbError(0, QStringLiteral("The query has no column %1").arg(QLatin1String(kLogRowColumns[i])),
+                          query.lastQuery());
+    }
+}
+
+void LogRowReader::read(const QSqlQuery& rs, LogRow& row) const
+{
+    auto at = [&](int i) { return rs.value(m_at[std::size_t(i)]); };
+    row.LogID = dbKey(at(0));
+    row.FormulaID = dbKey(at(1));
+    row.log_Quantity = dbShort(at(2));
+    row.log_JarSize = dbShort(at(3));
+    row.log_NDC = dbText(at(4));
+    row.log_Date = dateFromDb(at(5));
+    row.log_Lot = dbText(at(6));
+    row.log_Initials = dbText(at(7));
+    row.log_Verified = dbText(at(8));
+    row.log_Version = dbText(at(9));
+    row.log_Name = dbText(at(10));
+    row.log_Desc = dbText(at(11));
+    row.log_Strength = dbText(at(12));
+    row.log_Units = dbText(at(13));
+    row.log_FormType = dbShort(at(14));
+    row.log_Cost = Money::fromDb(at(15));
+    row.log_AWP = Money::fromDb(at(16));
+    row.log_Notes = dbText(at(17));
+}
+
+const QString& LogRowReader::columns()
+{
+    static const QString list = [] {
+        QStringList names;
+        for (const char* name : kLogRowColumns)
+            names << QLatin1String(name);
+        return names.join(QStringLiteral(", "));
+    }();
+    return list;
+}
+
 void clsLog::fill(const QSqlQuery& rs)
 {
-    LogID = dbKey(rs.value(0));
-    log_Lot = dbText(rs.value(1));
-    log_Date = dateFromDb(rs.value(2));
-    log_Name = dbText(rs.value(3));
-    log_Quantity = dbShort(rs.value(4));
-    log_JarSize = dbShort(rs.value(5));
-    log_NDC = dbText(rs.value(6));
-    log_Cost = Money::fromDb(rs.value(7));
-    log_AWP = Money::fromDb(rs.value(8));
-    log_Initials = dbText(rs.value(9));
-    log_Verified = dbText(rs.value(10));
-    xmlFromDb(*log_Results, rs.value(11));
-    xmlFromDb(*log_Mix, rs.value(12));
-    log_Version = dbText(rs.value(13));
-    log_Notes = dbText(rs.value(14));
-    log_Desc = dbText(rs.value(15));
-    log_Strength = dbText(rs.value(16));
-    log_Units = dbText(rs.value(17));
-    log_FormType = dbShort(rs.value(18));
-    FormulaID = dbKey(rs.value(19));
+    LogRowReader(rs).read(rs, *this);
+    xmlFromDb(*log_Results, rs.value(QStringLiteral("log_Results")));
+    xmlFromDb(*log_Mix, rs.value(QStringLiteral("log_Mix")));
 }
 
 std::vector<LogChemLine> clsLog::loadSnapshot(const QSqlDatabase& db, qint64 key) const

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,11 +39,49 @@ struct LogChemLine {
     QString chm_Notes;
 };
 
+// The plain columns of a Log row (all but its two XML documents): what a
+// log entry, the log report and the log sheets hold of it.
+struct LogRow {
+    qint64 LogID = 0;
+    qint64 FormulaID = 0;     // a copy: the formula may be gone
+    qint16 log_Quantity = 0;  // the quantity made
+    qint16 log_JarSize = 0;
+    QString log_NDC;
+    QDateTime log_Date = zeroDate();
+    QString log_Lot;
+    QString log_Initials;
+    QString log_Verified;
+    QString log_Version;
+    QString log_Name;
+    QString log_Desc;
+    QString log_Strength;
+    QString log_Units;
+    qint16 log_FormType = 0;
+    Money log_Cost;  // for the quantity made
+    Money log_AWP;
+    QString log_Notes;
+};
+
+// Reads LogRow from the rows of a query that selects its columns by name,
+// in any order and among others; the columns are found once, when the
+// reader is made.  A column the query lacks is an error (DbError).
+class LogRowReader {
+public:
+    explicit LogRowReader(const QSqlQuery& query);
+    void read(const QSqlQuery& rs, LogRow& row) const;
+
+    // The columns of LogRow, for a SELECT list.
+    static const QString& columns();
+
+private:
+    std::array<int, 18> m_at{};
+};
+
 // How the searches of logs read their texts: a leading "#" searches NDC
 // prefixes, a leading "?" lot prefixes.
 const QList<SearchMarker>& logMarkers();
 
-class clsLog {
+class clsLog : public LogRow {
 public:
     // A blank log: key 0, empty fields, the zero date, two empty documents.
     explicit clsLog(AppContext& ctx);
@@ -92,27 +131,10 @@ public:
     // The chemical snapshot, in the order the rows were written.
     const std::vector<LogChemLine>& Chemical() const { return m_chemical; }
 
-    // The record's fields; plain values, checked by nothing.
-    qint64 LogID = 0;
-    qint64 FormulaID = 0;     // a copy: the formula may be gone
-    qint16 log_Quantity = 0;  // the quantity made
-    qint16 log_JarSize = 0;
-    QString log_NDC;
-    QDateTime log_Date = zeroDate();
-    QString log_Lot;
-    QString log_Initials;
-    QString log_Verified;
+    // The record's fields besides those of LogRow; plain values, checked by
+    // nothing.
     XmlDocPtr log_Results = newXmlDoc();  // the mixer's Results document
     XmlDocPtr log_Mix = newXmlDoc();      // the CustomMix document used
-    QString log_Version;
-    QString log_Name;
-    QString log_Desc;
-    QString log_Strength;
-    QString log_Units;
-    qint16 log_FormType = 0;
-    Money log_Cost;  // for the quantity made
-    Money log_AWP;
-    QString log_Notes;
 
 private:
     void fill(const QSqlQuery& rs);

@@ -17,9 +17,7 @@ namespace {
 
 const QString kTag = QStringLiteral("clsPatient:");
 
-const QString kSelect = QStringLiteral(
-    "SELECT PatientID, pat_LName, pat_FName, pat_Address1, pat_Address2, pat_City, pat_State, pat_Zip, pat_Country, "
-    "pat_BDay, pat_Phone, pat_Fax, pat_Notes FROM Patient WHERE ");
+const QString kSelect = QStringLiteral("SELECT ") + patientRowColumns() + QStringLiteral(" FROM Patient WHERE ");
 
 const QString kSelectRXs = QStringLiteral(
     "SELECT RXs.RXsID, Log.log_Name, Log.log_Strength, Log.log_Date, Log.log_Lot, RXs.rxs_QTY, RXs.rxs_Cost, "
@@ -34,6 +32,32 @@ const QString kSelectLogs = QStringLiteral(
     "FormulaID FROM Log WHERE ");
 
 } // namespace
+
+// In the order of the pick list.
+const QString& patientRowColumns()
+{
+    static const QString list = QStringLiteral(
+        "PatientID, pat_LName, pat_FName, pat_Address1, pat_Address2, pat_City, pat_State, pat_Zip, pat_Country, "
+        "pat_BDay, pat_Phone, pat_Fax, pat_Notes");
+    return list;
+}
+
+void readPatientRow(const QSqlQuery& rs, PatientRow& row)
+{
+    row.PatientID = dbKey(rs.value(0));
+    row.pat_LName = dbText(rs.value(1));
+    row.pat_FName = dbText(rs.value(2));
+    row.pat_Address1 = dbText(rs.value(3));
+    row.pat_Address2 = dbText(rs.value(4));
+    row.pat_City = dbText(rs.value(5));
+    row.pat_State = dbText(rs.value(6));
+    row.pat_Zip = dbText(rs.value(7));
+    row.pat_Country = dbText(rs.value(8));
+    row.pat_BDay = dateFromDb(rs.value(9));
+    row.pat_Phone = dbText(rs.value(10));
+    row.pat_Fax = dbText(rs.value(11));
+    row.pat_Notes = dbText(rs.value(12));
+}
 
 clsPatient::clsPatient(AppContext& ctx) : m_ctx(&ctx) {}
 
@@ -105,21 +129,8 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString
         };
         QSqlQuery rs = execSql(m_ctx->openDB(), kSelect + where, values);
         auto patient = std::make_shared<clsPatient>(*m_ctx);
-        if (pickRow(*m_ctx, rs, headers)) {
-            patient->PatientID = dbKey(rs.value(0));
-            patient->pat_LName = dbText(rs.value(1));
-            patient->pat_FName = dbText(rs.value(2));
-            patient->pat_Address1 = dbText(rs.value(3));
-            patient->pat_Address2 = dbText(rs.value(4));
-            patient->pat_City = dbText(rs.value(5));
-            patient->pat_State = dbText(rs.value(6));
-            patient->pat_Zip = dbText(rs.value(7));
-            patient->pat_Country = dbText(rs.value(8));
-            patient->pat_BDay = dateFromDb(rs.value(9));
-            patient->pat_Phone = dbText(rs.value(10));
-            patient->pat_Fax = dbText(rs.value(11));
-            patient->pat_Notes = dbText(rs.value(12));
-        }
+        if (pickRow(*m_ctx, rs, headers))
+            readPatientRow(rs, *patient);
         rs.finish();
         patient->loadRXs();
         return patient;

@@ -6,6 +6,7 @@
 #include "db_values.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,29 @@
 namespace vlm::app {
 
 class AppContext;
+
+// A Patient row: the patient's particulars, as the patient record and the
+// prescription report hold them.  Plain values, checked by nothing.
+struct PatientRow {
+    qint64 PatientID = 0;
+    QString pat_FName;
+    QString pat_LName;
+    QString pat_Address1;
+    QString pat_Address2;
+    QString pat_City;
+    QString pat_State;
+    QString pat_Zip;
+    QString pat_Country;
+    QDateTime pat_BDay = zeroDate();  // the zero date: not given
+    QString pat_Phone;
+    QString pat_Fax;
+    QString pat_Notes;
+};
+
+// The SELECT list of PatientRow, and the row read from a query that selects
+// it first.
+const QString& patientRowColumns();
+void readPatientRow(const QSqlQuery& rs, PatientRow& row);
 
 // One prescription of the patient: an RXs row with its log.
 struct RXLine {
@@ -44,7 +68,7 @@ struct RXEdit {
 // The patient operations take the patient they work on and return a new
 // object or a flag; the prescription operations work on the object they are
 // called on and read its prescriptions again.
-class clsPatient {
+class clsPatient : public PatientRow {
 public:
     // A blank patient: key 0, empty texts, the zero birth date, no
     // prescriptions.
@@ -89,21 +113,6 @@ public:
 
     // The prescriptions, newest prescription date first.
     const std::vector<RXLine>& RXs() const { return m_rxs; }
-
-    // The record's fields; plain values, checked by nothing.
-    qint64 PatientID = 0;
-    QString pat_FName;
-    QString pat_LName;
-    QString pat_Address1;
-    QString pat_Address2;
-    QString pat_City;
-    QString pat_State;
-    QString pat_Zip;
-    QString pat_Country;
-    QDateTime pat_BDay = zeroDate();  // the zero date: not given
-    QString pat_Phone;
-    QString pat_Fax;
-    QString pat_Notes;
 
 private:
     void loadRXs();

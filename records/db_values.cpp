@@ -186,6 +186,36 @@ QVariant dayToDb(const QDate& day)
     return dateToDb(QDateTime(day, QTime(0, 0)));
 }
 
+namespace {
+
+// A stored date read by hand: QDateTime::fromString reads its format anew
+// for every value, which a long list pays for on every row.  Invalid for any
+// other text.
+QDateTime storedDate(const QString& text)
+{
+    if (text.size() != 19 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') || text[10] != QLatin1Char(' ')
+        || text[13] != QLatin1Char(':') || text[16] != QLatin1Char(':'))
+        return {};
+    bool ok = true;
+    const auto number = [&text, &ok](int from, int digits) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                ok = false;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!ok || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+}  // namespace
+
 QDateTime dateFromDb(const QVariant& value)
 {
     if (value.isNull())
@@ -193,7 +223,7 @@ QDateTime dateFromDb(const QVariant& value)
     const QString text = value.toString();
     if (text.isEmpty())
         return zeroDate();
-    const QDateTime when = QDateTime::fromString(text, kDateFormat);
+    const QDateTime when = storedDate(text);
     if (!when.isValid())
         err::raise(err::TypeMismatch, QStringLiteral("not a date: %1").arg(text));
     return when;

@@ -4,6 +4,8 @@
 // every report run, shown modally, read, then released.  The program's is
 // frmReportDate (frm_report_date.h); tests answer a fake.
 
+#include "report_lists.h"
+
 #include <QDate>
 
 #include <functional>
@@ -12,13 +14,8 @@
 
 namespace vlm::reports {
 
-// The period of a report: from the begin date to the end date, both days
-// whole.  A begin date after the end date is a period without days.
-struct ReportPeriod {
-    QDate beginDate;
-    QDate endDate;
-    bool operator==(const ReportPeriod&) const = default;
-};
+// The period of a report, as the record store's list queries take it.
+using app::ReportPeriod;
 
 // The period the dialog offers: today moved back by one calendar month (the
 // last day of the shorter month where it lacks today's day: 31 March gives

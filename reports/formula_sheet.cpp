@@ -31,12 +31,14 @@ FormulaSheet::FormulaSheet(ReportContext context) : m_context(std::move(context)
     Field& title = ph.text(QStringLiteral("txtTitle"), {0, 0, 5130, 360}, 15.75, true, Align::Center);
     title.background = kSilver;
     ph.text(QStringLiteral("txtFormulaName"), {0, 630, 10260, 270}, kLabel, true);
-    ph.text(QStringLiteral("txtDate"), {9630, 0, 1080, 270}, 10);
+    ph.text(QStringLiteral("txtDate"), {9630, 0, 1080, 270}, 10).whole = true;
 
     Section& gh = groupHeader;
     gh.use(1605);
     gh.text(QStringLiteral("lblDateMade"), {360, 0, 1980, 270}, kLabel, true);
-    gh.text(QStringLiteral("txtDateMade"), {2340, 0, 1350, 270}, kLabel).text = QStringLiteral("___/___/_____");
+    Field& made = gh.text(QStringLiteral("txtDateMade"), {2340, 0, 1350, 270}, kLabel);
+    made.text = QStringLiteral("___/___/_____");
+    made.whole = true;
     gh.text(QStringLiteral("lblInitials"), {3870, 0, 1440, 270}, kLabel, true);
     gh.box(QStringLiteral("Box1"), {5310, 0, 720, 270});
     gh.text(QStringLiteral("lblVerified"), {6120, 0, 900, 270}, kLabel, true);
@@ -45,9 +47,11 @@ FormulaSheet::FormulaSheet(ReportContext context) : m_context(std::move(context)
     gh.text(QStringLiteral("txtfrm_Qty"), {3330, 540, 990, 270}, 10, false, Align::Right);
     gh.text(QStringLiteral("txtfrm_Units"), {4320, 540, 990, 270}, 10);
     gh.text(QStringLiteral("lblfrm_Cost"), {6210, 540, 630, 270}, kLabel, true);
-    gh.text(QStringLiteral("txtfrm_Cost"), {6840, 540, 990, 270});
+    gh.text(QStringLiteral("txtfrm_Cost"), {6840, 540, 990, 270}).whole = true;
     gh.text(QStringLiteral("lblfrm_AWP"), {7920, 540, 540, 270}, kLabel, true);
-    gh.text(QStringLiteral("txtfrm_AWP"), {8640, 540, 1080, 270}).framed = true;
+    Field& awp = gh.text(QStringLiteral("txtfrm_AWP"), {8640, 540, 1080, 270});
+    awp.framed = true;
+    awp.whole = true;
     gh.line(QStringLiteral("Line2"), 90, 810, 11340, 810);
     gh.text(QStringLiteral("lblIngredients"), {0, 810, 3468, 250}, 11.25, true);
     gh.text(QStringLiteral("lblchm_Name"), {180, 1260, 1080, 180}, kHead, true);
@@ -68,7 +72,7 @@ FormulaSheet::FormulaSheet(ReportContext context) : m_context(std::move(context)
     dt.text(QStringLiteral("txtchm_Unit"), {4410, 0, 540, 270}, 8.5);
     dt.line(QStringLiteral("Line5"), 5040, 180, 6030, 180);
     dt.line(QStringLiteral("Line6"), 6120, 180, 7110, 180);
-    dt.text(QStringLiteral("txtchm_Cost"), {7200, 0, 810, 270}, 8.5);
+    dt.text(QStringLiteral("txtchm_Cost"), {7200, 0, 810, 270}, 8.5).whole = true;
     dt.text(QStringLiteral("txtchm_Notes"), {8100, 0, 3240, 270}, 8.5);
 
     Section& gf = groupFooter;

@@ -2,8 +2,7 @@
 
 namespace vlm::reports {
 
-LabelSheet::LabelSheet(ReportContext context, LabelDialog& dialog, PrintFlags& flags, int columnWidth)
-    : m_context(std::move(context)), m_dialog(dialog), m_flags(flags)
+LabelSheet::LabelSheet(ReportContext context, int columnWidth) : m_context(std::move(context))
 {
     page.paperWidth = 12240;  // Letter, portrait
     page.paperHeight = 15840;
@@ -14,13 +13,6 @@ LabelSheet::LabelSheet(ReportContext context, LabelDialog& dialog, PrintFlags& f
     page.columns = kLabelColumns;
     page.columnWidth = columnWidth;
     detail.use(kLabelHeight);
-}
-
-void LabelSheet::askPosition()
-{
-    m_flags.g_LabelPrintCancelled = true;
-    m_position = m_dialog.askLabelPosition();
-    m_flags.g_LabelPrintCancelled = !m_position.chosen();
 }
 
 void LabelSheet::fetchData(bool& eof)

@@ -2,7 +2,9 @@
 
 // What the two label designs share: Letter sheets of 3 x 10 labels of one
 // inch (margins of half an inch above and below, none at the sides), the
-// label dialog run by the input member, and the placement of the labels.
+// label dialog's answer kept by the input member, and the placement of the
+// labels.  The print procedure asks the label dialog before it makes the
+// report (askLabelPosition, print_frame.h).
 //
 // The engine lays out one detail cell after the other, across and then
 // down, onto as many sheets as it takes.  The cells before the chosen start
@@ -12,7 +14,6 @@
 // has (Row - 1) * 3 + (Column - 1) + NumLabels cells.
 
 #include "label_dialog.h"
-#include "print_flags.h"
 #include "report_data.h"
 #include "report_design.h"
 
@@ -31,22 +32,18 @@ public:
     const LabelPosition& position() const { return m_position; }
 
 protected:
-    // `columnWidth`: the width of a label cell in twips.  The dialog and the
-    // flags outlive the design.
-    LabelSheet(ReportContext context, LabelDialog& dialog, PrintFlags& flags, int columnWidth);
+    // `columnWidth`: the width of a label cell in twips.
+    LabelSheet(ReportContext context, int columnWidth);
 
-    // Runs the label dialog and keeps its answer.  g_LabelPrintCancelled is
-    // True while the dialog is open and stays True unless a start position
-    // was chosen.
-    void askPosition();
+    // Keeps the label dialog's answer.  Without a start position the report
+    // has no labels.
+    void setPosition(const LabelPosition& position) { m_position = position; }
     // Fills every field of the detail cell being laid out.
     virtual void fillLabel() = 0;
 
     ReportContext m_context;
 
 private:
-    LabelDialog& m_dialog;
-    PrintFlags& m_flags;
     LabelPosition m_position;
     // The cell being laid out: its column (1 to 3, 0 before the first cell)
     // and the number of rows completed before it.

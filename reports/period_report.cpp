@@ -1,6 +1,5 @@
 #include "period_report.h"
 
-#include "app_context.h"
 #include "number_format.h"
 
 namespace vlm::reports {
@@ -69,26 +68,6 @@ QString ListReport::jarSize(qint64 code) const
 QString ListReport::formulaType(qint64 code) const
 {
     return entry(m_context.formulaTypes, code);
-}
-
-bool PeriodReport::enter(PeriodInput& in, const std::function<std::size_t(const QSqlDatabase&)>& query)
-{
-    const std::optional<ReportPeriod> asked = askPeriod(in.newDialog);
-    if (!asked) {
-        in.flags.g_ReportCancelled = true;
-        return false;
-    }
-    in.flags.g_ReportCancelled = false;
-    m_period = *asked;
-    translateForm();
-    const std::size_t rows = query(in.ctx.openDB());
-    if (rows == 0) {
-        in.flags.g_ReportCancelled = true;
-        in.ctx.message(in.ctx.T(QStringLiteral("No records")), MsgButtons::OK, MsgIcon::None, in.ctx.title);
-        return false;
-    }
-    bindRows(rows);
-    return true;
 }
 
 void PeriodReport::bindPeriod(const ReportPeriod& period, std::size_t rows)

@@ -3,23 +3,13 @@
 // What the date-range reports (jar usage, log report, prescription report)
 // and the chemical list share: Letter paper with margins of 720 twips, the
 // title box with its shadow, today's date, the page line, the rows walked one
-// by one; and for the three date-range reports the steps of their entry
-// members: ask the period, tell the print procedure through the report
-// cancel flag whether there is anything to print, and say "No records" for
-// an empty period.
+// by one; and for the three date-range reports the period line.  The rows
+// are read for them by the print procedures (the record store's list
+// queries, report_lists.h) once the user has picked the period.
 
 #include "date_range_dialog.h"
-#include "print_flags.h"
 #include "report_data.h"
 #include "report_design.h"
-
-#include <QSqlDatabase>
-
-#include <functional>
-
-namespace vlm::app {
-class AppContext;
-}
 
 namespace vlm::reports {
 
@@ -62,26 +52,12 @@ private:
     bool m_atEnd = false;
 };
 
-// What the entry members of the date-range reports use besides the design:
-// the shared connection and the message box (the context), the report cancel
-// flag, and a way to make the date-range dialog.
-struct PeriodInput {
-    app::AppContext& ctx;
-    PrintFlags& flags;
-    NewDateRangeDialog newDialog;
-};
-
 class PeriodReport : public ListReport {
 protected:
     using ListReport::ListReport;
 
-    // The entry member's steps around the report's own queries: asks the
-    // period (Cancel: the cancel flag set, nothing else); clears the flag,
-    // keeps the period and translates the report; runs `query`, which reads
-    // the rows and gives their number; with no rows sets the flag again and
-    // says "No records"; otherwise binds the rows.  True when bound.
-    bool enter(PeriodInput& in, const std::function<std::size_t(const QSqlDatabase&)>& query);
-    // Binds rows read elsewhere for the period, translated as enter() does.
+    // Keeps the period of the rows read for it, translates the report (the
+    // period line too) and binds the rows.
     void bindPeriod(const ReportPeriod& period, std::size_t rows);
 
     // Sets the translated captions, the title, today's date and the period

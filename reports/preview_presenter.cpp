@@ -5,6 +5,7 @@
 #include "xls_export.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -12,6 +13,17 @@
 #include <QWidget>
 
 namespace vlm::reports {
+
+bool printReport(const RenderedReport& report, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(report));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    paintPages(painter, printer, report, printer.resolution() / 1440.0);
+    return painter.end();
+}
 
 QString resolvePrinterName(const QString& wanted, const QStringList& installed, const QString& systemDefault)
 {

@@ -11,9 +11,14 @@
 #include <QStringList>
 
 class QPrintPreviewDialog;
+class QPrinter;
 class QWidget;
 
 namespace vlm::reports {
+
+// Paints every page on `printer` (set to the full page: positions count from
+// the paper's edge).  False when the printer cannot be painted on.
+bool printReport(const RenderedReport& report, QPrinter& printer);
 
 // The printer a report prints on: `wanted` when an installed printer has that
 // name, else the system's default printer (empty when there is none).

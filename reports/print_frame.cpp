@@ -46,7 +46,7 @@ struct Release {
 
 PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter, PrintFlags& flags,
                                const ReportCommand& command, bool bExport, const CreateReport& create,
-                               const FeedReport& input)
+                               const FeedReport& input, const AskReport& ask)
 {
     const QString tag = command.tag();
     std::unique_ptr<ReportDesign> design;
@@ -54,16 +54,15 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
     try {
         if (bExport && command.exportFile.isEmpty())
             throw std::logic_error(tag.toStdString() + " does not export");
+        if (ask && !ask())
+            return PrintOutcome::Cancelled;
+        if (cancelled(flags, command.cancelFlag))
+            return PrintOutcome::Cancelled;
         design = create();
         if (!design)
             throw std::logic_error("no report was created");
-        if (command.printer == PrinterChoice::DefPrinter)
-            design->printerName = defPrinter(ctx);
+        design->printerName = defPrinter(ctx);
         input(*design);
-        if (command.printer == PrinterChoice::DefPrinterAfterInput)
-            design->printerName = defPrinter(ctx);
-        if (cancelled(flags, command.cancelFlag))
-            return PrintOutcome::Cancelled;
 
         auto pages = std::make_shared<RenderedReport>(ReportEngine::run(*design));
         if (!bExport) {
@@ -84,6 +83,29 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
         ctx.gErr->report(tag, e);
         return PrintOutcome::Failed;
     }
+}
+
+bool askLabelPosition(LabelDialog& dialog, PrintFlags& flags, LabelPosition& position)
+{
+    flags.g_LabelPrintCancelled = true;
+    position = dialog.askLabelPosition();
+    flags.g_LabelPrintCancelled = !position.chosen();
+    return position.chosen();
+}
+
+bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDialog& newDialog,
+                   const std::function<std::size_t(const ReportPeriod&)>& read)
+{
+    flags.g_ReportCancelled = true;
+    const std::optional<ReportPeriod> period = askPeriod(newDialog);
+    if (!period)
+        return false;
+    if (read(*period) == 0) {
+        ctx.message(ctx.T(QStringLiteral("No records")), MsgButtons::OK, MsgIcon::None, ctx.title);
+        return false;
+    }
+    flags.g_ReportCancelled = false;
+    return true;
 }
 
 } // namespace vlm::reports

@@ -1,18 +1,23 @@
 #pragma once
 
-// The common frame of the print procedures: create the report, name its
-// printer, feed its input member (which may run the label or date dialog),
-// read the cancel flag, then render the pages once and preview them or
-// export them as a spreadsheet into the program folder.
+// The common frame of the print procedures: ask what the report needs (the
+// label or the date dialog, and the rows read for the answer), read the
+// cancel flag, create the report, name its printer (the DefPrinter setting:
+// every report prints on the printer chosen in the Options), feed its input
+// member, then render the pages once and preview them or export them as a
+// spreadsheet into the program folder.  The report designs themselves ask
+// nothing and read nothing: they lay out what they are given.
 //
-// Any error on the way (creating, the printer setting, the input member,
-// laying out the pages, writing the export) stops the procedure: it is
-// reported to the ErrorReporter with the command's tag and nothing is
-// previewed or exported, so no empty or half-filled report comes out.  An
-// export file that cannot be written is also told to the user, since the
-// earlier file (if any) is still there and would otherwise pass for the new
-// one.
+// Any error on the way (the question and the rows, creating, the printer
+// setting, the input member, laying out the pages, writing the export)
+// stops the procedure: it is reported to the ErrorReporter with the
+// command's tag and nothing is previewed or exported, so no empty or
+// half-filled report comes out.  An export file that cannot be written is
+// also told to the user, since the earlier file (if any) is still there and
+// would otherwise pass for the new one.
 
+#include "date_range_dialog.h"
+#include "label_dialog.h"
 #include "print_flags.h"
 #include "report_commands.h"
 #include "report_design.h"
@@ -40,11 +45,30 @@ FeedReport feed(std::function<void(D&)> input)
     return [input = std::move(input)](ReportDesign& design) { input(static_cast<D&>(design)); };
 }
 
+// The first step of a print procedure that asks before it makes its report:
+// runs its dialog and reads what the report prints.  False when there is
+// nothing to print; the command's cancel flag, which it sets, says so too.
+using AskReport = std::function<bool()>;
+
 // Runs one print procedure of `command` with the export flag.  The views
 // refresh themselves after it unless it Failed; the caller keeps its own
 // steps before (gathering the input) and after (refresh, flags it sets).
 PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter, PrintFlags& flags,
                                const ReportCommand& command, bool bExport, const CreateReport& create,
-                               const FeedReport& input);
+                               const FeedReport& input, const AskReport& ask = {});
+
+// The question of the label sheets: runs the label dialog and keeps its
+// answer in `position`.  g_LabelPrintCancelled is True while the dialog is
+// open and stays True unless a start position was chosen; true when one
+// was.
+bool askLabelPosition(LabelDialog& dialog, PrintFlags& flags, LabelPosition& position);
+
+// The question of the date-range reports: asks the period with a new dialog
+// and, unless the user cancelled, reads the report's rows for it (`read`
+// keeps them and gives their number).  Cancel, or a period without rows
+// ("No records" is told), leaves g_ReportCancelled True and gives false;
+// otherwise g_ReportCancelled is False.
+bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDialog& newDialog,
+                   const std::function<std::size_t(const ReportPeriod&)>& read);
 
 } // namespace vlm::reports

@@ -5,21 +5,19 @@ namespace vlm::reports {
 const std::vector<ReportCommand>& reportCommands()
 {
     using C = CancelFlag;
-    using P = PrinterChoice;
     auto s = [](const char* text) { return QString::fromLatin1(text); };
     static const std::vector<ReportCommand> table = {
-        {s("frmFormula"), s("mnuWorksheet"), s("printFormula"), s("rptFormula"), s("Worksheet.xls"), C::None, P::DefPrinter},
-        {s("frmCurrFormula"), s("mnuWorksheet"), s("printFormula"), s("rptFormula"), {}, C::None, P::DefPrinter},
-        {s("frmCurrFormula"), {}, s("makeFormula"), s("rptFormula"), {}, C::None, P::SystemDefault},
-        {s("frmInitials"), {}, s("makeFormula"), s("rptFormula"), {}, C::None, P::SystemDefault},
-        {s("frmLog"), s("mnuFormulaLog"), s("printLog"), s("rptLogFormula"), s("FormulaLog.xls"), C::None, P::DefPrinter},
-        {s("frmLog"), s("mnuLabel"), s("printLabels"), s("rptLogAvery8160"), s("LogAvery8160.xls"), C::Label, P::DefPrinter},
-        {s("frmLog"), s("mnuReport"), s("printReport"), s("rptLogReport"), s("LogReport.xls"), C::Report, P::DefPrinter},
-        {s("frmLog"), s("mnuJarReport"), s("printJarReport"), s("rptJarUsage"), s("JarUsage.xls"), C::Report, P::DefPrinter},
-        {s("frmPatient"), s("mnuLabel"), s("printRX"), s("rptRX8160"), s("RXLabel.xls"), C::Label, P::SystemDefault},
-        {s("frmPatient"), s("mnuReport"), s("printRXReport"), s("rptPatient"), s("RXReport.xls"), C::Report, P::DefPrinter},
-        {s("frmChemical"), s("mnuReport"), s("printChemicals"), s("rptChemicals"), s("Chemicals.xls"), C::None,
-         P::DefPrinterAfterInput},
+        {s("frmFormula"), s("mnuWorksheet"), s("printFormula"), s("rptFormula"), s("Worksheet.xls"), C::None},
+        {s("frmCurrFormula"), s("mnuWorksheet"), s("printFormula"), s("rptFormula"), {}, C::None},
+        {s("frmCurrFormula"), {}, s("makeFormula"), s("rptFormula"), {}, C::None},
+        {s("frmInitials"), {}, s("makeFormula"), s("rptFormula"), {}, C::None},
+        {s("frmLog"), s("mnuFormulaLog"), s("printLog"), s("rptLogFormula"), s("FormulaLog.xls"), C::None},
+        {s("frmLog"), s("mnuLabel"), s("printLabels"), s("rptLogAvery8160"), s("LogAvery8160.xls"), C::Label},
+        {s("frmLog"), s("mnuReport"), s("printReport"), s("rptLogReport"), s("LogReport.xls"), C::Report},
+        {s("frmLog"), s("mnuJarReport"), s("printJarReport"), s("rptJarUsage"), s("JarUsage.xls"), C::Report},
+        {s("frmPatient"), s("mnuLabel"), s("printRX"), s("rptRX8160"), s("RXLabel.xls"), C::Label},
+        {s("frmPatient"), s("mnuReport"), s("printRXReport"), s("rptPatient"), s("RXReport.xls"), C::Report},
+        {s("frmChemical"), s("mnuReport"), s("printChemicals"), s("rptChemicals"), s("Chemicals.xls"), C::None},
     };
     return table;
 }

@@ -2,8 +2,9 @@
 
 // The command table of the print and export tools: which view's print
 // procedure a tool calls, with which export flag, which report it makes,
-// which cancel flag it reads, which printer the report is given and the file
-// an export writes into the program folder.
+// which cancel flag it reads and the file an export writes into the program
+// folder.  Every report is given the printer chosen in the Options
+// (print_frame.h).
 
 #include <QString>
 
@@ -13,12 +14,6 @@ namespace vlm::reports {
 
 enum class CancelFlag { None, Label, Report };
 
-enum class PrinterChoice {
-    DefPrinter,            // the DefPrinter setting, named before the input member runs
-    DefPrinterAfterInput,  // the DefPrinter setting, named after the input member
-    SystemDefault,         // no printer named: the system's default printer
-};
-
 struct ReportCommand {
     QString view;        // the view that owns the print procedure
     QString tool;        // the print tool; its export twin is this followed by "x"; empty for the make road
@@ -26,7 +21,6 @@ struct ReportCommand {
     QString report;      // the report design
     QString exportFile;  // in the program folder; empty when the command only previews
     CancelFlag cancelFlag = CancelFlag::None;
-    PrinterChoice printer = PrinterChoice::DefPrinter;
 
     // The tag of its error reports: "<view>:<procedure>".
     QString tag() const { return view + QLatin1Char(':') + procedure; }

@@ -50,18 +50,7 @@ WorksheetData worksheetData(const app::clsFormula& formula)
 LogSheetData logSheetData(const app::clsLog& log)
 {
     LogSheetData d;
-    d.log_Name = log.log_Name;
-    d.log_Strength = log.log_Strength;
-    d.log_FormType = log.log_FormType;
-    d.log_Quantity = log.log_Quantity;
-    d.log_Units = log.log_Units;
-    d.log_Desc = log.log_Desc;
-    d.log_Date = log.log_Date;
-    d.log_Lot = log.log_Lot;
-    d.log_Initials = log.log_Initials;
-    d.log_Verified = log.log_Verified;
-    d.log_Cost = log.log_Cost;
-    d.log_AWP = log.log_AWP;
+    static_cast<app::LogRow&>(d) = log;
     for (const app::LogChemLine& line : log.Chemical())
         d.lines.push_back({line.lch_Name, line.lch_Form, line.lch_Units, line.lch_Lot, line.lch_Supplier,
                            line.chm_Notes, line.lch_QTY, line.lch_Cost});

@@ -4,6 +4,7 @@
 // classes and the settings; the designs read nothing else (no SQL, no
 // settings file, no wall clock).
 
+#include "cls_log.h"
 #include "db_values.h"
 
 #include <QDate>
@@ -18,7 +19,6 @@
 namespace vlm::app {
 class AppContext;
 class clsFormula;
-class clsLog;
 } // namespace vlm::app
 
 namespace vlm::reports {
@@ -93,19 +93,7 @@ struct LogSheetLine {
     double lch_QTY = 0;
     app::Money lch_Cost;
 };
-struct LogSheetData {
-    QString log_Name;
-    QString log_Strength;
-    qint16 log_FormType = 0;
-    qint16 log_Quantity = 0;
-    QString log_Units;
-    QString log_Desc;
-    QDateTime log_Date;
-    QString log_Lot;
-    QString log_Initials;
-    QString log_Verified;
-    app::Money log_Cost;
-    app::Money log_AWP;
+struct LogSheetData : app::LogRow {
     std::vector<LogSheetLine> lines;
 };
 LogSheetData logSheetData(const app::clsLog& log);

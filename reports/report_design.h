@@ -38,6 +38,19 @@ struct Field {
     // A numeric field keeps its value beside its text (see TextItem).
     std::optional<double> number;
     int decimals = 0;
+    // Money, a quantity or a date: drawn as small as it takes, never cut.
+    bool whole = false;
+    // The left edge (within its section) of the spreadsheet column it goes
+    // to, where that is not its own; see inColumnOf.
+    std::optional<int> sheetLeft;
+
+    // Exports in the spreadsheet column of `heading`, the field it stands
+    // under on the page.
+    Field& inColumnOf(const Field& heading)
+    {
+        sheetLeft = heading.rect.left;
+        return *this;
+    }
 
     void setText(const QString& value)
     {

@@ -2,6 +2,7 @@
 
 #include "barcode39.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vlm::reports {
@@ -27,6 +28,9 @@ void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& 
             t.background = f.background;
             t.number = f.number;
             t.decimals = f.number ? f.decimals : 0;
+            t.whole = f.whole;
+            if (f.sheetLeft)
+                t.sheetLeft = x0 + *f.sheetLeft;
             items.emplace_back(std::move(t));
             break;
         }
@@ -85,6 +89,8 @@ public:
         }
         place(d.reportFooter, &ReportDesign::reportFooterFormat);
         finishPage();
+        if (page().columns > 1)
+            m_out.grid = grid();
         return std::move(m_out);
     }
 
@@ -98,6 +104,30 @@ private:
     {
         return page().columnWidth > 0 ? page().columnWidth
                                       : (page().paperWidth - page().marginLeft - page().marginRight) / page().columns;
+    }
+
+    // The cells of a design laid out in columns: they start below the page
+    // header of every page (such a design has no report header).
+    CellGrid grid() const
+    {
+        CellGrid g;
+        g.left = page().marginLeft;
+        g.top = page().marginTop + (d.pageHeader.present ? d.pageHeader.height : 0);
+        g.cellWidth = columnWidth();
+        g.cellHeight = std::max(1, d.detail.height);
+        g.columns = page().columns;
+        g.rows = std::max(1, (bodyBottom() - g.top) / g.cellHeight);
+        for (const Field& f : d.detail.fields()) {
+            if (f.kind == FieldKind::Text) {
+                g.fieldLefts.push_back(f.rect.left);
+                g.fieldTops.push_back(f.rect.top);
+            }
+        }
+        for (std::vector<int>* edges : {&g.fieldLefts, &g.fieldTops}) {
+            std::sort(edges->begin(), edges->end());
+            edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+        }
+        return g;
     }
 
     void startPage(bool first)

@@ -37,7 +37,9 @@ using Rgb = unsigned int;
 constexpr Rgb kBlack = 0x000000;
 constexpr Rgb kSilver = 0xC0C0C0;
 
-// Text in a box: top-aligned, wrapped at word boundaries, clipped to the box.
+// Text in a box, top-aligned: one line, or wrapped at word boundaries when
+// the box is two lines high; drawn smaller where it does not fit (see
+// text_fit.h).
 struct TextItem {
     TwipsRect rect;
     QString text;
@@ -49,6 +51,13 @@ struct TextItem {
     // export can write a number instead of its text.
     std::optional<double> number;
     int decimals = 0;
+    // Never cut to fit its box (money, a quantity, a date); so is every
+    // numeric item.
+    bool whole = false;
+    // The left edge that decides its spreadsheet column, where that is not
+    // its own: a value under a heading of another width shares the heading's
+    // column (see sheet_cells.h).
+    std::optional<int> sheetLeft;
     bool operator==(const TextItem&) const = default;
 };
 
@@ -83,8 +92,26 @@ struct RenderedPage {
     std::vector<const TextItem*> texts() const;
 };
 
+// The cells of a report laid out in columns (the label sheets): where the
+// first cell of every page starts, the size of a cell, how many go across
+// and down a page, and the distinct left and top edges of the text fields
+// within a cell, in order.  A spreadsheet export gives every cell a block of
+// its own in the place of the cell on the sheet.
+struct CellGrid {
+    int left = 0;
+    int top = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    int columns = 1;
+    int rows = 1;
+    std::vector<int> fieldLefts;
+    std::vector<int> fieldTops;
+    bool operator==(const CellGrid&) const = default;
+};
+
 struct RenderedReport {
     std::vector<RenderedPage> pages;
+    std::optional<CellGrid> grid;  // for a report laid out in columns
     bool operator==(const RenderedReport&) const = default;
 };
 

@@ -1,16 +1,16 @@
 #include "report_painter.h"
 
 #include "save_file.h"
+#include "text_fit.h"
 
 #include <QBuffer>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
-#include <map>
+#include <cmath>
 
 namespace vlm::reports {
 
@@ -26,33 +26,6 @@ QRect rectOf(const TwipsRect& r)
     return QRect(r.left, r.top, r.width, r.height);
 }
 
-// Fonts in twips: a point is 20 twips.
-class Fonts {
-public:
-    struct Entry {
-        QFont font;
-        QFontMetrics metrics;
-    };
-    const Entry& get(const FontSpec& spec, QPainter& painter)
-    {
-        const Key key{spec.family, int(spec.points * 100 + 0.5), spec.bold, spec.italic};
-        auto it = m_fonts.find(key);
-        if (it == m_fonts.end()) {
-            QFont f(spec.family);
-            f.setPixelSize(std::max(1, int(spec.points * kTwipsPerPoint + 0.5)));
-            f.setBold(spec.bold);
-            f.setItalic(spec.italic);
-            painter.setFont(f);
-            it = m_fonts.emplace(key, Entry{f, painter.fontMetrics()}).first;
-        }
-        return it->second;
-    }
-
-private:
-    using Key = std::tuple<QString, int, bool, bool>;
-    std::map<Key, Entry> m_fonts;
-};
-
 QPen pen(int weight)
 {
     QPen p(Qt::black);
@@ -61,61 +34,50 @@ QPen pen(int weight)
     return p;
 }
 
-// Text keeps this distance from the sides of its box.
-constexpr int kTextPadding = 30;
-// Tab stops of a one-line, left-aligned text: every half inch from the start
-// of its box.
-constexpr int kTabStop = 720;
-
 // A one-line text with tab characters: each part at the next tab stop.
 // Qt's own tab expansion counts its stops in screen pixels, which on a
 // device of 1440 dots an inch throws the parts off the page.
-void drawTabbed(QPainter& painter, const QRect& box, int flags, const QString& text)
+void drawTabbed(QPainter& painter, const QRectF& box, int flags, const QString& text, const QFontMetricsF& metrics)
 {
-    const int right = box.x() + box.width();
-    int x = box.x();
+    double x = 0;
     const QStringList parts = text.split(QLatin1Char('\t'));
-    for (qsizetype i = 0; i < parts.size() && x < right; ++i) {
+    for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0)
-            x = box.x() + ((x - box.x()) / kTabStop + 1) * kTabStop;
-        if (x >= right)
-            break;
-        painter.drawText(QRect(x, box.y(), right - x, box.height()), flags, parts[i]);
-        x += painter.fontMetrics().horizontalAdvance(parts[i]);
+            x = (std::floor(x / kTabStop) + 1) * kTabStop;
+        painter.drawText(QRectF(box.x() + x, box.y(), std::max(0.0, box.width() - x), box.height()), flags, parts[i]);
+        x += metrics.horizontalAdvance(parts[i]);
     }
 }
 
-void paintText(QPainter& painter, const TextItem& t, Fonts& fonts)
+// The text as fitText fits it into its box: one line, smaller where it must
+// be and on the baseline it has at its design size, or wrapped lines.
+void paintText(QPainter& painter, const TextItem& t)
 {
     const QRect r = rectOf(t.rect);
     if (t.background)
         painter.fillRect(r, colour(*t.background));
     if (!t.text.isEmpty()) {
-        const Fonts::Entry& f = fonts.get(t.font, painter);
-        painter.setFont(f.font);
+        const FittedText fit = fitText(t);
+        const QFontMetricsF& metrics = reportMetrics(t.font, fit.points);
+        painter.setFont(reportFont(t.font, fit.points));
         painter.setPen(Qt::black);
-        int flags = Qt::AlignTop;
+        // Fitted to its box: what reaches past it by a rounding is drawn.
+        int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
         flags |= t.align == Align::Center ? Qt::AlignHCenter : t.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
-        const int lineSpacing = f.metrics.lineSpacing();
-        const bool wraps = r.height() >= 2 * lineSpacing;
-        flags |= wraps ? Qt::TextWordWrap : Qt::TextSingleLine;
-        const QRect inner = r.adjusted(kTextPadding, 0, -kTextPadding, 0);
-        const bool tabbed = !wraps && t.align == Align::Left && t.text.contains(QLatin1Char('\t'));
-        // One line that fits its box needs no clipping, which would cost
-        // the PDF a clip path for every field.
-        if (!wraps && !tabbed && f.metrics.horizontalAdvance(t.text) <= inner.width()) {
-            painter.drawText(inner, flags, t.text);
+        const QRectF inner = QRectF(r).adjusted(fit.padding, 0, -fit.padding, 0);
+        if (fit.wraps) {
+            double y = inner.top();
+            for (const QString& line : fit.lines) {
+                painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.lineSpacing()), flags, line);
+                y += metrics.lineSpacing();
+            }
         } else {
-            // A one-line box shows its whole line even where the line is a
-            // little taller than the box.
-            const QRect clip = wraps ? r : QRect(r.left(), r.top(), r.width(), std::max(r.height(), lineSpacing));
-            painter.save();
-            painter.setClipRect(clip);
-            if (tabbed)
-                drawTabbed(painter, inner, flags, t.text);
+            const double drop = reportMetrics(t.font, t.font.points).ascent() - metrics.ascent();
+            const QRectF line = inner.translated(0, drop);
+            if (fit.tabbed)
+                drawTabbed(painter, line, flags, fit.text, metrics);
             else
-                painter.drawText(inner, flags, t.text);
-            painter.restore();
+                painter.drawText(line, flags, fit.text);
         }
     }
     if (t.framed) {
@@ -125,7 +87,9 @@ void paintText(QPainter& painter, const TextItem& t, Fonts& fonts)
     }
 }
 
-void paintAll(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report, double scale)
+}  // namespace
+
+void paintPages(QPainter& painter, QPagedPaintDevice& device, const RenderedReport& report, double scale)
 {
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
         if (i > 0)
@@ -137,7 +101,7 @@ void paintAll(QPainter& painter, QPagedPaintDevice& device, const RenderedReport
     }
 }
 
-QPageLayout layoutFor(const RenderedReport& report)
+QPageLayout pageLayout(const RenderedReport& report)
 {
     const int w = report.pages.empty() ? 12240 : report.pages.front().width;
     const int h = report.pages.empty() ? 15840 : report.pages.front().height;
@@ -145,15 +109,12 @@ QPageLayout layoutFor(const RenderedReport& report)
     return QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-} // namespace
-
 void paintPage(QPainter& painter, const RenderedPage& page)
 {
-    Fonts fonts;
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const PageItem& item : page.items) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
-            paintText(painter, *t, fonts);
+            paintText(painter, *t);
         } else if (const auto* l = std::get_if<LineItem>(&item)) {
             painter.setPen(pen(l->weight));
             painter.drawLine(l->x1, l->y1, l->x2, l->y2);
@@ -166,22 +127,11 @@ void paintPage(QPainter& painter, const RenderedPage& page)
     }
 }
 
-bool printReport(const RenderedReport& report, QPrinter& printer)
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutFor(report));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    paintAll(painter, printer, report, printer.resolution() / 1440.0);
-    return painter.end();
-}
-
 bool writePdf(const RenderedReport& report, QIODevice& out, QString* error)
 {
     QPdfWriter writer(&out);
     writer.setResolution(1440);  // one device unit is one twip
-    writer.setPageLayout(layoutFor(report));
+    writer.setPageLayout(pageLayout(report));
     writer.setCreator(QStringLiteral("Velmoran"));
     QPainter painter;
     if (!painter.begin(&writer)) {
@@ -189,7 +139,7 @@ bool writePdf(const RenderedReport& report, QIODevice& out, QString* error)
             *error = QStringLiteral("The PDF could not be started.");
         return false;
     }
-    paintAll(painter, writer, report, 1.0);
+    paintPages(painter, writer, report, 1.0);
     if (!painter.end()) {
         if (error)
             *error = out.errorString().isEmpty() ? QStringLiteral("The PDF could not be written.") : out.errorString();

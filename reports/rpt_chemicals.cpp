@@ -8,18 +8,19 @@ namespace {
 
 constexpr double kRow = 9;
 
-// The columns: field suffix, heading, left, width, centred.
+// The columns: field suffix, heading, left, width, centred, money.
 const struct {
     const char* name;
     const char* head;
     int left;
     int width;
     bool centred;
+    bool money;
 } kColumns[] = {
-    {"chm_Name", "Name", 0, 2700, false},   {"chm_Form", "Form", 2700, 1260, true},
-    {"chm_Units", "Unit", 3960, 900, true}, {"chm_NDC", "NDC", 4860, 1170, true},
-    {"chm_Lot", "Lot", 6030, 1170, true},   {"chm_Cost", "Cost", 7200, 900, true},
-    {"chm_AWP", "AWP", 8100, 810, true},    {"chm_Supplier", "Supplier", 8910, 1890, false},
+    {"chm_Name", "Name", 0, 2700, false, false},   {"chm_Form", "Form", 2700, 1260, true, false},
+    {"chm_Units", "Unit", 3960, 900, true, false}, {"chm_NDC", "NDC", 4860, 1170, true, false},
+    {"chm_Lot", "Lot", 6030, 1170, true, false},   {"chm_Cost", "Cost", 7200, 900, true, true},
+    {"chm_AWP", "AWP", 8100, 810, true, true},     {"chm_Supplier", "Supplier", 8910, 1890, false, false},
 };
 
 QString field(const char* prefix, const char* name)
@@ -36,7 +37,7 @@ rptChemicals::rptChemicals(ReportContext context) : ListReport(std::move(context
     Section& rh = reportHeader;
     rh.use(1005);
     addTitleBox(rh, 5130);
-    rh.text(QStringLiteral("lblDate"), {8370, 180, 1980, 270}, 10, false, Align::Center);
+    rh.text(QStringLiteral("lblDate"), {8370, 180, 1980, 270}, 10, false, Align::Center).whole = true;
     rh.line(QStringLiteral("Line4"), 0, 900, 10800, 900);
 
     Section& ph = pageHeader;
@@ -46,20 +47,20 @@ rptChemicals::rptChemicals(ReportContext context) : ListReport(std::move(context
     for (const auto& c : kColumns) {
         const Align align = c.centred ? Align::Center : Align::Left;
         ph.text(field("lbl", c.name), {c.left, 0, c.width, 270}, 10, true, align);
-        // The name is bold.
-        dt.text(field("txtChemical_", c.name), {c.left, 90, c.width, 270}, kRow, c.left == 0, align);
+        // The name is bold; money is never cut.
+        dt.text(field("txtChemical_", c.name), {c.left, 90, c.width, 270}, kRow, c.left == 0, align).whole = c.money;
     }
     ph.line(QStringLiteral("Line5"), 0, 270, 10800, 270, 4);
     dt.line(QStringLiteral("Line6"), 90, 450, 10890, 450);
 
     Section& pf = pageFooter;
     pf.use(240);
-    pf.text(QStringLiteral("txtPage"), {9630, 0, 810, 270}, 10, false, Align::Right);
+    pf.text(QStringLiteral("txtPage"), {9630, 0, 810, 270}, 10, false, Align::Right).whole = true;
 
     reportFooter.use(510);
 }
 
-void rptChemicals::setChemicals(std::vector<ChemicalRow> rsChem)
+void rptChemicals::setChemicals(std::vector<app::ChemicalRow> rsChem)
 {
     translateForm();
     m_rows = std::move(rsChem);
@@ -77,7 +78,7 @@ void rptChemicals::translateForm()
 
 void rptChemicals::detailFormat()
 {
-    const ChemicalRow& row = m_rows.at(current());
+    const app::ChemicalRow& row = m_rows.at(current());
     const auto money = [this](app::Money amount) {
         return app::formatMoney(amount, m_context.DefCurrency, app::MoneyPattern::Views, m_context.locale);
     };

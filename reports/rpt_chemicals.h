@@ -4,7 +4,7 @@
 // form, units, NDC, lot, cost, AWP and supplier.
 
 #include "period_report.h"
-#include "report_rows.h"
+#include "report_lists.h"
 
 namespace vlm::reports {
 
@@ -14,7 +14,7 @@ public:
 
     // Input member: the chemicals in the order to print.  An empty list
     // prints the report without lines.
-    void setChemicals(std::vector<ChemicalRow> rsChem);
+    void setChemicals(std::vector<app::ChemicalRow> rsChem);
 
     void detailFormat() override;
     void pageFooterFormat() override;
@@ -22,7 +22,7 @@ public:
 private:
     void translateForm();
 
-    std::vector<ChemicalRow> m_rows;
+    std::vector<app::ChemicalRow> m_rows;
 };
 
 }  // namespace vlm::reports

@@ -14,8 +14,8 @@ rptJarUsage::rptJarUsage(ReportContext context) : PeriodReport(std::move(context
     Section& ph = pageHeader;
     ph.use(2040);
     addTitleBox(ph, 6480);
-    ph.text(QStringLiteral("lblDate"), {8010, 270, 1980, 270}, 10, false, Align::Center);
-    ph.text(QStringLiteral("txtReportDate"), {90, 1170, 5310, 270});
+    ph.text(QStringLiteral("lblDate"), {8010, 270, 1980, 270}, 10, false, Align::Center).whole = true;
+    ph.text(QStringLiteral("txtReportDate"), {90, 1170, 5310, 270}).whole = true;
     ph.text(QStringLiteral("lblJarSize"), {90, 1620, 3600, 360}, kBig, true);
     ph.text(QStringLiteral("lblUsage"), {8370, 1620, 1980, 360}, kBig, true, Align::Right);
     ph.line(QStringLiteral("Line1"), 0, 1980, 10800, 1980, 4);
@@ -23,23 +23,15 @@ rptJarUsage::rptJarUsage(ReportContext context) : PeriodReport(std::move(context
     Section& dt = detail;
     dt.use(570);
     dt.text(QStringLiteral("txtJarSize"), {90, 90, 1350, 360}, kBig, true);
-    dt.text(QStringLiteral("txtUsed"), {9090, 90, 1260, 360}, kBig, true, Align::Right);
+    dt.text(QStringLiteral("txtUsed"), {9090, 90, 1260, 360}, kBig, true, Align::Right)
+        .inColumnOf(ph[QStringLiteral("lblUsage")]);
     dt.line(QStringLiteral("Line2"), 0, 540, 10800, 540);
 
     // No page number.
     pageFooter.use(360);
 }
 
-void rptJarUsage::JarID(qint16 vData, PeriodInput& in)
-{
-    m_JarID = vData;
-    enter(in, [this](const QSqlDatabase& db) {
-        m_rows = jarUsageRows(db, period());
-        return m_rows.size();
-    });
-}
-
-void rptJarUsage::setRows(const ReportPeriod& period, std::vector<JarUsageRow> rows)
+void rptJarUsage::setRows(const ReportPeriod& period, std::vector<app::JarUsageRow> rows)
 {
     m_rows = std::move(rows);
     bindPeriod(period, m_rows.size());
@@ -54,7 +46,7 @@ void rptJarUsage::translateForm()
 
 void rptJarUsage::detailFormat()
 {
-    const JarUsageRow& row = m_rows.at(current());
+    const app::JarUsageRow& row = m_rows.at(current());
     detail[QStringLiteral("txtJarSize")].setText(jarSize(row.JarSize));
     detail[QStringLiteral("txtUsed")].setNumber(double(row.Used), 0, QString::number(row.Used));
 }

@@ -10,8 +10,7 @@ constexpr double kPoints = 8.5;
 
 }  // namespace
 
-rptLogAvery8160::rptLogAvery8160(ReportContext context, LabelDialog& dialog, PrintFlags& flags)
-    : LabelSheet(std::move(context), dialog, flags, 4085)
+rptLogAvery8160::rptLogAvery8160(ReportContext context) : LabelSheet(std::move(context), 4085)
 {
     caption = QStringLiteral("Avery 8160 Log Label");
     Section& dt = detail;
@@ -22,18 +21,18 @@ rptLogAvery8160::rptLogAvery8160(ReportContext context, LabelDialog& dialog, Pri
     dt.text(QStringLiteral("txtlog_Initials"), {2790, 450, 360, 180}, kPoints);
     dt.text(QStringLiteral("txtlog_Verified"), {3240, 450, 540, 180}, kPoints);
     dt.text(QStringLiteral("lbllog_Cost"), {360, 630, 540, 180}, kPoints).text = m_context.T(QStringLiteral("Cost"));
-    dt.text(QStringLiteral("txtlog_Cost"), {900, 630, 1080, 180}, kPoints);
+    dt.text(QStringLiteral("txtlog_Cost"), {900, 630, 1080, 180}, kPoints).whole = true;
     dt.text(QStringLiteral("lbllog_AWP"), {2160, 630, 540, 180}, kPoints).text = m_context.T(QStringLiteral("AWP"));
-    dt.text(QStringLiteral("txtlog_AWP"), {2700, 630, 1080, 180}, kPoints);
+    dt.text(QStringLiteral("txtlog_AWP"), {2700, 630, 1080, 180}, kPoints).whole = true;
     dt.text(QStringLiteral("lbllog_Lot"), {360, 810, 540, 180}, kPoints).text = QStringLiteral("Lot #");
     dt.text(QStringLiteral("txtlog_Lot"), {1080, 810, 2700, 180}, kPoints);
     dt.barcode(QStringLiteral("lbllog_LotbarCode"), {360, 990, 3420, 180});
 }
 
-void rptLogAvery8160::setLog(LogSheetData curLog)
+void rptLogAvery8160::setLog(LogSheetData curLog, const LabelPosition& position)
 {
     m_log = std::move(curLog);
-    askPosition();
+    setPosition(position);
 }
 
 void rptLogAvery8160::fillLabel()

@@ -3,7 +3,7 @@
 // The log labels: identical labels for one compounding log (name, strength,
 // quantity, formula type, initials, cost, AWP, lot and the lot as a bar
 // code) on a 3 x 10 label sheet, from the start position the label dialog
-// gives.
+// gave.
 
 #include "label_sheet.h"
 
@@ -11,10 +11,10 @@ namespace vlm::reports {
 
 class rptLogAvery8160 : public LabelSheet {
 public:
-    rptLogAvery8160(ReportContext context, LabelDialog& dialog, PrintFlags& flags);
+    explicit rptLogAvery8160(ReportContext context);
 
-    // Input member: keeps the log and runs the label dialog.
-    void setLog(LogSheetData curLog);
+    // Input member: the log, and the label dialog's answer.
+    void setLog(LogSheetData curLog, const LabelPosition& position);
 
     void terminate() override;
 

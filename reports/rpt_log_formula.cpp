@@ -33,7 +33,8 @@ rptLogFormula::rptLogFormula(ReportContext context) : FormulaSheet(std::move(con
     place(gh, "lblVerified", {8280, 0, 990, 270});
     gh.text(QStringLiteral("txtfrm_Verified"), {9270, 0, 1080, 270}).framed = true;
     place(gh, "txtfrm_Qty", {2880, 540, 990, 270});
-    gh.text(QStringLiteral("txtlog_Units"), {3870, 540, 630, 270}, 10, false, Align::Right);
+    // The quantity made with its units: never cut.
+    gh.text(QStringLiteral("txtlog_Units"), {3870, 540, 630, 270}, 10, false, Align::Right).whole = true;
     place(gh, "lblfrm_Cost", {5670, 540, 630, 270});
     place(gh, "lblfrm_AWP", {8370, 540, 540, 270});
     place(gh, "txtfrm_AWP", {9270, 540, 1080, 270});

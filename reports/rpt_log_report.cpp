@@ -15,8 +15,8 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
     Section& rh = reportHeader;
     rh.use(1515);
     addTitleBox(rh, 5130);
-    rh.text(QStringLiteral("lblDate"), {8100, 180, 1980, 270}, 10, false, Align::Center);
-    rh.text(QStringLiteral("txtReportDate"), {0, 990, 5310, 270});
+    rh.text(QStringLiteral("lblDate"), {8100, 180, 1980, 270}, 10, false, Align::Center).whole = true;
+    rh.text(QStringLiteral("txtReportDate"), {0, 990, 5310, 270}).whole = true;
 
     Section& ph = pageHeader;
     ph.use(1275);
@@ -33,39 +33,32 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
 
     Section& dt = detail;
     dt.use(450);
-    dt.text(QStringLiteral("txtlog_Date"), {0, 90, 2160, 270}, kRow);
+    dt.text(QStringLiteral("txtlog_Date"), {0, 90, 2160, 270}, kRow).whole = true;
     dt.text(QStringLiteral("txtlog_Lot"), {2160, 90, 1620, 270}, kRow);
     dt.text(QStringLiteral("txtlog_JarSize"), {3780, 90, 1440, 270}, kRow);
     dt.text(QStringLiteral("txtlog_Quantity"), {5220, 90, 1440, 270}, kRow);
-    dt.text(QStringLiteral("txtlog_Initials"), {7110, 90, 630, 270}, kRow);
-    dt.text(QStringLiteral("txtlog_Verified"), {8550, 90, 630, 270}, kRow);
-    dt.text(QStringLiteral("txtlog_Cost"), {9540, 90, 1260, 270}, kRow, false, Align::Center);
+    dt.text(QStringLiteral("txtlog_Initials"), {7110, 90, 630, 270}, kRow)
+        .inColumnOf(ph[QStringLiteral("lbllog_Initials")]);
+    dt.text(QStringLiteral("txtlog_Verified"), {8550, 90, 630, 270}, kRow)
+        .inColumnOf(ph[QStringLiteral("lbllog_Verified")]);
+    dt.text(QStringLiteral("txtlog_Cost"), {9540, 90, 1260, 270}, kRow, false, Align::Center).whole = true;
     dt.line(QStringLiteral("Line6"), 0, 450, 10800, 450);
 
     Section& pf = pageFooter;
     pf.use(630);
-    pf.text(QStringLiteral("txtPage"), {7650, 270, 2430, 270}, 10, false, Align::Right);
+    pf.text(QStringLiteral("txtPage"), {7650, 270, 2430, 270}, 10, false, Align::Right).whole = true;
 
     Section& rf = reportFooter;
     rf.use(495);
     rf.line(QStringLiteral("Line8"), 0, 0, 10800, 0, 4);
     rf.text(QStringLiteral("txtTotalLogs"), {0, 90, 2880, 270});
-    rf.text(QStringLiteral("txtTotalQTY"), {5220, 90, 1170, 270});
-    rf.text(QStringLiteral("txtTotalCost"), {9180, 90, 1620, 270}, 10, false, Align::Right).text =
-        QStringLiteral("0.00");
+    rf.text(QStringLiteral("txtTotalQTY"), {5220, 90, 1170, 270}).whole = true;
+    rf.text(QStringLiteral("txtTotalCost"), {9180, 90, 1620, 270}, 10, false, Align::Right)
+        .inColumnOf(ph[QStringLiteral("lbllog_Cost")])
+        .whole = true;
 }
 
-void rptLogReport::FormulaID(qint64 vData, PeriodInput& in)
-{
-    m_FormulaID = vData;
-    enter(in, [this](const QSqlDatabase& db) {
-        m_rows = logReportRows(db, m_FormulaID, period());
-        m_totals = logTotals(db, m_FormulaID, period());
-        return m_rows.size();
-    });
-}
-
-void rptLogReport::setRows(const ReportPeriod& period, std::vector<LogReportRow> rows, LogTotals totals)
+void rptLogReport::setRows(const ReportPeriod& period, std::vector<app::LogRow> rows, app::LogTotals totals)
 {
     m_rows = std::move(rows);
     m_totals = totals;
@@ -94,7 +87,7 @@ void rptLogReport::pageHeaderFormat()
 {
     if (atEnd() || m_rows.empty())
         return;
-    const LogReportRow& row = m_rows.at(started() ? current() : 0);
+    const app::LogRow& row = m_rows.at(started() ? current() : 0);
     const QChar tab(QLatin1Char('\t'));
     pageHeader[QStringLiteral("txtName")].setText(row.log_Name + QLatin1Char(' ') + row.log_Strength + tab
                                                   + formulaType(row.log_FormType) + tab + row.log_NDC);
@@ -103,10 +96,11 @@ void rptLogReport::pageHeaderFormat()
 
 void rptLogReport::detailFormat()
 {
-    const LogReportRow& row = m_rows.at(current());
+    const app::LogRow& row = m_rows.at(current());
     const QLocale& locale = m_context.locale;
     Section& dt = detail;
-    dt[QStringLiteral("txtlog_Date")].setText(app::formatDateTime(row.log_Date, row.log_Time, locale));
+    // The day and time as stored, without a look at the time zone.
+    dt[QStringLiteral("txtlog_Date")].setText(app::formatDateTime(row.log_Date.date(), row.log_Date.time(), locale));
     dt[QStringLiteral("txtlog_Lot")].setText(row.log_Lot);
     dt[QStringLiteral("txtlog_JarSize")].setText(jarSize(row.log_JarSize));
     dt[QStringLiteral("txtlog_Quantity")].setNumber(double(row.log_Quantity), 0, QString::number(row.log_Quantity));
@@ -126,12 +120,15 @@ void rptLogReport::reportFooterFormat()
     Section& rf = reportFooter;
     rf[QStringLiteral("txtTotalLogs")].setText(QString::number(m_totals.TotalLogs) + QLatin1Char(' ')
                                                + T(QStringLiteral("Logs")));
-    // The quantity in ml whatever the formula's units, as the sum comes.
-    rf[QStringLiteral("txtTotalQTY")].setText((m_totals.TotalQTY ? QString::number(*m_totals.TotalQTY) : QString())
-                                              + QStringLiteral(" ml"));
-    if (m_totals.TotalCost)
-        rf[QStringLiteral("txtTotalCost")].setText(
-            app::formatMoney(*m_totals.TotalCost, m_context.DefCurrency, app::MoneyPattern::Plain, m_context.locale));
+    // The quantity in the formula's units, as its newest log of the period
+    // recorded them; the cost with the currency symbol, also when there is
+    // nothing to sum.
+    const QString units = m_rows.empty() ? QString() : m_rows.back().log_Units.trimmed();
+    const QString quantity = QString::number(m_totals.TotalQTY.value_or(0));
+    rf[QStringLiteral("txtTotalQTY")].setText(units.isEmpty() ? quantity : quantity + QLatin1Char(' ') + units);
+    rf[QStringLiteral("txtTotalCost")].setText(app::formatMoney(m_totals.TotalCost.value_or(app::Money()),
+                                                                m_context.DefCurrency, app::MoneyPattern::Plain,
+                                                                m_context.locale));
 }
 
 }  // namespace vlm::reports

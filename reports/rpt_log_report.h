@@ -1,10 +1,10 @@
 #pragma once
 
-// The log report: the logs of one formula in a period the user picks, with
+// The log report: the logs of one formula in a period the user picked, with
 // their number, total quantity and total cost.
 
 #include "period_report.h"
-#include "report_rows.h"
+#include "report_lists.h"
 
 namespace vlm::reports {
 
@@ -12,11 +12,9 @@ class rptLogReport : public PeriodReport {
 public:
     explicit rptLogReport(ReportContext context);
 
-    // Entry member: asks the period and reads the formula's logs in it with
-    // their totals.  See PeriodReport::enter.
-    void FormulaID(qint64 vData, PeriodInput& in);
-    // The rows and totals of a period, bound as FormulaID binds them.
-    void setRows(const ReportPeriod& period, std::vector<LogReportRow> rows, LogTotals totals);
+    // Input member: the logs of one formula in the period the user picked,
+    // oldest first, with their totals.
+    void setRows(const ReportPeriod& period, std::vector<app::LogRow> rows, app::LogTotals totals);
 
     void pageHeaderFormat() override;
     void detailFormat() override;
@@ -27,9 +25,8 @@ protected:
     void translateForm() override;
 
 private:
-    qint64 m_FormulaID = 0;
-    std::vector<LogReportRow> m_rows;
-    LogTotals m_totals;
+    std::vector<app::LogRow> m_rows;
+    app::LogTotals m_totals;
 };
 
 }  // namespace vlm::reports

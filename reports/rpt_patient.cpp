@@ -17,12 +17,12 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
     Section& rh = reportHeader;
     rh.use(1515);
     addTitleBox(rh, 5130);
-    rh.text(QStringLiteral("lblDate"), {8370, 180, 1980, 270}, 10, false, Align::Center);
-    rh.text(QStringLiteral("txtReportDate"), {90, 1080, 5310, 270});
+    rh.text(QStringLiteral("lblDate"), {8370, 180, 1980, 270}, 10, false, Align::Center).whole = true;
+    rh.text(QStringLiteral("txtReportDate"), {90, 1080, 5310, 270}).whole = true;
 
     Section& ph = pageHeader;
     ph.use(1755);
-    ph.text(QStringLiteral("txtPatientID"), {90, 0, 450, 360}, kRow, false, Align::Right);
+    ph.text(QStringLiteral("txtPatientID"), {90, 0, 450, 360}, kRow, false, Align::Right).whole = true;
     ph.text(QStringLiteral("txtName"), {540, 0, 5220, 360}, 12, true);
     ph.text(QStringLiteral("txtpat_BDay"), {7200, 0, 2880, 270}, kRow);
     ph.text(QStringLiteral("txtAddress"), {90, 360, 3240, 810}, kRow);
@@ -41,13 +41,15 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
     Section& dt = detail;
     dt.use(795);
     dt.text(QStringLiteral("txtRXsID"), {0, 90, 540, 270}, kRow, false, Align::Right);
-    dt.text(QStringLiteral("txtrxs_Date"), {540, 90, 1080, 270}, kRow, false, Align::Right);
+    dt.text(QStringLiteral("txtrxs_Date"), {540, 90, 1080, 270}, kRow, false, Align::Right).whole = true;
     dt.text(QStringLiteral("txtfrm_Name"), {1800, 90, 2700, 270}, kRow);
     dt.text(QStringLiteral("txtfrm_Strength"), {4500, 90, 1260, 270}, kRow);
     dt.text(QStringLiteral("txtrxs_QTY"), {6030, 90, 540, 270}, kRow, false, Align::Right);
     dt.text(QStringLiteral("txtlog_Lot"), {6660, 90, 1350, 270}, kRow);
     dt.text(QStringLiteral("txtrxs_Doctor"), {8010, 90, 1800, 270}, kRow);
-    dt.text(QStringLiteral("txtrxs_Price"), {9900, 90, 900, 270}, kRow, false, Align::Right);
+    dt.text(QStringLiteral("txtrxs_Price"), {9900, 90, 900, 270}, kRow, false, Align::Right)
+        .inColumnOf(ph[QStringLiteral("lblrxs_Price")])
+        .whole = true;
     dt.line(QStringLiteral("Line2"), 90, 450, 10890, 450);
 
     Section& pf = pageFooter;
@@ -67,23 +69,13 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
     rf.use(675);
     rf.line(QStringLiteral("Line3"), 0, 0, 10800, 0, 4);
     rf.text(QStringLiteral("txtTotalRXs"), {270, 90, 2340, 270});
-    rf.text(QStringLiteral("txtTotalPrice"), {9360, 90, 1440, 270}, 10, false, Align::Right).text =
-        QStringLiteral("0.00");
+    rf.text(QStringLiteral("txtTotalPrice"), {9360, 90, 1440, 270}, 10, false, Align::Right)
+        .inColumnOf(ph[QStringLiteral("lblrxs_Price")])
+        .whole = true;
 }
 
-void rptPatient::PatientID(qint64 vData, PeriodInput& in)
-{
-    m_PatientID = vData;
-    enter(in, [this](const QSqlDatabase& db) {
-        m_patient = patientRow(db, m_PatientID);
-        m_rows = rxReportRows(db, m_PatientID, period());
-        m_totals = rxTotals(db, m_PatientID, period());
-        return m_rows.size();
-    });
-}
-
-void rptPatient::setRows(const ReportPeriod& period, std::optional<PatientRow> patient, std::vector<RXReportRow> rows,
-                         RXTotals totals)
+void rptPatient::setRows(const ReportPeriod& period, std::optional<app::PatientRow> patient,
+                         std::vector<app::RXReportRow> rows, app::RXTotals totals)
 {
     m_patient = std::move(patient);
     m_rows = std::move(rows);
@@ -108,7 +100,7 @@ void rptPatient::translateForm()
 
 void rptPatient::pageHeaderFormat()
 {
-    const PatientRow p = m_patient.value_or(PatientRow{});
+    const app::PatientRow p = m_patient.value_or(app::PatientRow{});
     Section& ph = pageHeader;
     ph[QStringLiteral("txtPatientID")].setText(m_patient ? QString::number(p.PatientID) : QString());
     ph[QStringLiteral("txtName")].setText(p.pat_FName + QLatin1Char(' ') + p.pat_LName);
@@ -125,13 +117,14 @@ void rptPatient::pageHeaderFormat()
 
 void rptPatient::detailFormat()
 {
-    const RXReportRow& row = m_rows.at(current());
+    const app::RXReportRow& row = m_rows.at(current());
     const QLocale& locale = m_context.locale;
     Section& dt = detail;
     dt[QStringLiteral("txtRXsID")].setNumber(double(row.RXsID), 0, QString::number(row.RXsID));
     dt[QStringLiteral("txtrxs_Date")].setText(app::formatShortDate(row.rxs_Date, locale));
-    dt[QStringLiteral("txtfrm_Name")].setText(row.frm_Name);
-    dt[QStringLiteral("txtfrm_Strength")].setText(row.frm_Strength);
+    // What was dispensed, also when the formula is gone since.
+    dt[QStringLiteral("txtfrm_Name")].setText(row.log_Name);
+    dt[QStringLiteral("txtfrm_Strength")].setText(row.log_Strength);
     if (row.rxs_QTY) {
         // The quantity as it is, with the decimals it has.
         const QString shown = locale.toString(*row.rxs_QTY, 'f', QLocale::FloatingPointShortest);
@@ -157,9 +150,10 @@ void rptPatient::reportFooterFormat()
     Section& rf = reportFooter;
     rf[QStringLiteral("txtTotalRXs")].setText(QString::number(m_totals.TotalRXs) + QLatin1Char(' ')
                                               + T(QStringLiteral("Prescriptions")));
-    if (m_totals.TotalPrice)
-        rf[QStringLiteral("txtTotalPrice")].setText(
-            app::formatMoney(*m_totals.TotalPrice, m_context.DefCurrency, app::MoneyPattern::Plain, m_context.locale));
+    // With the currency symbol also when no prescription has a price.
+    rf[QStringLiteral("txtTotalPrice")].setText(app::formatMoney(m_totals.TotalPrice.value_or(app::Money()),
+                                                                 m_context.DefCurrency, app::MoneyPattern::Plain,
+                                                                 m_context.locale));
 }
 
 }  // namespace vlm::reports

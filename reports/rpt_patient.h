@@ -1,11 +1,11 @@
 #pragma once
 
 // The prescription report: one patient's particulars and that patient's
-// prescriptions in a period the user picks, with their number and total
+// prescriptions in a period the user picked, with their number and total
 // price, and the pharmacy at the foot of every page.
 
 #include "period_report.h"
-#include "report_rows.h"
+#include "report_lists.h"
 
 #include <optional>
 
@@ -15,13 +15,10 @@ class rptPatient : public PeriodReport {
 public:
     explicit rptPatient(ReportContext context);
 
-    // Entry member: asks the period and reads the patient with the
-    // prescriptions in it and their totals.  See PeriodReport::enter.
-    void PatientID(qint64 vData, PeriodInput& in);
-    // The patient, prescriptions and totals of a period, bound as PatientID
-    // binds them.
-    void setRows(const ReportPeriod& period, std::optional<PatientRow> patient, std::vector<RXReportRow> rows,
-                 RXTotals totals);
+    // Input member: the patient (nothing when there is no such patient),
+    // the prescriptions of the period the user picked and their totals.
+    void setRows(const ReportPeriod& period, std::optional<app::PatientRow> patient, std::vector<app::RXReportRow> rows,
+                 app::RXTotals totals);
 
     void pageHeaderFormat() override;
     void detailFormat() override;
@@ -32,10 +29,9 @@ protected:
     void translateForm() override;
 
 private:
-    qint64 m_PatientID = 0;
-    std::optional<PatientRow> m_patient;
-    std::vector<RXReportRow> m_rows;
-    RXTotals m_totals;
+    std::optional<app::PatientRow> m_patient;
+    std::vector<app::RXReportRow> m_rows;
+    app::RXTotals m_totals;
 };
 
 }  // namespace vlm::reports

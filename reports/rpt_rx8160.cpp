@@ -22,8 +22,7 @@ void setPlainNumber(Field& field, double value, QLocale locale)
 
 }  // namespace
 
-rptRX8160::rptRX8160(ReportContext context, LabelDialog& dialog, PrintFlags& flags)
-    : LabelSheet(std::move(context), dialog, flags, 4020)
+rptRX8160::rptRX8160(ReportContext context) : LabelSheet(std::move(context), 4020)
 {
     caption = QStringLiteral("Prescription Label");
     const Translate& T = m_context.T;
@@ -32,20 +31,20 @@ rptRX8160::rptRX8160(ReportContext context, LabelDialog& dialog, PrintFlags& fla
     dt.text(QStringLiteral("lblLot"), {2070, 90, 450, 180}, kText).text = T(QStringLiteral("Lot")) + QLatin1Char('#');
     dt.text(QStringLiteral("txtLot"), {2520, 90, 1260, 180}, kText);
     dt.text(QStringLiteral("txtContact"), {360, 270, 3420, 180}, kSmall, false, Align::Center);
-    dt.text(QStringLiteral("txtRXNum"), {360, 540, 1080, 180}, kText);
+    dt.text(QStringLiteral("txtRXNum"), {360, 540, 1080, 180}, kText).whole = true;
     dt.text(QStringLiteral("lblDR"), {1440, 540, 360, 180}, kText).text = T(QStringLiteral("DR"));
     dt.text(QStringLiteral("txtDoctor"), {1800, 540, 1980, 180}, kText);
     dt.text(QStringLiteral("txtName"), {360, 720, 2610, 180}, kText);
-    dt.text(QStringLiteral("txtDate"), {2970, 720, 810, 180}, kText);
+    dt.text(QStringLiteral("txtDate"), {2970, 720, 810, 180}, kText).whole = true;
     dt.text(QStringLiteral("txtConsult"), {360, 900, 3420, 180}, kText);
     dt.text(QStringLiteral("txtDrug"), {360, 1080, 2970, 270}, kBold, true);
     dt.text(QStringLiteral("txtQTY"), {3330, 1080, 450, 270}, kBold, true);
 }
 
-void rptRX8160::setRX(RXLabelData rsRXs)
+void rptRX8160::setRX(app::RXLabelRow rsRXs, const LabelPosition& position)
 {
     m_rx = std::move(rsRXs);
-    askPosition();
+    setPosition(position);
 }
 
 void rptRX8160::fillLabel()

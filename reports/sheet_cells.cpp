@@ -1,17 +1,78 @@
 #include "sheet_cells.h"
 
+#include "text_fit.h"
+
 #include <algorithm>
 #include <set>
 
 namespace vlm::reports {
 
+namespace {
+
+bool blank(const TextItem& t)
+{
+    return t.text.trimmed().isEmpty();
+}
+
+// What the pages show of the item: the export says the same thing.
+QString shown(const TextItem& t)
+{
+    return fitText(t).text;
+}
+
+int sheetLeft(const TextItem& t)
+{
+    return t.sheetLeft.value_or(t.rect.left);
+}
+
+// The position of `edge` among the distinct `edges` (the next one where it
+// is not among them).
+int indexOf(const std::vector<int>& edges, int edge)
+{
+    return int(std::lower_bound(edges.begin(), edges.end(), edge) - edges.begin());
+}
+
+std::vector<SheetCell> inReadingOrder(std::vector<SheetCell> cells)
+{
+    std::stable_sort(cells.begin(), cells.end(), [](const SheetCell& a, const SheetCell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    return cells;
+}
+
+std::vector<SheetCell> gridCells(const RenderedReport& report, const CellGrid& g)
+{
+    const int across = std::max<int>(1, int(g.fieldLefts.size()));
+    const int down = std::max<int>(1, int(g.fieldTops.size()));
+    std::vector<SheetCell> cells;
+    for (std::size_t p = 0; p < report.pages.size(); ++p) {
+        for (const TextItem* t : report.pages[p].texts()) {
+            if (blank(*t))
+                continue;
+            const int x = t->rect.left - g.left;
+            const int y = t->rect.top - g.top;
+            const int column = std::clamp(x / std::max(1, g.cellWidth), 0, g.columns - 1);
+            const int row = int(p) * g.rows + std::max(0, y / g.cellHeight);
+            const int inLeft = std::min(indexOf(g.fieldLefts, x - column * g.cellWidth), across - 1);
+            const int inTop = std::min(indexOf(g.fieldTops, y - (row - int(p) * g.rows) * g.cellHeight), down - 1);
+            cells.push_back({row * down + inTop, column * across + inLeft, shown(*t), t->number, t->decimals});
+        }
+    }
+    return inReadingOrder(std::move(cells));
+}
+
+}  // namespace
+
 std::vector<SheetCell> sheetCells(const RenderedReport& report)
 {
+    if (report.grid)
+        return gridCells(report, *report.grid);
+
     std::vector<int> lefts;
     for (const RenderedPage& page : report.pages) {
         for (const TextItem* t : page.texts()) {
-            if (!t->text.trimmed().isEmpty())
-                lefts.push_back(t->rect.left);
+            if (!blank(*t))
+                lefts.push_back(sheetLeft(*t));
         }
     }
     std::sort(lefts.begin(), lefts.end());
@@ -25,7 +86,7 @@ std::vector<SheetCell> sheetCells(const RenderedReport& report)
     for (const RenderedPage& page : report.pages) {
         std::vector<const TextItem*> items;
         for (const TextItem* t : page.texts()) {
-            if (!t->text.trimmed().isEmpty())
+            if (!blank(*t))
                 items.push_back(t);
         }
         std::stable_sort(items.begin(), items.end(), [](const TextItem* a, const TextItem* b) {
@@ -40,17 +101,14 @@ std::vector<SheetCell> sheetCells(const RenderedReport& report)
                 top = t.rect.top;
                 taken.clear();
             }
-            int column = columnOf(t.rect.left);
+            int column = columnOf(sheetLeft(t));
             while (taken.count(column))
                 ++column;
             taken.insert(column);
-            cells.push_back({row, column, t.text, t.number, t.decimals});
+            cells.push_back({row, column, shown(t), t.number, t.decimals});
         }
     }
-    std::stable_sort(cells.begin(), cells.end(), [](const SheetCell& a, const SheetCell& b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
-    return cells;
+    return inReadingOrder(std::move(cells));
 }
 
 } // namespace vlm::reports

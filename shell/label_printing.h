@@ -11,7 +11,7 @@ class AppContext;
 class frmMain;
 
 // Reads the prescription `RXsID` with its log and its patient, runs the
-// label dialog and previews the labels (on the system's default printer) or
+// label dialog and previews the labels (on the printer of the settings) or
 // exports them, through the common frame under the tag
 // "frmPatient:printRX".  A prescription whose row cannot be read (gone, or
 // its log gone) is reported under that tag before the dialog is shown.

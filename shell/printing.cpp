@@ -4,6 +4,7 @@
 #include "cls_formula.h"
 #include "error_reporter.h"
 #include "frm_main.h"
+#include "report_lists.h"
 #include "rpt_formula.h"
 #include "rpt_patient.h"
 
@@ -24,19 +25,33 @@ reports::PrintOutcome printWorksheet(AppContext& ctx, frmMain& main, const repor
         feed<rptFormula>([&scaled](rptFormula& r) { r.setFormula(worksheetData(*scaled)); }));
 }
 
-reports::PeriodInput periodInput(AppContext& ctx, frmMain& main)
+reports::AskReport periodQuestion(AppContext& ctx, frmMain& main,
+                                  std::function<std::size_t(const reports::ReportPeriod&)> read)
 {
-    return {ctx, main.printFlags(), main.newDateRangeDialog()};
+    return [&ctx, &main, read = std::move(read)] {
+        return reports::askPeriodRows(ctx, main.printFlags(), main.newDateRangeDialog(), read);
+    };
 }
 
 reports::PrintOutcome printPatientReport(AppContext& ctx, frmMain& main, qint64 PatientID, bool bExport)
 {
     using namespace reports;
-    PeriodInput input = periodInput(ctx, main);
+    ReportPeriod period;
+    std::optional<PatientRow> patient;
+    std::vector<RXReportRow> rows;
+    RXTotals totals;
     return runPrintProcedure(
         ctx, main.presenter(), main.printFlags(), printProcedure("frmPatient", "printRXReport"), bExport,
         [&ctx] { return std::make_unique<rptPatient>(app::reportContext(ctx)); },
-        feed<rptPatient>([&](rptPatient& r) { r.PatientID(PatientID, input); }));
+        feed<rptPatient>([&](rptPatient& r) { r.setRows(period, std::move(patient), std::move(rows), totals); }),
+        periodQuestion(ctx, main, [&](const ReportPeriod& asked) {
+            const QSqlDatabase db = ctx.openDB();
+            period = asked;
+            patient = patientRow(db, PatientID);
+            rows = rxReportRows(db, PatientID, asked);
+            totals = rxTotals(db, PatientID, asked);
+            return rows.size();
+        }));
 }
 
 const reports::ReportCommand& printProcedure(const char* view, const char* procedure)

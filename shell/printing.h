@@ -6,7 +6,6 @@
 // Formula view, the make road, the log-initials dialog and the Formulas view
 // all print.
 
-#include "period_report.h"
 #include "print_frame.h"
 #include "report_data.h"
 
@@ -25,9 +24,11 @@ reports::ReportContext reportContext(AppContext& ctx);
 reports::PrintOutcome printWorksheet(AppContext& ctx, frmMain& main, const reports::ReportCommand& command,
                                      bool bExport, const std::shared_ptr<clsFormula>& scaled);
 
-// What the entry members of the date-range reports use: the context, the
-// main window's report cancel flag and its date-range dialog.
-reports::PeriodInput periodInput(AppContext& ctx, frmMain& main);
+// The first step of the date-range reports' print procedures: asks the
+// period with the main window's date-range dialog and reads the report's
+// rows for it with `read` (see reports::askPeriodRows).
+reports::AskReport periodQuestion(AppContext& ctx, frmMain& main,
+                                  std::function<std::size_t(const reports::ReportPeriod&)> read);
 
 // The prescription report of a patient over a period the user picks (the
 // date-range dialog runs inside), previewed or exported to "RXReport.xls":

@@ -15,6 +15,7 @@
 #include "bench_pdf.h"
 #include "busy_pharmacy.h"
 #include "fake_date_range.h"
+#include "print_frame.h"
 #include "report_engine.h"
 #include "report_painter.h"
 #include "report_samples.h"
@@ -111,19 +112,26 @@ int main(int argc, char** argv)
     RenderedReport pages;
     QByteArray pdf;
     QByteArray direct;
-    // Ours, as the Logs view runs it: the entry member (period, rows and
-    // totals), the layout, the PDF.
+    // Ours, as the Logs view runs it: the question (period, rows and totals),
+    // the layout, the PDF.
     const double oursQuery = medianMs(repetitions, [&] {
         periods.answers = {DateRangeAnswer::ok(kYear.beginDate, kYear.endDate)};
-        PeriodInput in{ctx, flags, periods.factory()};
+        std::vector<app::LogRow> rows;
+        app::LogTotals totals;
+        askPeriodRows(ctx, flags, periods.factory(), [&](const ReportPeriod& asked) {
+            rows = app::logReportRows(db, 1, asked);
+            totals = app::logTotals(db, 1, asked);
+            return rows.size();
+        });
         rptLogReport report(reportTestContext());
-        report.FormulaID(1, in);
+        report.setRows(kYear, std::move(rows), totals);
     });
     // The layout: the rows read again and laid out, less their reading.
     const double oursLayout = medianMs(repetitions,
                                        [&] {
                                            rptLogReport report(reportTestContext());
-                                           report.setRows(kYear, logReportRows(db, 1, kYear), logTotals(db, 1, kYear));
+                                           report.setRows(kYear, app::logReportRows(db, 1, kYear),
+                                                          app::logTotals(db, 1, kYear));
                                            pages = ReportEngine::run(report);
                                        })
                               - oursQuery;

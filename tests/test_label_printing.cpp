@@ -57,14 +57,14 @@ struct RXLabelPrinting : ShellFixture {
 
 }  // namespace
 
-TEST_F(RXLabelPrinting, PreviewOnTheSystemsDefaultPrinter)
+TEST_F(RXLabelPrinting, PreviewOnThePrinterOfTheSettings)
 {
     labels->answers.push_back(labelsAt(5, 2));
     EXPECT_EQ(print(full, false), reports::PrintOutcome::Previewed);
     EXPECT_EQ(labels->shown, 1);
     ASSERT_EQ(presenter->previews.size(), 1u);
     const auto& shown = presenter->previews[0];
-    EXPECT_EQ(shown.settings.printerName, QString());
+    EXPECT_EQ(shown.settings.printerName, QStringLiteral("Counter printer"));
     EXPECT_EQ(shown.settings.caption, QStringLiteral("Prescription Label"));
     const QStringList texts = reportTexts(*shown.report);
     for (const char* text :

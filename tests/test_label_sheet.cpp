@@ -2,6 +2,7 @@
 // the start position and count the label dialog gives, the cells before the
 // start left empty, further sheets when one is full.
 #include "label_fixture.h"
+#include "print_frame.h"
 #include "report_fixture.h"
 #include "xls_export.h"
 
@@ -112,9 +113,7 @@ TEST(LabelSheets, EveryLabelIsTheSameAndSkippedCellsHoldNothing)
 // the tenth row still fits, the eleventh starts the next sheet at the top.
 TEST(LabelSheets, ExactlyTenRowsFitASheet)
 {
-    test::ScriptedLabelDialog unused;
-    PrintFlags flags;
-    rptLogAvery8160 design(test::reportTestContext(), unused, flags);
+    rptLogAvery8160 design(test::reportTestContext());
     EXPECT_EQ(design.page.marginTop + kLabelRows * design.detail.height + design.page.marginBottom,
               design.page.paperHeight);
     EXPECT_EQ(design.page.columns * design.page.columnWidth, 12255);
@@ -152,7 +151,7 @@ TEST(LabelSheets, SkippedCellsExportNothing)
 // The cancel flag follows the dialog: True while it is open and after it was
 // closed without a start position, False after a position was clicked.  A
 // design without a start position lays out no label.
-TEST(LabelSheets, TheDialogSetsTheCancelFlag)
+TEST(LabelSheets, TheQuestionSetsTheCancelFlag)
 {
     struct Watching : LabelDialog {
         PrintFlags* flags = nullptr;
@@ -167,19 +166,23 @@ TEST(LabelSheets, TheDialogSetsTheCancelFlag)
     PrintFlags flags;
     watching.flags = &flags;
 
+    LabelPosition position;
     watching.answer = test::labelsClosed();
-    rptLogAvery8160 closed(test::reportTestContext(), watching, flags);
-    closed.setLog(test::sampleLogSheet(0));
+    EXPECT_FALSE(askLabelPosition(watching, flags, position));
     EXPECT_TRUE(watching.flagWhileOpen);
     EXPECT_TRUE(flags.g_LabelPrintCancelled);
+    EXPECT_EQ(position, test::labelsClosed());
+    rptLogAvery8160 closed(test::reportTestContext());
+    closed.setLog(test::sampleLogSheet(0), position);
     const RenderedReport nothing = ReportEngine::run(closed);
     ASSERT_EQ(nothing.pages.size(), 1u);
     EXPECT_TRUE(nothing.pages[0].items.empty());
 
     watching.answer = labelsAt(2, 1);
-    rptLogAvery8160 chosen(test::reportTestContext(), watching, flags);
-    chosen.setLog(test::sampleLogSheet(0));
+    EXPECT_TRUE(askLabelPosition(watching, flags, position));
     EXPECT_TRUE(watching.flagWhileOpen);
     EXPECT_FALSE(flags.g_LabelPrintCancelled);
+    rptLogAvery8160 chosen(test::reportTestContext());
+    chosen.setLog(test::sampleLogSheet(0), position);
     EXPECT_EQ(chosen.position(), labelsAt(2, 1));
 }

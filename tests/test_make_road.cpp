@@ -367,7 +367,8 @@ TEST_F(MakeRoad, TheWorksheetAndTheLogSheetArePreviewedAndExported)
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("No Formula selected!"));
     EXPECT_TRUE(presenter->previews.empty());
 
-    // A make with the worksheet ticked: its preview, on the default printer.
+    // A make with the worksheet ticked: its preview, on the printer of the
+    // settings.
     auto driver = onModal<frmMake>([](frmMake& d) {
         d.txtQTY->selectAll();
         QTest::keyClicks(d.txtQTY, QStringLiteral("50"));
@@ -377,7 +378,7 @@ TEST_F(MakeRoad, TheWorksheetAndTheLogSheetArePreviewedAndExported)
     main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QStringLiteral("Zinc"));
     main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
     ASSERT_EQ(presenter->previews.size(), 1u);
-    EXPECT_EQ(presenter->previews[0].settings.printerName, QString());
+    EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Counter printer"));
     EXPECT_TRUE(reportTexts(*presenter->previews[0].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc salve")));
     // The view's own print: the make quantity, on the printer of the settings.
     main->clickTool(QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));

@@ -41,8 +41,9 @@ struct PeriodPrinting : ShellFixture {
                 const qint64 gel = insert("INSERT INTO Formula (frm_Name, frm_GUID) VALUES ('Menthol gel', 'F-2')");
                 auto log = [&](qint64 formula, const char* lot, const char* date, int jar) {
                     return insert("INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Lot, log_Date, log_JarSize, "
-                                  "log_Quantity, log_Cost) VALUES (?, 'Zinc cream', '20%', ?, ?, ?, 50, 125000)",
-                                  {formula, QLatin1String(lot), QLatin1String(date), jar});
+                                  "log_Quantity, log_Cost) SELECT ?, frm_Name, '20%', ?, ?, ?, 50, 125000 "
+                                  "FROM Formula WHERE FormulaID = ?",
+                                  {formula, QLatin1String(lot), QLatin1String(date), jar, formula});
                 };
                 // The Logs view opens on the first of them.
                 const qint64 first = log(zinc, "Z-MAR01", "2024-03-01 08:00:00", 4);
@@ -187,8 +188,9 @@ TEST_F(PeriodPrinting, ThePrescriptionReportListsEveryPrescriptionOfThePeriod)
     const QStringList texts = previewed(0);
     EXPECT_TRUE(texts.contains(QStringLiteral("Ann Lee")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Zinc cream")));
-    // The prescription of the deleted formula is listed (with its lot) and
-    // counted.
+    // The prescription of the deleted formula is listed with what was
+    // dispensed (its drug and lot) and counted.
+    EXPECT_TRUE(texts.contains(QStringLiteral("Menthol gel")));
     EXPECT_TRUE(texts.contains(QStringLiteral("G-MAR10")));
     EXPECT_TRUE(texts.contains(QStringLiteral("2 Prescriptions")));
     EXPECT_TRUE(texts.contains(QStringLiteral("$15.00")));

@@ -1,11 +1,13 @@
-// The entry members of the date-range reports over a real database: the
-// period asked, the report cancel flag, "No records" for an empty period.
-#include "period_report.h"
+// The question of the date-range reports over a real database: the period
+// asked, the rows read for it, the report cancel flag, "No records" for an
+// empty period.
+#include "print_frame.h"
 
 #include "fake_date_range.h"
 #include "record_fixture.h"
 #include "report_engine.h"
 #include "report_fixture.h"
+#include "report_lists.h"
 #include "rpt_jar_usage.h"
 #include "rpt_log_report.h"
 #include "rpt_patient.h"
@@ -35,31 +37,52 @@ struct PeriodEntry : test::RecordFixture {
                {ann, log});
     }
 
-    // Sets the entry member of a report as the print procedure does; the
-    // pages when the flag lets the procedure go on, else none.
+    // Asks the period and reads the rows of a report as its print procedure
+    // does; the pages when the flag lets the procedure go on, else none.
     std::optional<RenderedReport> enter(Kind kind)
     {
-        PeriodInput in{ctx, flags, dateRanges.factory()};
-        const auto run = [this](ReportDesign& r) -> std::optional<RenderedReport> {
-            if (flags.g_ReportCancelled)
-                return std::nullopt;
-            return ReportEngine::run(r);
-        };
+        const QSqlDatabase db = ctx.openDB();
+        ReportPeriod period;
+        std::vector<app::JarUsageRow> jars;
+        std::vector<app::LogRow> logs;
+        app::LogTotals logTotals;
+        std::optional<app::PatientRow> patient;
+        std::vector<app::RXReportRow> rxs;
+        app::RXTotals rxTotals;
+        const bool go = askPeriodRows(ctx, flags, dateRanges.factory(), [&](const ReportPeriod& asked) {
+            period = asked;
+            switch (kind) {
+            case Kind::JarUsage: jars = app::jarUsageRows(db, asked); return jars.size();
+            case Kind::LogReport:
+                logs = app::logReportRows(db, zinc, asked);
+                logTotals = app::logTotals(db, zinc, asked);
+                return logs.size();
+            case Kind::Prescriptions:
+                patient = app::patientRow(db, ann);
+                rxs = app::rxReportRows(db, ann, asked);
+                rxTotals = app::rxTotals(db, ann, asked);
+                return rxs.size();
+            }
+            return std::size_t(0);
+        });
+        EXPECT_EQ(go, !flags.g_ReportCancelled);
+        if (!go)
+            return std::nullopt;
         switch (kind) {
         case Kind::JarUsage: {
             rptJarUsage r(test::reportTestContext());
-            r.JarID(1, in);
-            return run(r);
+            r.setRows(period, std::move(jars));
+            return ReportEngine::run(r);
         }
         case Kind::LogReport: {
             rptLogReport r(test::reportTestContext());
-            r.FormulaID(zinc, in);
-            return run(r);
+            r.setRows(period, std::move(logs), logTotals);
+            return ReportEngine::run(r);
         }
         case Kind::Prescriptions: {
             rptPatient r(test::reportTestContext());
-            r.PatientID(ann, in);
-            return run(r);
+            r.setRows(period, std::move(patient), std::move(rxs), rxTotals);
+            return ReportEngine::run(r);
         }
         }
         return std::nullopt;

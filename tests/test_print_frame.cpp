@@ -3,6 +3,7 @@
 #include "app_fakes.h"
 #include "cls_options.h"
 #include "full_disk.h"
+#include "preview_presenter.h"
 #include "program_folder.h"
 #include "recording_presenter.h"
 #include "report_fixture.h"
@@ -20,7 +21,8 @@ using namespace vlm::reports;
 
 namespace {
 
-// What the input member does (the label or date dialog inside it).
+// What the question before the report (the label or date dialog) and the
+// input member do.
 enum class Input { Fills, CancelsLabels, CancelsReport, ClearsReport, Throws, FormatThrows };
 
 // A one-line report whose input member acts as told.
@@ -31,17 +33,12 @@ struct StubReport : ReportDesign {
         detail.use(270);
         detail.text(QStringLiteral("txt"), {0, 0, 2000, 270});
     }
-    void setInput(Input what, PrintFlags& flags)
+    void setInput(Input what)
     {
         printerAtInput = printerName;
-        switch (what) {
-        case Input::Fills: break;
-        case Input::CancelsLabels: flags.g_LabelPrintCancelled = true; break;
-        case Input::CancelsReport: flags.g_ReportCancelled = true; break;
-        case Input::ClearsReport: flags.g_ReportCancelled = false; break;
-        case Input::Throws: throw NumberedError(3021, QStringLiteral("No current record"));
-        case Input::FormatThrows: m_formatThrows = true; break;
-        }
+        if (what == Input::Throws)
+            throw NumberedError(3021, QStringLiteral("No current record"));
+        m_formatThrows = what == Input::FormatThrows;
         m_rows = 2;
     }
     void fetchData(bool& eof) override { eof = m_rows-- <= 0; }
@@ -84,20 +81,31 @@ struct PrintFrameTest : ::testing::Test, test::AppFixture {
             },
             feed<StubReport>([this, input](StubReport& r) {
                 printerAtInput = r.printerName;
-                r.setInput(input, flags);
-            }));
+                r.setInput(input);
+            }),
+            [this, input] {
+                ++asked;
+                switch (input) {
+                case Input::CancelsLabels: flags.g_LabelPrintCancelled = true; return false;
+                case Input::CancelsReport: flags.g_ReportCancelled = true; return false;
+                case Input::ClearsReport: flags.g_ReportCancelled = false; break;
+                default: break;
+                }
+                return true;
+            });
     }
     QStringList exportFiles() const { return QDir(home.path()).entryList({QStringLiteral("*.xls")}, QDir::Files); }
 
     test::RecordingPresenter presenter;
     PrintFlags flags;
     int terminated = 0;
+    int asked = 0;
     QString printerAtInput;
 };
 
 } // namespace
 
-// The frame as a table: export flag, cancel flag left by the input member,
+// The frame as a table: export flag, cancel flag left by the question,
 // errors inside and after the input member.  Each row also shows what did not
 // happen: no preview, no file, no report, no message.
 TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
@@ -145,6 +153,7 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
             QFile::remove(home.file(f));
         const std::size_t reportsBefore = err.reports().size();
         terminated = 0;
+        asked = 0;
 
         EXPECT_EQ(print(c.view, c.tool, c.input), c.outcome) << c.name;
         EXPECT_EQ(presenter.previews.size(), c.previewed ? 1u : 0u) << c.name;
@@ -152,7 +161,10 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         QStringList tags = err.tags().mid(qsizetype(reportsBefore));
         EXPECT_EQ(tags, c.tags) << c.name;
         EXPECT_TRUE(prompter.shown.empty()) << c.name;
-        EXPECT_EQ(terminated, 1) << c.name;  // released in every case
+        EXPECT_EQ(asked, 1) << c.name;
+        // Released in every case where it was made: not when the question
+        // said there is nothing to print.
+        EXPECT_EQ(terminated, c.outcome == PrintOutcome::Cancelled ? 0 : 1) << c.name;
         if (c.previewed) {
             const auto& shown = presenter.previews.front();
             EXPECT_EQ(shown.settings.caption, QStringLiteral("Stub"));
@@ -162,26 +174,46 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
     }
 }
 
-TEST_F(PrintFrameTest, PrinterNamedBeforeOrAfterTheInputOrNotAtAll)
+// Every one of the eleven print commands gives its report the printer chosen
+// in the Options, named before the input member; the preview prints on it
+// when it is installed, else (none chosen, the setting's default "0", a
+// printer gone since) on the system's default printer.
+TEST_F(PrintFrameTest, EveryReportPrintsOnThePrinterOfTheSettings)
 {
+    const QStringList installed = {QStringLiteral("Label Printer"), QStringLiteral("Office Laser")};
+    const QString systemDefault = QStringLiteral("Office Laser");
     const struct {
-        const char* view;
-        const char* tool;
-        QString atInput;
-        QString previewed;
-    } cases[] = {
-        {"frmLog", "mnuFormulaLog", QStringLiteral("Office Laser"), QStringLiteral("Office Laser")},
-        {"frmChemical", "mnuReport", QString(), QStringLiteral("Office Laser")},
-        {"frmPatient", "mnuLabel", QString(), QString()},          // the system's default printer
-        {"frmCurrFormula", "makeFormula", QString(), QString()},  // the make road's worksheet
-        {"frmInitials", "makeFormula", QString(), QString()},
+        QString setting;
+        QString chosen;
+    } settings[] = {
+        {QStringLiteral("Label Printer"), QStringLiteral("Label Printer")},
+        {QString(), systemDefault},
+        {QStringLiteral("0"), systemDefault},
+        {QStringLiteral("Printer Gone"), systemDefault},
     };
-    for (const auto& c : cases) {
-        presenter.previews.clear();
-        ASSERT_EQ(print(c.view, c.tool, Input::Fills), PrintOutcome::Previewed) << c.view;
-        EXPECT_EQ(printerAtInput, c.atInput) << c.view << " " << c.tool;
-        EXPECT_EQ(presenter.previews.at(0).settings.printerName, c.previewed) << c.view << " " << c.tool;
+    ASSERT_EQ(reportCommands().size(), 11u);
+    for (const auto& s : settings) {
+        ctx.gOptions->setDefPrinter(s.setting);
+        for (const ReportCommand& c : reportCommands()) {
+            const QString name = c.tag() + QStringLiteral(" with \"") + s.setting + QLatin1Char('"');
+            presenter.previews.clear();
+            const PrintOutcome outcome = runPrintProcedure(
+                ctx, presenter, flags, c, false,
+                [this] {
+                    auto r = std::make_unique<StubReport>();
+                    r->terminated = &terminated;
+                    return r;
+                },
+                feed<StubReport>([this](StubReport& r) { printerAtInput = r.printerName; }));
+            ASSERT_EQ(outcome, PrintOutcome::Previewed) << name.toStdString();
+            EXPECT_EQ(printerAtInput, s.setting) << name.toStdString();
+            const QString named = presenter.previews.at(0).settings.printerName;
+            EXPECT_EQ(named, s.setting) << name.toStdString();
+            EXPECT_EQ(resolvePrinterName(named, installed, systemDefault), s.chosen) << name.toStdString();
+        }
     }
+    // No printer installed at all: the system's default, which is none.
+    EXPECT_EQ(resolvePrinterName(QStringLiteral("Label Printer"), {}, QString()), QString());
 
     // Without the settings nothing is created further: reported, no preview.
     ctx.gOptions.reset();

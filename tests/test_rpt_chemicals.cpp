@@ -14,9 +14,9 @@ using test::pageTexts;
 
 namespace {
 
-std::vector<ChemicalRow> chemicals(int count)
+std::vector<app::ChemicalRow> chemicals(int count)
 {
-    std::vector<ChemicalRow> rows;
+    std::vector<app::ChemicalRow> rows;
     for (int i = 1; i <= count; ++i)
         rows.push_back({QStringLiteral("Chemical %1").arg(i), QStringLiteral("GMS"), QStringLiteral("L-%1").arg(i),
                         QStringLiteral("N-%1").arg(i), app::Money::fromDouble(1234.5), app::Money::fromDouble(2),

@@ -14,7 +14,7 @@ using test::pageTexts;
 
 namespace {
 
-RenderedReport render(std::vector<JarUsageRow> rows)
+RenderedReport render(std::vector<app::JarUsageRow> rows)
 {
     rptJarUsage report(test::reportTestContext());
     report.setRows({{2024, 3, 1}, {2024, 3, 31}}, std::move(rows));
@@ -69,7 +69,7 @@ TEST(JarUsage, TheTitleRepeatsOnEveryPage)
 {
     // (15840 - 720 - 360 - 720 - 2040) / 570 lines fit on a page.
     const int perPage = (15840 - 720 - 360 - 720 - 2040) / 570;
-    std::vector<JarUsageRow> rows;
+    std::vector<app::JarUsageRow> rows;
     for (int i = 0; i < perPage + 1; ++i)
         rows.push_back({i % 10, i});
     const RenderedReport r = render(rows);

@@ -22,10 +22,7 @@ RenderedReport render(const LogSheetData& log, LabelPosition answer, ReportConte
 TEST(LogLabels, FieldsOfALabelInItsCell)
 {
     // Position 5: column 2, row 2.
-    test::ScriptedLabelDialog unused;
-    PrintFlags flags;
-    EXPECT_EQ(rptLogAvery8160(test::reportTestContext(), unused, flags).caption,
-              QStringLiteral("Avery 8160 Log Label"));
+    EXPECT_EQ(rptLogAvery8160(test::reportTestContext()).caption, QStringLiteral("Avery 8160 Log Label"));
 
     const RenderedReport report = render(test::sampleLogSheet(3), test::labelsAt(5, 1));
     ASSERT_EQ(report.pages.size(), 1u);

@@ -19,13 +19,12 @@ namespace {
 
 const ReportPeriod kMarch{{2024, 3, 1}, {2024, 3, 31}};
 
-std::vector<LogReportRow> logRows(int count)
+std::vector<app::LogRow> logRows(int count)
 {
-    std::vector<LogReportRow> rows;
+    std::vector<app::LogRow> rows;
     for (int i = 0; i < count; ++i) {
-        LogReportRow r;
-        r.log_Date = QDate(2024, 3, 1 + i % 28);
-        r.log_Time = QTime(10, 15, 30);
+        app::LogRow r;
+        r.log_Date = QDateTime(QDate(2024, 3, 1 + i % 28), QTime(10, 15, 30));
         r.log_Lot = QStringLiteral("LOT-%1").arg(i);
         r.log_JarSize = 4;
         r.log_Quantity = 50;
@@ -37,17 +36,19 @@ std::vector<LogReportRow> logRows(int count)
         r.log_Desc = QStringLiteral("Barrier cream");
         r.log_Strength = QStringLiteral("20%");
         r.log_NDC = QStringLiteral("N-1");
+        // The formula's units, changed before the last log.
+        r.log_Units = i + 1 < count ? QStringLiteral("MLS") : QStringLiteral("GMS");
         rows.push_back(r);
     }
     return rows;
 }
 
-LogTotals totalsOf(int count)
+app::LogTotals totalsOf(int count)
 {
     return {count, qint64(count) * 50, app::Money::fromDouble(1234.5 * count)};
 }
 
-RenderedReport render(int count, LogTotals totals)
+RenderedReport render(int count, app::LogTotals totals)
 {
     rptLogReport report(test::reportTestContext());
     report.setRows(kMarch, logRows(count), totals);
@@ -80,7 +81,7 @@ TEST(LogReport, FieldsAndMoneyForms)
         {"LOT-1", {720 + 2160, kRows + 450 + 90, 1620, 270}},
         {"Page 1", {720 + 7650, 15840 - 720 - 630 + 270, 2430, 270}},
         {"2 Logs", {720, kRows + 900 + 90, 2880, 270}},
-        {"100 ml", {720 + 5220, kRows + 900 + 90, 1170, 270}},
+        {"100 GMS", {720 + 5220, kRows + 900 + 90, 1170, 270}},
         {"$2469.00", {720 + 9180, kRows + 900 + 90, 1620, 270}},
     };
     for (const auto& f : fields) {
@@ -97,12 +98,25 @@ TEST(LogReport, FieldsAndMoneyForms)
     EXPECT_EQ(r, render(2, totalsOf(2)));
 }
 
-TEST(LogReport, TotalsWithoutSumsKeepTheDesignTexts)
+// Totals carry their units and symbol, also over nothing to sum.
+TEST(LogReport, TotalsCarryUnitsAndSymbol)
 {
     const RenderedPage page = render(1, {1, std::nullopt, std::nullopt}).pages[0];
     EXPECT_NE(findText(page, QStringLiteral("1 Logs")), nullptr);
-    EXPECT_NE(findText(page, QStringLiteral(" ml")), nullptr);
-    EXPECT_NE(findText(page, QStringLiteral("0.00")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral("0 GMS")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral("$0.00")), nullptr);
+
+    rptLogReport euro([] {
+        ReportContext c = test::reportTestContext();
+        c.DefCurrency = QString(QChar(0x20AC));
+        return c;
+    }());
+    std::vector<app::LogRow> rows = logRows(1);
+    rows[0].log_Units.clear();
+    euro.setRows(kMarch, std::move(rows), {1, 50, std::nullopt});
+    const RenderedPage none = ReportEngine::run(euro).pages[0];
+    EXPECT_NE(findText(none, QStringLiteral("50")), nullptr) << "no units recorded: the number alone";
+    EXPECT_NE(findText(none, QString(QChar(0x20AC)) + QStringLiteral("0.00")), nullptr);
 }
 
 // 24 rows fill page 1 and 27 each page after.  Each page's name line is that

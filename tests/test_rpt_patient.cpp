@@ -15,9 +15,9 @@ using test::pageTexts;
 
 namespace {
 
-PatientRow annLee()
+app::PatientRow annLee()
 {
-    PatientRow p;
+    app::PatientRow p;
     p.PatientID = 42;
     p.pat_FName = QStringLiteral("Ann");
     p.pat_LName = QStringLiteral("Lee");
@@ -32,16 +32,16 @@ PatientRow annLee()
     return p;
 }
 
-// Prescription i (from 1) costs 12.00; the second one's formula is gone.
-std::vector<RXReportRow> prescriptions(int count)
+// Prescription i (from 1) costs 12.00; the second one's log is gone.
+std::vector<app::RXReportRow> prescriptions(int count)
 {
-    std::vector<RXReportRow> rows;
+    std::vector<app::RXReportRow> rows;
     for (int i = 1; i <= count; ++i) {
-        RXReportRow r;
+        app::RXReportRow r;
         r.RXsID = 100 + i;
         r.rxs_Date = QDate(2024, 3, i % 28 + 1);
-        r.frm_Name = i == 2 ? QString() : QStringLiteral("Zinc cream %1").arg(i);
-        r.frm_Strength = i == 2 ? QString() : QStringLiteral("20%");
+        r.log_Name = i == 2 ? QString() : QStringLiteral("Zinc cream %1").arg(i);
+        r.log_Strength = i == 2 ? QString() : QStringLiteral("20%");
         r.rxs_QTY = i == 1 ? 12.5 : 30.0;
         r.rxs_Price = app::Money::fromDouble(12);
         r.rxs_Doctor = QStringLiteral("Dr. Ames");
@@ -51,7 +51,7 @@ std::vector<RXReportRow> prescriptions(int count)
     return rows;
 }
 
-RenderedReport render(int count, std::optional<PatientRow> patient = annLee())
+RenderedReport render(int count, std::optional<app::PatientRow> patient = annLee())
 {
     rptPatient report(test::reportTestContext());
     report.setRows({{2024, 3, 1}, {2024, 3, 31}}, std::move(patient), prescriptions(count),
@@ -104,16 +104,29 @@ TEST(PatientReport, FieldsAndMoneyForms)
     // A price has a blank after the symbol; the total has none.
     EXPECT_EQ(pageTexts(page).count(QStringLiteral("$ 12.00")), 2);
     EXPECT_EQ(findText(page, QStringLiteral("12.5"))->number, 12.5);
-    // The prescription whose formula is gone: its line without a drug.
+    // The prescription whose log is gone: its line without a drug.
     const QStringList texts = pageTexts(page);
     EXPECT_FALSE(texts.contains(QStringLiteral("Zinc cream 2")));
     EXPECT_TRUE(texts.contains(QStringLiteral("102")));
     EXPECT_FALSE(texts.join(QLatin1Char('|')).contains(QStringLiteral("Page")));
 }
 
+// The price total shows the currency symbol also when no prescription has a
+// price.
+TEST(PatientReport, ATotalOverNoPriceShowsTheSymbol)
+{
+    rptPatient report(test::reportTestContext());
+    std::vector<app::RXReportRow> rows = prescriptions(1);
+    rows[0].rxs_Price.reset();
+    report.setRows({{2024, 3, 1}, {2024, 3, 31}}, annLee(), std::move(rows), {1, std::nullopt});
+    const RenderedPage page = ReportEngine::run(report).pages[0];
+    EXPECT_NE(findText(page, QStringLiteral("1 Prescriptions")), nullptr);
+    EXPECT_NE(findText(page, QStringLiteral("$0.00")), nullptr);
+}
+
 TEST(PatientReport, AddressAndBirthDateLines)
 {
-    PatientRow p = annLee();
+    app::PatientRow p = annLee();
     p.pat_Address2 = QStringLiteral("Apt 3");
     p.pat_BDay = app::zeroDate();
     const RenderedPage page = render(1, p).pages[0];
@@ -138,7 +151,7 @@ TEST(PatientReport, EveryPageHasThePatientAndThePharmacy)
 // build/report-prescriptions.png
 TEST(PatientReport, PictureOfTheFirstPage)
 {
-    PatientRow p = annLee();
+    app::PatientRow p = annLee();
     p.pat_Address2 = QStringLiteral("Apt 3");
     test::savePicture(render(5, p), QStringLiteral(REPORT_PICTURE_DIR "/report-prescriptions"));
 }

@@ -13,14 +13,15 @@ using vlm::test::findText;
 
 namespace {
 
-RXLabelData sampleRX()
+app::RXLabelRow sampleRX()
 {
-    RXLabelData d = test::sampleRXLabel();
+    app::RXLabelRow d = test::sampleRXLabel();
     d.rxs_QTY = 7.5;
     return d;
 }
 
-RenderedReport render(const RXLabelData& rx, LabelPosition answer, ReportContext context = test::reportTestContext())
+RenderedReport render(const app::RXLabelRow& rx, LabelPosition answer,
+                      ReportContext context = test::reportTestContext())
 {
     return test::renderedLabels<rptRX8160>(rx, answer, std::move(context));
 }
@@ -72,7 +73,7 @@ TEST(RXLabels, FieldsOfALabelInItsCell)
 // database prints those fields empty; the rest of the label is there.
 TEST(RXLabels, EmptyValuesPrintEmptyFields)
 {
-    RXLabelData rx = sampleRX();
+    app::RXLabelRow rx = sampleRX();
     rx.rxs_Doctor.clear();
     rx.rxs_Date = app::zeroDate();
     rx.log_Lot.clear();
@@ -91,7 +92,7 @@ TEST(RXLabels, QuantityAsPlainNumberAndCaptionsThroughTheCatalogue)
     ReportContext context = test::reportTestContext();
     context.T = [](const QString& english) { return QStringLiteral("[") + english + QStringLiteral("]"); };
     context.locale = QLocale(QLocale::German, QLocale::Germany);
-    RXLabelData rx = sampleRX();
+    app::RXLabelRow rx = sampleRX();
     rx.rxs_QTY = 1250;
     const RenderedPage page = render(rx, test::labelsAt(1, 1), context).pages[0];
     for (const char* text : {"[Lot]#", "[DR]", "1250", "04.03.24"})

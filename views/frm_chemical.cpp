@@ -6,7 +6,7 @@
 #include "frm_main.h"
 #include "key_sets.h"
 #include "printing.h"
-#include "report_rows.h"
+#include "report_lists.h"
 #include "rpt_chemicals.h"
 #include "view_controls.h"
 
@@ -287,10 +287,15 @@ bool frmChemical::ownCommand(const QString& strKey, bool&)
 void frmChemical::printChemicals(bool bExport)
 {
     using namespace reports;
+    std::vector<ChemicalRow> rows;
     runPrintProcedure(
         m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmChemical", "printChemicals"), bExport,
         [this] { return std::make_unique<rptChemicals>(app::reportContext(m_ctx)); },
-        feed<rptChemicals>([this](rptChemicals& r) { r.setChemicals(chemicalRows(m_ctx.openDB())); }));
+        feed<rptChemicals>([&rows](rptChemicals& r) { r.setChemicals(std::move(rows)); }),
+        [&] {
+            rows = chemicalRows(m_ctx.openDB());
+            return true;
+        });
 }
 
 } // namespace vlm::app

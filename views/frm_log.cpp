@@ -410,13 +410,12 @@ void frmLog::printLabels(bool bExport)
 {
     using namespace reports;
     const std::shared_ptr<clsLog> log = m_log;
+    LabelPosition position;
     const PrintOutcome outcome = runPrintProcedure(
         m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printLabels"), bExport,
-        [this] {
-            return std::make_unique<rptLogAvery8160>(app::reportContext(m_ctx), m_main.labelDialog(),
-                                                     m_main.printFlags());
-        },
-        feed<rptLogAvery8160>([&log](rptLogAvery8160& r) { r.setLog(logSheetData(*log)); }));
+        [this] { return std::make_unique<rptLogAvery8160>(app::reportContext(m_ctx)); },
+        feed<rptLogAvery8160>([&](rptLogAvery8160& r) { r.setLog(logSheetData(*log), position); }),
+        [&] { return askLabelPosition(m_main.labelDialog(), m_main.printFlags(), position); });
     if (outcome != PrintOutcome::Failed)
         refreshForm();
 }
@@ -424,12 +423,21 @@ void frmLog::printLabels(bool bExport)
 void frmLog::printReport(bool bExport)
 {
     using namespace reports;
-    PeriodInput input = periodInput(m_ctx, m_main);
     const qint64 formula = m_log->FormulaID;
+    ReportPeriod period;
+    std::vector<LogRow> rows;
+    LogTotals totals;
     const PrintOutcome outcome = runPrintProcedure(
         m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printReport"), bExport,
         [this] { return std::make_unique<rptLogReport>(app::reportContext(m_ctx)); },
-        feed<rptLogReport>([&](rptLogReport& r) { r.FormulaID(formula, input); }));
+        feed<rptLogReport>([&](rptLogReport& r) { r.setRows(period, std::move(rows), totals); }),
+        periodQuestion(m_ctx, m_main, [&](const ReportPeriod& asked) {
+            const QSqlDatabase db = m_ctx.openDB();
+            period = asked;
+            rows = logReportRows(db, formula, asked);
+            totals = logTotals(db, formula, asked);
+            return rows.size();
+        }));
     if (outcome != PrintOutcome::Failed)
         refreshForm();
 }
@@ -437,11 +445,17 @@ void frmLog::printReport(bool bExport)
 void frmLog::printJarReport(bool bExport)
 {
     using namespace reports;
-    PeriodInput input = periodInput(m_ctx, m_main);
+    ReportPeriod period;
+    std::vector<JarUsageRow> rows;
     const PrintOutcome outcome = runPrintProcedure(
         m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printJarReport"), bExport,
         [this] { return std::make_unique<rptJarUsage>(app::reportContext(m_ctx)); },
-        feed<rptJarUsage>([&](rptJarUsage& r) { r.JarID(1, input); }));
+        feed<rptJarUsage>([&](rptJarUsage& r) { r.setRows(period, std::move(rows)); }),
+        periodQuestion(m_ctx, m_main, [&](const ReportPeriod& asked) {
+            period = asked;
+            rows = jarUsageRows(m_ctx.openDB(), asked);
+            return rows.size();
+        }));
     if (outcome != PrintOutcome::Failed)
         refreshForm();
 }

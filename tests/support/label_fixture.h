@@ -8,6 +8,7 @@
 #include "fakes.h"
 #include "label_dialog.h"
 #include "report_engine.h"
+#include "report_lists.h"
 #include "report_samples.h"
 #include "rpt_log_avery8160.h"
 #include "rpt_rx8160.h"
@@ -53,9 +54,9 @@ public:
 
 // A prescription of 30 with every field filled; its key is past what 16
 // bits hold.
-inline reports::RXLabelData sampleRXLabel()
+inline app::RXLabelRow sampleRXLabel()
 {
-    reports::RXLabelData d;
+    app::RXLabelRow d;
     d.log_Name = QStringLiteral("Zinc Oxide Cream");
     d.log_Strength = QStringLiteral("20%");
     d.log_Lot = QStringLiteral("V1-00042");
@@ -69,21 +70,17 @@ inline reports::RXLabelData sampleRXLabel()
     return d;
 }
 
-// The pages of a label design given `data`, the dialog answering `answer`.
+// The pages of a label design given `data`, the dialog having answered
+// `answer`.
 template <class Design, class Data>
 reports::RenderedReport renderedLabels(const Data& data, reports::LabelPosition answer,
                                        reports::ReportContext context = reportTestContext())
 {
-    ScriptedLabelDialog dialog;
-    dialog.answers.push_back(answer);
-    reports::PrintFlags flags;
-    Design report(std::move(context), dialog, flags);
+    Design report(std::move(context));
     if constexpr (std::is_same_v<Design, reports::rptRX8160>)
-        report.setRX(data);
+        report.setRX(data, answer);
     else
-        report.setLog(data);
-    if (dialog.shown != 1)
-        failTest("the input member did not ask the label dialog once");
+        report.setLog(data, answer);
     return reports::ReportEngine::run(report);
 }
 
@@ -93,7 +90,7 @@ inline reports::RenderedReport renderedLogLabels(reports::LabelPosition answer,
     return renderedLabels<reports::rptLogAvery8160>(log, answer);
 }
 inline reports::RenderedReport renderedRXLabels(reports::LabelPosition answer,
-                                                const reports::RXLabelData& rx = sampleRXLabel())
+                                                const app::RXLabelRow& rx = sampleRXLabel())
 {
     return renderedLabels<reports::rptRX8160>(rx, answer);
 }

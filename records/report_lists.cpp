@@ -1,16 +1,11 @@
-#include "report_rows.h"
+#include "report_lists.h"
 
 #include "database.h"
 #include "record_support.h"
 
-namespace vlm::reports {
+namespace vlm::app {
 
 namespace {
-
-using app::dbKey;
-using app::dbNumber;
-using app::dbText;
-using app::Money;
 
 // The bounds of a period as stored dates: from the begin day's midnight
 // (included) to the midnight after the end day (excluded).
@@ -31,23 +26,19 @@ QVariantList keyAndBounds(qint64 key, const ReportPeriod& period)
     return QVariantList{key} + bounds(period);
 }
 
-// A stored date ("yyyy-MM-dd HH:mm:ss") as it stands: reading it as a local
-// date and time would look the time zone up for every row.  NULL gives an
-// invalid date.
-void storedDate(const QVariant& v, QDate& date, QTime* time = nullptr)
+// The day of a stored date ("yyyy-MM-dd HH:mm:ss") as it stands: reading it
+// as a local date and time would look the time zone up for every row.  NULL
+// gives an invalid date.
+QDate storedDay(const QVariant& v)
 {
-    date = {};
-    if (time)
-        *time = {};
     const QString text = v.toString();
     if (text.isEmpty())
-        return;
-    date = QDate::fromString(text.left(10), Qt::ISODate);
+        return {};
+    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
     const QTime t = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
     if (!date.isValid() || !t.isValid() || text.size() != 19)
-        app::err::raise(app::err::TypeMismatch, QStringLiteral("not a date: %1").arg(text));
-    if (time)
-        *time = t;
+        err::raise(err::TypeMismatch, QStringLiteral("not a date: %1").arg(text));
+    return date;
 }
 
 std::optional<double> optionalNumber(const QVariant& v)
@@ -68,33 +59,34 @@ const QString kJarUsage =
 const QString kLogPeriod =
     QStringLiteral(" FROM Log WHERE Log.FormulaID = ? AND Log.log_Date >= ? AND Log.log_Date < ?");
 
-const QString kLogRows =
-    QStringLiteral(
-        "SELECT Log.log_Date, Log.log_Lot, Log.log_JarSize, Log.log_Quantity, Log.log_Cost, Log.log_Initials, "
-        "Log.log_Verified, Log.log_Name, Log.log_FormType, Log.log_Desc, Log.log_Strength, Log.log_NDC")
-    + kLogPeriod + QStringLiteral(" ORDER BY Log.log_Date, Log.LogID");
+const QString kLogRows = QStringLiteral("SELECT ") + LogRowReader::columns() + kLogPeriod
+                         + QStringLiteral(" ORDER BY Log.log_Date, Log.LogID");
 
 const QString kLogTotals =
     QStringLiteral("SELECT Count(*) AS TotalLogs, Sum(Log.log_Quantity) AS TotalQTY, Sum(Log.log_Cost) AS TotalCost")
     + kLogPeriod;
 
-const QString kPatient = QStringLiteral(
-    "SELECT PatientID, pat_LName, pat_FName, pat_Address1, pat_Address2, pat_City, pat_State, pat_Zip, pat_Country, "
-    "pat_BDay, pat_Phone, pat_Fax FROM Patient WHERE PatientID = ?");
+const QString kPatient =
+    QStringLiteral("SELECT ") + patientRowColumns() + QStringLiteral(" FROM Patient WHERE PatientID = ?");
 
 const QString kRXPeriod = QStringLiteral(" WHERE RXs.PatientID = ? AND RXs.rxs_Date >= ? AND RXs.rxs_Date < ?");
 
-// Outer joins: a prescription whose log or formula is gone is still listed,
-// as the totals count it.
+// What was dispensed comes from the log, so a prescription whose formula is
+// gone still names its drug.  An outer join: a prescription whose log is
+// gone is still listed, as the totals count it.
 const QString kRXRows =
-    QStringLiteral(
-        "SELECT RXs.RXsID, RXs.rxs_Date, Formula.frm_Name, Formula.frm_Strength, RXs.rxs_QTY, RXs.rxs_Price, "
-        "RXs.rxs_Doctor, Log.log_Lot FROM RXs LEFT JOIN Log ON Log.LogID = RXs.LogID "
-        "LEFT JOIN Formula ON Formula.FormulaID = Log.FormulaID")
+    QStringLiteral("SELECT RXs.RXsID, RXs.rxs_Date, Log.log_Name, Log.log_Strength, RXs.rxs_QTY, RXs.rxs_Price, "
+                   "RXs.rxs_Doctor, Log.log_Lot FROM RXs LEFT JOIN Log ON Log.LogID = RXs.LogID")
     + kRXPeriod + QStringLiteral(" ORDER BY RXs.rxs_Date, RXs.RXsID");
 
 const QString kRXTotals =
     QStringLiteral("SELECT Count(*) AS TotalRXs, Sum(RXs.rxs_Price) AS TotalPrice FROM RXs") + kRXPeriod;
+
+const QString kRXLabel = QStringLiteral(
+    "SELECT Log.log_Name, Log.log_Strength, Log.log_Lot, RXs.rxs_QTY, RXs.rxs_Consult, RXs.rxs_Date, RXs.rxs_Doctor, "
+    "Patient.pat_FName, Patient.pat_LName, RXs.RXsID "
+    "FROM RXs INNER JOIN Log ON Log.LogID = RXs.LogID INNER JOIN Patient ON Patient.PatientID = RXs.PatientID "
+    "WHERE RXs.RXsID = ?");
 
 const QString kChemicals = QStringLiteral(
     "SELECT Chemical.chm_Name, Chemical.chm_Units, Chemical.chm_Lot, Chemical.chm_NDC, Chemical.chm_Cost, "
@@ -105,39 +97,26 @@ const QString kChemicals = QStringLiteral(
 std::vector<JarUsageRow> jarUsageRows(const QSqlDatabase& db, const ReportPeriod& period)
 {
     std::vector<JarUsageRow> rows;
-    QSqlQuery q = app::selectForward(db, kJarUsage, bounds(period));
+    QSqlQuery q = selectForward(db, kJarUsage, bounds(period));
     while (q.next())
         rows.push_back({dbKey(q.value(0)), dbKey(q.value(1))});
     return rows;
 }
 
-std::vector<LogReportRow> logReportRows(const QSqlDatabase& db, qint64 FormulaID, const ReportPeriod& period)
+std::vector<LogRow> logReportRows(const QSqlDatabase& db, qint64 FormulaID, const ReportPeriod& period)
 {
-    std::vector<LogReportRow> rows;
-    QSqlQuery q = app::selectForward(db, kLogRows, keyAndBounds(FormulaID, period));
-    while (q.next()) {
-        LogReportRow r;
-        storedDate(q.value(0), r.log_Date, &r.log_Time);
-        r.log_Lot = dbText(q.value(1));
-        r.log_JarSize = dbKey(q.value(2));
-        r.log_Quantity = dbKey(q.value(3));
-        r.log_Cost = Money::fromDb(q.value(4));
-        r.log_Initials = dbText(q.value(5));
-        r.log_Verified = dbText(q.value(6));
-        r.log_Name = dbText(q.value(7));
-        r.log_FormType = dbKey(q.value(8));
-        r.log_Desc = dbText(q.value(9));
-        r.log_Strength = dbText(q.value(10));
-        r.log_NDC = dbText(q.value(11));
-        rows.push_back(std::move(r));
-    }
+    std::vector<LogRow> rows;
+    QSqlQuery q = selectForward(db, kLogRows, keyAndBounds(FormulaID, period));
+    const LogRowReader reader(q);
+    while (q.next())
+        reader.read(q, rows.emplace_back());
     return rows;
 }
 
 LogTotals logTotals(const QSqlDatabase& db, qint64 FormulaID, const ReportPeriod& period)
 {
     LogTotals t;
-    QSqlQuery q = app::selectForward(db, kLogTotals, keyAndBounds(FormulaID, period));
+    QSqlQuery q = selectForward(db, kLogTotals, keyAndBounds(FormulaID, period));
     if (q.next()) {
         t.TotalLogs = dbKey(q.value(0));
         if (!q.value(1).isNull())
@@ -149,35 +128,24 @@ LogTotals logTotals(const QSqlDatabase& db, qint64 FormulaID, const ReportPeriod
 
 std::optional<PatientRow> patientRow(const QSqlDatabase& db, qint64 PatientID)
 {
-    QSqlQuery q = app::selectForward(db, kPatient, {PatientID});
+    QSqlQuery q = selectForward(db, kPatient, {PatientID});
     if (!q.next())
         return std::nullopt;
     PatientRow p;
-    p.PatientID = dbKey(q.value(0));
-    p.pat_LName = dbText(q.value(1));
-    p.pat_FName = dbText(q.value(2));
-    p.pat_Address1 = dbText(q.value(3));
-    p.pat_Address2 = dbText(q.value(4));
-    p.pat_City = dbText(q.value(5));
-    p.pat_State = dbText(q.value(6));
-    p.pat_Zip = dbText(q.value(7));
-    p.pat_Country = dbText(q.value(8));
-    p.pat_BDay = app::dateFromDb(q.value(9));
-    p.pat_Phone = dbText(q.value(10));
-    p.pat_Fax = dbText(q.value(11));
+    readPatientRow(q, p);
     return p;
 }
 
 std::vector<RXReportRow> rxReportRows(const QSqlDatabase& db, qint64 PatientID, const ReportPeriod& period)
 {
     std::vector<RXReportRow> rows;
-    QSqlQuery q = app::selectForward(db, kRXRows, keyAndBounds(PatientID, period));
+    QSqlQuery q = selectForward(db, kRXRows, keyAndBounds(PatientID, period));
     while (q.next()) {
         RXReportRow r;
         r.RXsID = dbKey(q.value(0));
-        storedDate(q.value(1), r.rxs_Date);
-        r.frm_Name = dbText(q.value(2));
-        r.frm_Strength = dbText(q.value(3));
+        r.rxs_Date = storedDay(q.value(1));
+        r.log_Name = dbText(q.value(2));
+        r.log_Strength = dbText(q.value(3));
         r.rxs_QTY = optionalNumber(q.value(4));
         r.rxs_Price = optionalMoney(q.value(5));
         r.rxs_Doctor = dbText(q.value(6));
@@ -190,7 +158,7 @@ std::vector<RXReportRow> rxReportRows(const QSqlDatabase& db, qint64 PatientID, 
 RXTotals rxTotals(const QSqlDatabase& db, qint64 PatientID, const ReportPeriod& period)
 {
     RXTotals t;
-    QSqlQuery q = app::selectForward(db, kRXTotals, keyAndBounds(PatientID, period));
+    QSqlQuery q = selectForward(db, kRXTotals, keyAndBounds(PatientID, period));
     if (q.next()) {
         t.TotalRXs = dbKey(q.value(0));
         t.TotalPrice = optionalMoney(q.value(1));
@@ -201,7 +169,7 @@ RXTotals rxTotals(const QSqlDatabase& db, qint64 PatientID, const ReportPeriod& 
 std::vector<ChemicalRow> chemicalRows(const QSqlDatabase& db)
 {
     std::vector<ChemicalRow> rows;
-    QSqlQuery q = app::selectForward(db, kChemicals);
+    QSqlQuery q = selectForward(db, kChemicals);
     while (q.next()) {
         rows.push_back({dbText(q.value(0)), dbText(q.value(1)), dbText(q.value(2)), dbText(q.value(3)),
                         Money::fromDb(q.value(4)), Money::fromDb(q.value(5)), dbText(q.value(6)), dbText(q.value(7)),
@@ -210,4 +178,23 @@ std::vector<ChemicalRow> chemicalRows(const QSqlDatabase& db)
     return rows;
 }
 
-}  // namespace vlm::reports
+RXLabelRow rxLabelRow(const QSqlDatabase& db, qint64 RXsID)
+{
+    QSqlQuery rs = selectForward(db, kRXLabel, {RXsID});
+    if (!rs.next())
+        err::raise(err::NoCurrentRecord, QStringLiteral("there is no prescription %1").arg(RXsID));
+    RXLabelRow d;
+    d.log_Name = dbText(rs.value(0));
+    d.log_Strength = dbText(rs.value(1));
+    d.log_Lot = dbText(rs.value(2));
+    d.rxs_QTY = optionalNumber(rs.value(3));
+    d.rxs_Consult = dbText(rs.value(4));
+    d.rxs_Date = dateFromDb(rs.value(5));
+    d.rxs_Doctor = dbText(rs.value(6));
+    d.pat_FName = dbText(rs.value(7));
+    d.pat_LName = dbText(rs.value(8));
+    d.RXsID = dbKey(rs.value(9));
+    return d;
+}
+
+}  // namespace vlm::app

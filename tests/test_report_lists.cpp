@@ -1,27 +1,28 @@
-// The rows of the date-range reports and of the chemical list, read from a
-// real database file: the edges of the period, the jar sizes grouped, the
-// totals, prescriptions whose log or formula is gone.
-#include "report_rows.h"
+// The list queries of the reports, read from a real database file: the edges
+// of the period, the jar sizes grouped, the totals, prescriptions whose log or
+// formula is gone, the prescription of a label.
+#include "report_lists.h"
 
 #include "record_fixture.h"
 
 using namespace vlm;
-using namespace vlm::reports;
-using app::Money;
+using namespace vlm::app;
 
 namespace {
 
 const ReportPeriod kMarch{{2024, 3, 1}, {2024, 3, 31}};
 
-struct ReportRows : test::RecordFixture {
-    qint64 logOf(qint64 formula, const char* date, int jar, int quantity, qint64 cost, const char* lot = "L")
+struct ReportLists : test::RecordFixture {
+    qint64 logOf(qint64 formula, const char* date, int jar, int quantity, qint64 cost, const char* lot = "L",
+                 const char* name = "Zinc cream", const char* strength = "20%")
     {
         return insert(QStringLiteral(
                           "INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Desc, log_NDC, log_Lot, "
                           "log_Date, log_JarSize, log_Quantity, log_Cost, log_FormType, log_Initials, "
-                          "log_Verified) VALUES (?, 'Zinc cream', '20%', 'Barrier', 'N-1', ?, ?, ?, ?, ?, 6, "
-                          "'AB', 'CD')"),
-                      {formula, QString::fromLatin1(lot), QString::fromLatin1(date), jar, quantity, cost});
+                          "log_Verified, log_Units) VALUES (?, ?, ?, 'Barrier', 'N-1', ?, ?, ?, ?, ?, 6, 'AB', 'CD', "
+                          "'GMS')"),
+                      {formula, QString::fromLatin1(name), QString::fromLatin1(strength), QString::fromLatin1(lot),
+                       QString::fromLatin1(date), jar, quantity, cost});
     }
     qint64 rx(qint64 patient, qint64 log, const char* date, const QVariant& price, double quantity = 30)
     {
@@ -33,7 +34,7 @@ struct ReportRows : test::RecordFixture {
 };
 
 // Logs of formula A on both edges of March and inside it, one of formula B.
-struct LogRows : ReportRows {
+struct LogLists : ReportLists {
     void SetUp() override
     {
         a = formula(QStringLiteral("Zinc cream"));
@@ -51,7 +52,7 @@ struct LogRows : ReportRows {
 
 }  // namespace
 
-TEST_F(LogRows, JarUsageCountsEachJarSizeOfThePeriodWholeEndDayIncluded)
+TEST_F(LogLists, JarUsageCountsEachJarSizeOfThePeriodWholeEndDayIncluded)
 {
     EXPECT_EQ(jarUsageRows(db(), kMarch), (std::vector<JarUsageRow>{{1, 1}, {4, 2}, {6, 1}}));
     // A mix made on the end day in the afternoon is in the period.
@@ -62,16 +63,15 @@ TEST_F(LogRows, JarUsageCountsEachJarSizeOfThePeriodWholeEndDayIncluded)
     EXPECT_EQ(jarUsageRows(db(), {{2024, 4, 1}, {9999, 12, 31}}), (std::vector<JarUsageRow>{{4, 1}}));
 }
 
-TEST_F(LogRows, LogReportRowsAndTotalsOfOneFormulaOldestFirst)
+TEST_F(LogLists, LogReportRowsAndTotalsOfOneFormulaOldestFirst)
 {
-    const std::vector<LogReportRow> rows = logReportRows(db(), a, kMarch);
+    const std::vector<LogRow> rows = logReportRows(db(), a, kMarch);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].log_Lot, QStringLiteral("FIRST"));
     EXPECT_EQ(rows[1].log_Lot, QStringLiteral("MIDDLE"));
     EXPECT_EQ(rows[2].log_Lot, QStringLiteral("LAST"));
-    EXPECT_EQ(rows[2].log_Date, QDate(2024, 3, 31));
-    EXPECT_EQ(rows[2].log_Time, QTime(23, 59, 59));
-    const LogReportRow& r = rows[1];
+    EXPECT_EQ(rows[2].log_Date, QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)));
+    const LogRow& r = rows[1];
     EXPECT_EQ(r.log_JarSize, 6);
     EXPECT_EQ(r.log_Quantity, 150);
     EXPECT_EQ(r.log_Cost, Money::fromDouble(1234.5));
@@ -82,6 +82,7 @@ TEST_F(LogRows, LogReportRowsAndTotalsOfOneFormulaOldestFirst)
     EXPECT_EQ(r.log_FormType, 6);
     EXPECT_EQ(r.log_Initials, QStringLiteral("AB"));
     EXPECT_EQ(r.log_Verified, QStringLiteral("CD"));
+    EXPECT_EQ(r.log_Units, QStringLiteral("GMS"));
 
     const LogTotals t = logTotals(db(), a, kMarch);
     EXPECT_EQ(t.TotalLogs, 3);
@@ -97,7 +98,7 @@ TEST_F(LogRows, LogReportRowsAndTotalsOfOneFormulaOldestFirst)
 
 // The list, the count, the total and the empty test agree: a prescription
 // whose formula or log is gone is listed with an empty drug (and lot).
-TEST_F(ReportRows, PrescriptionsOfThePeriodAllListedAsTheTotalsCountThem)
+TEST_F(ReportLists, PrescriptionsOfThePeriodAllListedAsTheTotalsCountThem)
 {
     const qint64 zinc = formula(QStringLiteral("Zinc cream"));
     const qint64 gone = formula(QStringLiteral("Old salve"));
@@ -107,8 +108,8 @@ TEST_F(ReportRows, PrescriptionsOfThePeriodAllListedAsTheTotalsCountThem)
                                            "'1950-04-03 00:00:00', '555-0199', '555-0198')"));
     const qint64 other = patient(QStringLiteral("Other"));
     const qint64 r1 = rx(p, logOf(zinc, "2024-03-01 09:00:00", 4, 30, 125000, "Z-1"), "2024-03-01 00:00:00", 100000);
-    const qint64 r2 =
-        rx(p, logOf(gone, "2024-03-02 09:00:00", 4, 30, 125000, "O-1"), "2024-03-31 00:00:00", 50000, 12.5);
+    const qint64 r2 = rx(p, logOf(gone, "2024-03-02 09:00:00", 4, 30, 125000, "O-1", "Old salve", "5%"),
+                         "2024-03-31 00:00:00", 50000, 12.5);
     const qint64 lostLog = logOf(zinc, "2024-03-03 09:00:00", 4, 30, 125000, "X-1");
     const qint64 r3 = rx(p, lostLog, "2024-03-20 00:00:00", QVariant());
     rx(p, logOf(zinc, "2024-04-01 09:00:00", 4, 30, 125000), "2024-04-01 00:00:00", 70000);
@@ -123,19 +124,21 @@ TEST_F(ReportRows, PrescriptionsOfThePeriodAllListedAsTheTotalsCountThem)
     const std::vector<RXReportRow> rows = rxReportRows(db(), p, kMarch);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].RXsID, r1);
-    EXPECT_EQ(rows[0].frm_Name, QStringLiteral("Zinc cream"));
+    EXPECT_EQ(rows[0].log_Name, QStringLiteral("Zinc cream"));
+    EXPECT_EQ(rows[0].log_Strength, QStringLiteral("20%"));
     EXPECT_EQ(rows[0].log_Lot, QStringLiteral("Z-1"));
     EXPECT_EQ(rows[0].rxs_Price, Money::fromDouble(10));
     EXPECT_EQ(rows[0].rxs_QTY, 30.0);
     EXPECT_EQ(rows[0].rxs_Doctor, QStringLiteral("Dr. Ames"));
     EXPECT_EQ(rows[0].rxs_Date, QDate(2024, 3, 1));
     EXPECT_EQ(rows[1].RXsID, r3);
-    EXPECT_EQ(rows[1].frm_Name, QString());
+    EXPECT_EQ(rows[1].log_Name, QString());
     EXPECT_EQ(rows[1].log_Lot, QString());
     EXPECT_FALSE(rows[1].rxs_Price);
     EXPECT_EQ(rows[2].RXsID, r2);
-    EXPECT_EQ(rows[2].frm_Name, QString());
-    EXPECT_EQ(rows[2].frm_Strength, QString());
+    // What was dispensed, though its formula is deleted since.
+    EXPECT_EQ(rows[2].log_Name, QStringLiteral("Old salve"));
+    EXPECT_EQ(rows[2].log_Strength, QStringLiteral("5%"));
     EXPECT_EQ(rows[2].log_Lot, QStringLiteral("O-1"));
     EXPECT_EQ(rows[2].rxs_QTY, 12.5);
 
@@ -156,7 +159,7 @@ TEST_F(ReportRows, PrescriptionsOfThePeriodAllListedAsTheTotalsCountThem)
     EXPECT_FALSE(patientRow(db(), 999));
 }
 
-TEST_F(ReportRows, ChemicalsByName)
+TEST_F(ReportLists, ChemicalsByName)
 {
     EXPECT_TRUE(chemicalRows(db()).empty());
     chemical(QStringLiteral("zinc oxide"), QStringLiteral("N-3"), QStringLiteral("L-3"), 12345000, 20000);
@@ -176,4 +179,32 @@ TEST_F(ReportRows, ChemicalsByName)
     EXPECT_EQ(z.chm_Form, QStringLiteral("powder"));
     EXPECT_EQ(z.chm_Supplier, QStringLiteral("Acme"));
     EXPECT_EQ(z.chm_Notes, QStringLiteral("keep dry"));
+}
+
+// The prescription of a label with its log and patient; NULL values read as
+// empty, a prescription that is not there as "No current record".
+TEST_F(ReportLists, ThePrescriptionOfALabel)
+{
+    const qint64 p = insert(QStringLiteral("INSERT INTO Patient (pat_FName, pat_LName) VALUES ('Ann', 'Lee')"));
+    const qint64 log = logOf(formula(QStringLiteral("Zinc cream")), "2024-03-01 09:00:00", 4, 30, 125000, "Z-1");
+    const qint64 key =
+        insert(QStringLiteral("INSERT INTO RXs (PatientID, LogID, rxs_Date, rxs_QTY, rxs_Consult, "
+                              "rxs_Doctor) VALUES (?, ?, '2024-03-04 00:00:00', NULL, NULL, 'Dr. Ames')"),
+               {p, log});
+    const RXLabelRow rx = rxLabelRow(db(), key);
+    EXPECT_EQ(rx.RXsID, key);
+    EXPECT_EQ(rx.log_Name, QStringLiteral("Zinc cream"));
+    EXPECT_EQ(rx.log_Strength, QStringLiteral("20%"));
+    EXPECT_EQ(rx.log_Lot, QStringLiteral("Z-1"));
+    EXPECT_FALSE(rx.rxs_QTY);
+    EXPECT_EQ(rx.rxs_Consult, QString());
+    EXPECT_EQ(rx.rxs_Date, QDateTime(QDate(2024, 3, 4), QTime(0, 0)));
+    EXPECT_EQ(rx.rxs_Doctor, QStringLiteral("Dr. Ames"));
+    EXPECT_EQ(rx.pat_FName + QLatin1Char(' ') + rx.pat_LName, QStringLiteral("Ann Lee"));
+    try {
+        rxLabelRow(db(), key + 1);
+        ADD_FAILURE() << "no error for a prescription that is not there";
+    } catch (const NumberedError& e) {
+        EXPECT_EQ(e.number(), err::NoCurrentRecord);
+    }
 }
