@@ -8,7 +8,7 @@ const std::vector<ReportCommand>& reportCommands()
     auto s = [](const char* text) { return QString::fromLatin1(text); };
     static const std::vector<ReportCommand> table = {
         {s("frmFormula"), s("mnuWorksheet"), s("printFormula"), s("rptFormula"), s("Worksheet.xls"), C::None},
-        {s("frmCurrFormula"), s("mnuWorksheet"), s("printFormula"), s("rptFormula"), {}, C::None},
+        {s("frmCurrFormula"), s("mnuWorksheet"), s("printFormula"), s("rptFormula"), s("Worksheet.xls"), C::None},
         {s("frmCurrFormula"), {}, s("makeFormula"), s("rptFormula"), {}, C::None},
         {s("frmInitials"), {}, s("makeFormula"), s("rptFormula"), {}, C::None},
         {s("frmLog"), s("mnuFormulaLog"), s("printLog"), s("rptLogFormula"), s("FormulaLog.xls"), C::None},

@@ -284,8 +284,8 @@ TEST(ReportCommands, ToolsFindTheirProcedureAndExportFile)
     } cases[] = {
         {"frmFormula", "mnuWorksheet", "frmFormula:printFormula", false, "Worksheet.xls"},
         {"frmFormula", "mnuWorksheetx", "frmFormula:printFormula", true, "Worksheet.xls"},
-        {"frmCurrFormula", "mnuWorksheet", "frmCurrFormula:printFormula", false, ""},
-        {"frmCurrFormula", "mnuWorksheetx", nullptr, false, ""},
+        {"frmCurrFormula", "mnuWorksheet", "frmCurrFormula:printFormula", false, "Worksheet.xls"},
+        {"frmCurrFormula", "mnuWorksheetx", "frmCurrFormula:printFormula", true, "Worksheet.xls"},
         {"frmLog", "mnuFormulaLogx", "frmLog:printLog", true, "FormulaLog.xls"},
         {"frmLog", "mnuLabel", "frmLog:printLabels", false, "LogAvery8160.xls"},
         {"frmLog", "mnuReportx", "frmLog:printReport", true, "LogReport.xls"},

@@ -256,11 +256,7 @@ void frmCurrFormula::printFormula(bool bExport)
         // quantity, not a make of nothing.
         const qint16 quantity = m_formula->makeQuantity() > 0 ? m_formula->makeQuantity() : copy->frm_Quantity;
         copy->setMakeQuantity(quantity);
-        // The export writes the file the Formulas view's worksheet writes.
-        reports::ReportCommand command = printProcedure("frmCurrFormula", "printFormula");
-        if (bExport)
-            command.exportFile = QStringLiteral("Worksheet.xls");
-        printWorksheet(m_ctx, m_main, command, bExport, copy);
+        printWorksheet(m_ctx, m_main, printProcedure("frmCurrFormula", "printFormula"), bExport, copy);
     } catch (const std::exception& e) {
         report("printFormula", e);
     }
