@@ -27,12 +27,24 @@ void frmVelmoran::createControl(ControlRegistry& registry)
     QWidget* control = registry.createControl(QString::fromLatin1(kProgId), this, &error);
     if (!control)
         throw NumberedError(429, QStringLiteral("The mixer panel control could not be made: %1").arg(error));
+    adoptControl(control);
+}
+
+void frmVelmoran::adoptControl(QWidget* control)
+{
     control->setObjectName(QStringLiteral("ctlVelmoran1"));
     layout()->addWidget(control);
     m_panel = std::make_unique<PanelHost>(control);
     m_panel->onMixDone = [this](const QString& newLog, const QString& xmlResults) {
         ctlVelmoran1_mixDone(newLog, xmlResults);
     };
+    if (!m_panel->mixDoneConnected()) {
+        m_ctx.gErr->report(QStringLiteral("frmVelmoran:createControl"),
+                           NumberedError(438, QStringLiteral("The mixer panel control gives no mixDone(QString,QString): "
+                                                             "its finished mixes cannot be logged")));
+        m_ctx.message(m_ctx.T(QStringLiteral("The mixer panel cannot report finished mixes: they will not be logged.")),
+                      MsgButtons::OK, MsgIcon::Critical, m_ctx.title);
+    }
 }
 
 bool frmVelmoran::Listener() const

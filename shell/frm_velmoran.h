@@ -32,6 +32,9 @@ public:
 
     // Makes the control ctlVelmoran1; throws when the library cannot make it.
     void createControl(ControlRegistry& registry);
+    // Carries `control` as ctlVelmoran1.  A control whose mixDone cannot be
+    // connected is reported and the user told: its mixes would not be logged.
+    void adoptControl(QWidget* control);
     // The control, called by name.
     PanelHost& ctlVelmoran1() const { return *m_panel; }
 

@@ -18,8 +18,8 @@ constexpr long kObjectNotSet = 91;
 PanelHost::PanelHost(QWidget* control, QObject* parent) : QObject(parent), m_control(control)
 {
     if (control) {
-        connect(control, SIGNAL(mixDone(QString,QString)), this, SLOT(mixDone(QString,QString)),
-                Qt::DirectConnection);
+        m_mixDoneConnected = bool(connect(control, SIGNAL(mixDone(QString,QString)), this,
+                                          SLOT(mixDone(QString,QString)), Qt::DirectConnection));
     }
 }
 

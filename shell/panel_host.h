@@ -16,7 +16,9 @@ namespace vlm::app {
 // answer (no control, a missing member, wrong arguments) throws a
 // NumberedError, which the caller's error trap reports.  mixDone is connected
 // directly, so the handler runs inside the control's own event, as the
-// control expects.
+// control expects; a control whose mixDone cannot be connected is said by
+// mixDoneConnected(), for its maker to report: its finished mixes would
+// never be logged.
 class PanelHost : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     explicit PanelHost(QWidget* control, QObject* parent = nullptr);
 
     QWidget* control() const { return m_control; }
+    // False when there is a control but its mixDone could not be connected.
+    bool mixDoneConnected() const { return m_mixDoneConnected; }
 
     void setCompanyInfo(const QString& strCompany, const QString& strEmail, const QString& strPhone);
     void Init_Control(qint16 nPort, qint16 nLanguage, qint16 nOverspeed, const QString& TranslationPath, bool ADMIN);
@@ -52,6 +56,7 @@ private:
     QStringList list(const char* member);
 
     QPointer<QWidget> m_control;
+    bool m_mixDoneConnected = false;
 };
 
 } // namespace vlm::app

@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Panel, Inside, ::testing::ValuesIn(kInside),
 // Pictures of the panel for a look at its layout (not compared with
 // anything): panel.png, panel-custom-mix.png and panel-debug.png in the
 // build folder.
-TEST_F(ControlFixture, Screenshots)
+TEST_F(ControlFixture, PicturesOfThePanel)
 {
     init();
     ASSERT_TRUE(powerOn());

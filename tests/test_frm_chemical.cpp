@@ -46,7 +46,7 @@ struct ChemicalsView : ShellFixture {
                                                   "VALUES (?, ?, ?, 'GMS', 'PWD', 25000, 40000, 'Acme', '', ?)"),
                                    {name, ndc, lot, QStringLiteral("G-") + name}));
     }
-    void tool(const QString& band, const QString& name) { main->clickTool(band, name); }
+    void tool(const QString& band, const QString& name) { pressTool(*main, band, name); }
     void cmd(const char* name) { tool(QStringLiteral("MainBar"), QLatin1String(name)); }
     qint64 count()
     {
@@ -98,8 +98,10 @@ TEST_F(ChemicalsView, AnEmptyTableShowsTheEmptyChemicalAndOffersOnlyNew)
     EXPECT_EQ(view->txtchm_Cost->text(), QStringLiteral("$ 0.00"));
     EXPECT_EQ(view->cbochm_Units->count(), 17);
     EXPECT_EQ(view->cbochm_Form->itemText(15), QStringLiteral("UNG"));
-    cmd("cmdFirst");
-    cmd("cmdLast");
+    // Browsing is not offered on an empty table; commands that reach the
+    // view all the same (the router does not check) change nothing.
+    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdFirst"));
+    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdLast"));
     for (const GovernedTool& t : governedTools())
         EXPECT_EQ(main->ActiveBar().tool(QLatin1String(t.band), QLatin1String(t.tool)).enabled(),
                   QLatin1String(t.tool) == QLatin1String("cmdNew"))
@@ -239,7 +241,9 @@ TEST_F(ChemicalsView, CloseFormAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.answer));
         execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_Supplier = 'Acme'"));
-        cmd("cmdCancel");
+        // Back to browsing from wherever the last case left it: Cancel is
+        // not offered on a locked view, but the view takes it all the same.
+        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdCancel"));
         cmd("cmdEdit");
         view->txtchm_Name->setText(QLatin1String(c.name));
         view->txtchm_Supplier->setText(QStringLiteral("Edited"));
@@ -357,7 +361,7 @@ TEST_F(ChemicalsView, KeysBeyondSixteenBits)
     EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Far away"));
 }
 
-TEST_F(ChemicalsView, APictureOfTheViewInTheMainWindow)
+TEST_F(ChemicalsView, PictureOfTheViewInTheMainWindow)
 {
     start({QStringLiteral("Zinc oxide"), QStringLiteral("Menthol")});
     cmd("cmdEdit");

@@ -6,6 +6,7 @@
 #include "database.h"
 #include "frm_curr_formula.h"
 #include "frm_formula.h"
+#include "model_check.h"
 #include "record_grid.h"
 #include "rpt_formula.h"
 #include "shell_fixture.h"
@@ -93,8 +94,8 @@ struct FormulasView : ShellFixture {
                 {log});
     }
 
-    void cmd(const char* name) { main->clickTool(QStringLiteral("MainBar"), QLatin1String(name)); }
-    void menu(const char* band, const char* name) { main->clickTool(QLatin1String(band), QLatin1String(name)); }
+    void cmd(const char* name) { pressTool(*main, QStringLiteral("MainBar"), QLatin1String(name)); }
+    void menu(const char* band, const char* name) { pressTool(*main, QLatin1String(band), QLatin1String(name)); }
     bool offered(const char* name) { return main->ActiveBar().tool(QLatin1String(name)).enabled(); }
     // A choice in a drop-down list, as the user makes it.
     static void pick(PickBox* list, int position)
@@ -498,6 +499,7 @@ TEST_F(FormulasView, CopyMakesAnEditableCopyWithItsLinesAndProgram)
 TEST_F(FormulasView, IngredientLinesAreAddedRemovedAndEditedOnTheirOwnColumns)
 {
     start();
+    test::ModelCheck modelCheck(view->grdIngredients->gridModel());
     show("Hydro cream");
     cmd("cmdEdit");
     view->txtfrm_Name->setText(QStringLiteral("Hydro cream 2"));

@@ -38,10 +38,10 @@ struct LogsView : ShellFixture {
         dialogs.newInitials = [this](AppContext& c) { return std::make_unique<FakeInitials>(c, initials); };
         onlyView(ViewLogs, view);
         started();
-        main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+        pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
         ASSERT_EQ(view->txtlog_Name->text(), QStringLiteral("Aloe gel"));
     }
-    void cmd(const char* name) { main->clickTool(QStringLiteral("MainBar"), QLatin1String(name)); }
+    void cmd(const char* name) { pressTool(*main, QStringLiteral("MainBar"), QLatin1String(name)); }
     // Edit, then type into the three boxes that can be changed.
     void edit(const QString& by, const QString& verified, const QString& notes)
     {

@@ -43,11 +43,11 @@ struct LogLabels : ShellFixture {
             return v;
         };
         started();
-        main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+        pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
         ASSERT_EQ(view->txtlog_Name->text(), QStringLiteral("Zinc salve"));
     }
-    void print() { main->clickTool(QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel")); }
-    void exportLabels() { main->clickTool(QStringLiteral("mnuExport"), QStringLiteral("mnuLabelx")); }
+    void print() { pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel")); }
+    void exportLabels() { pressTool(*main, QStringLiteral("mnuExport"), QStringLiteral("mnuLabelx")); }
     // A refresh of the view sets the main window's caption again.
     void spoilCaption() { main->setWindowTitle(QStringLiteral("-")); }
     bool refreshed() const { return main->windowTitle() == kCaption; }

@@ -2,6 +2,7 @@
 // control replaced by a recording stand-in made by the panel's ProgID.
 #include "cls_language.h"
 #include "frm_velmoran.h"
+#include "panel_host.h"
 #include "full_disk.h"
 #include "modal.h"
 #include "program_folder.h"
@@ -180,6 +181,26 @@ TEST_F(ShellFixture, AStartWithoutTheControlReportsItAndGoesOn)
     EXPECT_EQ(err.tags().count(QStringLiteral("frmMain:Form_Load")), 5);
     EXPECT_EQ(w.currentView(), int(app::ViewFormulas));
     EXPECT_TRUE(w.m_frmVelmoran()->Listener());
+}
+
+// The device window checks the connection of the panel's mixDone where it
+// makes it: a control that gives none is reported and the user told, since
+// none of its mixes would be logged.
+TEST_F(ShellFixture, APanelWhoseMixDoneCannotBeConnectedIsReportedAndTold)
+{
+    prepare();
+    app::frmMain& w = started();
+    ASSERT_NE(w.m_frmVelmoran(), nullptr);
+    EXPECT_TRUE(w.m_frmVelmoran()->ctlVelmoran1().mixDoneConnected());  // the recording control
+    EXPECT_TRUE(prompter.shown.empty());
+
+    w.m_frmVelmoran()->adoptControl(new QWidget);
+    EXPECT_FALSE(w.m_frmVelmoran()->ctlVelmoran1().mixDoneConnected());
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmVelmoran:createControl")});
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text,
+              QStringLiteral("The mixer panel cannot report finished mixes: they will not be logged."));
+    EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
 }
 
 TEST_F(ShellFixture, TranslateFormAddsEachTextOnceInTheOrderOfFirstUse)

@@ -493,7 +493,7 @@ TEST_F(OptionsRoad, AFileThatIsNotOursLeadsThroughOptionsToTheFileChosenThere)
     // The menu's Options opens the same dialog; Cancel leaves the file alone.
     const QByteArray before = readAll(home.file(QStringLiteral("options.xml")));
     auto cancel = onModal<app::frmOptions>([](app::frmOptions& d) { d.cmdCancel->click(); });
-    w.clickTool(QStringLiteral("mnuFile"), QStringLiteral("mnuOptions"));
+    pressTool(w, QStringLiteral("mnuFile"), QStringLiteral("mnuOptions"));
     EXPECT_TRUE(cancel->fired());
     EXPECT_EQ(dialogs.optionsShown, 2);
     EXPECT_EQ(readAll(home.file(QStringLiteral("options.xml"))), before);

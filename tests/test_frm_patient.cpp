@@ -7,6 +7,7 @@
 #include "frm_curr_formula.h"
 #include "frm_patient.h"
 #include "frm_velmoran.h"
+#include "model_check.h"
 #include "print_flags.h"
 #include "record_grid.h"
 #include "label_fixture.h"
@@ -96,7 +97,7 @@ struct PatientsView : ShellFixture {
         if (showPatients)
             tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
     }
-    void tool(const QString& band, const QString& name) { main->clickTool(band, name); }
+    void tool(const QString& band, const QString& name) { pressTool(*main, band, name); }
     void cmd(const char* name) { tool(QStringLiteral("MainBar"), QLatin1String(name)); }
     void search(const char* text)
     {
@@ -161,6 +162,7 @@ TEST_F(PatientsView, ShowsThePatientWithThePrescriptionsAndNavigates)
 {
     start();
     ASSERT_NE(view, nullptr);
+    test::ModelCheck modelCheck(view->grdRXs->gridModel());
     EXPECT_TRUE(offered("cmdPatients"));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Patients  :  Smith, John"));
     EXPECT_EQ(view->txtpat_City->text(), QStringLiteral("Tulsa"));
@@ -255,6 +257,7 @@ TEST_F(PatientsView, MakeTellsWhyNothingCanBeMade)
 TEST_F(PatientsView, AddAndDeletePrescriptionsAgainstTheDatabase)
 {
     start();
+    test::ModelCheck modelCheck(view->grdRXs->gridModel());
     cmd("cmdEdit");
     view->txtpat_City->setText(QStringLiteral("Norman"));
     dialogs.inputAnswers = {QStringLiteral("?L-")};  // every lot: the pick list
@@ -391,7 +394,9 @@ TEST_F(PatientsView, SaveRefusesWhatCannotBeStoredAndTellsAFailedSave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmd("cmdCancel");
+        // Back to browsing from wherever the last case left it: Cancel is
+        // not offered on a locked view, but the view takes it all the same.
+        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdCancel"));
         cmd("cmdEdit");
         view->txtpat_Notes->setPlainText(QStringLiteral("allergic to lanolin"));
         c.type();
@@ -627,7 +632,7 @@ TEST_F(PatientsView, NoPatientsViewWhileTheSettingIsOff)
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
-TEST_F(PatientsView, APictureOfTheViewWithPrescriptions)
+TEST_F(PatientsView, PictureOfTheViewWithPrescriptions)
 {
     start();
     main->resize(1100, 640);

@@ -117,7 +117,7 @@ struct MakeRoad : ShellFixture {
             sink->push_back({newLog, results});
             main->m_frmVelmoran()->ctlVelmoran1_mixDone(newLog, results);
         };
-        main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+        pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
     }
     void TearDown() override
     {
@@ -141,7 +141,7 @@ struct MakeRoad : ShellFixture {
             d.OKButton->click();
         });
         main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(name);
-        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
+        pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
     }
     bool press(const char* member) { return QMetaObject::invokeMethod(panel, member, Qt::DirectConnection); }
     // Runs the mix to its end; the initials dialog is answered with AB/CD.
@@ -322,7 +322,7 @@ TEST_F(MakeRoad, AddLogAsksForAMixWithoutAKeyAndKeepsEdits)
 
     // A mix finished while the log is being edited: the edit is saved first
     // (Yes), and the new log is shown locked.
-    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdEdit"));
+    pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdEdit"));
     logs().txtlog_Notes->setPlainText(QStringLiteral("weighed twice"));
     prompter.answers = {MsgResult::Yes};
     {
@@ -345,8 +345,8 @@ TEST_F(MakeRoad, ShutDownAsksTheLogsViewAndSwitchesThePanelOff)
 {
     make(QStringLiteral("Zinc"), QStringLiteral("50"));
     runMix();
-    main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
-    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdEdit"));
+    pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+    pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdEdit"));
     logs().txtlog_Notes->setPlainText(QStringLiteral("late note"));
     prompter.answers = {MsgResult::Cancel};
     EXPECT_FALSE(main->close());
@@ -363,7 +363,7 @@ TEST_F(MakeRoad, TheWorksheetAndTheLogSheetArePreviewedAndExported)
 {
     ctx.gOptions->setDefPrinter(QStringLiteral("Counter printer"));
     // No formula yet.
-    main->clickTool(QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
+    pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("No Formula selected!"));
     EXPECT_TRUE(presenter->previews.empty());
 
@@ -376,22 +376,22 @@ TEST_F(MakeRoad, TheWorksheetAndTheLogSheetArePreviewedAndExported)
         d.OKButton->click();
     });
     main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QStringLiteral("Zinc"));
-    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
+    pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Counter printer"));
     EXPECT_TRUE(reportTexts(*presenter->previews[0].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc salve")));
     // The view's own print: the make quantity, on the printer of the settings.
-    main->clickTool(QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
+    pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
     ASSERT_EQ(presenter->previews.size(), 2u);
     EXPECT_EQ(presenter->previews[1].settings.printerName, QStringLiteral("Counter printer"));
     EXPECT_TRUE(reportTexts(*presenter->previews[1].report).contains(QStringLiteral("50.00")));
 
     runMix();
-    main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
-    main->clickTool(QStringLiteral("mnuPrint"), QStringLiteral("mnuFormulaLog"));
+    pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+    pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuFormulaLog"));
     ASSERT_EQ(presenter->previews.size(), 3u);
     EXPECT_TRUE(reportTexts(*presenter->previews[2].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc salve")));
-    main->clickTool(QStringLiteral("mnuExport"), QStringLiteral("mnuFormulaLogx"));
+    pressTool(*main, QStringLiteral("mnuExport"), QStringLiteral("mnuFormulaLogx"));
     EXPECT_EQ(presenter->exported, QStringList({home.file(QStringLiteral("FormulaLog.xls"))}));
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("FormulaLog.xls"))));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
@@ -547,7 +547,7 @@ TEST_F(MakeRoad, AFormulaEditedOrDeletedDuringItsMixIsLoggedAsItWasMade)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        main->clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));  // a logged mix left it
+        pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));  // a logged mix left it
         make(QLatin1String(c.search), QStringLiteral("50"));
         const size_t before = seen->size();
         ASSERT_TRUE(press("pressOK"));
@@ -633,7 +633,7 @@ TEST_F(MakeRoad, TheCurrentFormulaViewShowsWhatItHolds)
 TEST_F(MakeRoad, TheWorksheetIsExportedAndNothingToPrintIsSaid)
 {
     auto worksheet = [this](bool exportIt) {
-        main->clickTool(QLatin1String(exportIt ? "mnuExport" : "mnuPrint"),
+        pressTool(*main, QLatin1String(exportIt ? "mnuExport" : "mnuPrint"),
                         QLatin1String(exportIt ? "mnuWorksheetx" : "mnuWorksheet"));
     };
     const QString nothing = QStringLiteral("No Formula selected!");

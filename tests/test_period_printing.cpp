@@ -66,7 +66,7 @@ struct PeriodPrinting : ShellFixture {
         viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
         started();
     }
-    void tool(const char* band, const char* name) { main->clickTool(QLatin1String(band), QLatin1String(name)); }
+    void tool(const char* band, const char* name) { pressTool(*main, QLatin1String(band), QLatin1String(name)); }
     QStringList previewed(std::size_t i) const { return reportTexts(*presenter->previews.at(i).report); }
     // The texts of the cells of an exported file, as xlrd reads them.
     QStringList cellTexts(const QString& file)

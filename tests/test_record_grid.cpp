@@ -2,9 +2,10 @@
 // only where allowed and only when the record class stored them, the
 // selected row, and a pending edit committed.
 #include "fakes.h"
+#include "model_check.h"
+#include "qt_messages.h"
 #include "record_grid.h"
 
-#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
@@ -35,7 +36,7 @@ struct Grid : ::testing::Test {
                   {40001, 40002});
     }
     RecordGrid grid;
-    QAbstractItemModelTester tester{grid.gridModel(), QAbstractItemModelTester::FailureReportingMode::Warning};
+    vlm::test::ModelCheck modelCheck{grid.gridModel()};
     QStringList edits;
     bool accept = true;
 };
@@ -155,27 +156,6 @@ TEST_F(Grid, ColumnsShareTheWidthWithoutScrollingSideways)
     EXPECT_EQ(sum, grid.viewport()->width());
 }
 
-namespace {
-
-// What Qt said on its message channel about accessibility while alive.
-struct AccessibilityWarnings {
-    AccessibilityWarnings() { previous = qInstallMessageHandler(&AccessibilityWarnings::take); }
-    ~AccessibilityWarnings() { qInstallMessageHandler(previous); }
-    static void take(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        if (text.contains(QLatin1String("Accessible")))
-            said() << text;
-    }
-    static QStringList& said()
-    {
-        static QStringList list;
-        return list;
-    }
-    QtMessageHandler previous = nullptr;
-};
-
-}  // namespace
-
 // A screen reader reads the grid as a table of its columns and rows, and the
 // table stays consistent while the rows are replaced: a reader still counting
 // the rows it saw before gets empty cells that are not there (never none), a
@@ -183,8 +163,10 @@ struct AccessibilityWarnings {
 // grid has no rows.
 TEST_F(Grid, AScreenReaderSeesAConsistentTableWhileTheRowsAreReplaced)
 {
-    AccessibilityWarnings warnings;
-    AccessibilityWarnings::said().clear();
+    // What Qt says about accessibility meanwhile.
+    vlm::test::QtMessageWatch warnings([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        return text.contains(QLatin1String("Accessible"));
+    });
     grid.setAccessibleName(QStringLiteral("Ingredients"));
     grid.show();
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);

@@ -59,7 +59,7 @@ TEST_F(Router, SwitchesViewsAndRaisesBtnClickForTheListeners)
         // Every view's window is disabled: the refresh enables the listener's.
         for (FakeView* v : views)
             v->setEnabled(false);
-        w.clickTool(QString::fromLatin1(r.band), QString::fromLatin1(r.tool));
+        pressTool(w, QString::fromLatin1(r.band), QString::fromLatin1(r.tool));
 
         EXPECT_EQ(w.currentView(), r.view);
         const QString listener = QString::fromLatin1(r.listens);
@@ -81,7 +81,7 @@ TEST_F(Router, SwitchesViewsAndRaisesBtnClickForTheListeners)
             EXPECT_EQ(w.windowTitle(), QString::fromUtf8(r.caption));
         }
         if (r.view == app::ViewFormulas && !r.caption)
-            w.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdFormulas"));  // back to the start
+            pressTool(w, QStringLiteral("FormBar"), QStringLiteral("cmdFormulas"));  // back to the start
     }
     EXPECT_TRUE(err.reports().empty());
     EXPECT_TRUE(recordedCalls().isEmpty());  // the device window listens but does nothing
@@ -90,7 +90,7 @@ TEST_F(Router, SwitchesViewsAndRaisesBtnClickForTheListeners)
 TEST_F(Router, ReselectingAViewDeliversOnce)
 {
     app::frmMain& w = start();
-    w.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdFormulas"));
+    pressTool(w, QStringLiteral("FormBar"), QStringLiteral("cmdFormulas"));
     EXPECT_EQ(journal, QStringList({"Formulas:cmdFormulas|"}));
     EXPECT_TRUE(views[app::ViewFormulas]->Listener());
 }
@@ -100,7 +100,7 @@ TEST_F(Router, TheSearchToolsCarryTheTextOfTheSearchBox)
     app::frmMain& w = start();
     app::Tool& box = w.ActiveBar().tool(QStringLiteral("txtSearch"));
     box.lineEdit()->setText(QStringLiteral("O'Neil"));
-    w.clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
+    pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
     EXPECT_EQ(box.text(), QStringLiteral("O'Neil"));  // the button keeps the text
 
     // Enter in the box searches and empties it; another key does nothing.
@@ -109,7 +109,7 @@ TEST_F(Router, TheSearchToolsCarryTheTextOfTheSearchBox)
     emit box.lineEdit()->returnPressed();
     EXPECT_EQ(box.text(), QString());
     emit box.lineEdit()->returnPressed();  // an empty box searches with ""
-    w.clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
+    pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
     EXPECT_EQ(journal, QStringList({"Formulas:cmdSearch|O'Neil", "Formulas:txtSearch|O'Neil", "Formulas:txtSearch|",
                                     "Formulas:cmdSearch|"}));
 }
@@ -119,9 +119,9 @@ TEST_F(Router, MakeSwitchesToTheCurrentFormulaViewWhichAlsoReceivesTheMake)
     app::frmMain& w = start();
     views[app::ViewFormulas]->onCommand = [&](const QString& key) {
         if (key == QLatin1String("cmdMake"))
-            w.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+            pressTool(w, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
     };
-    w.clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdMake"));
+    pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdMake"));
     EXPECT_EQ(journal, QStringList({"Formulas:cmdMake|", "Current:cmdCurrent|", "Current:cmdMake|"}));
     EXPECT_EQ(w.currentView(), int(app::ViewCurrent));
 }
@@ -130,16 +130,16 @@ TEST_F(Router, ExitWithCancelKeepsRoutingAndAnAcceptedExitEndsIt)
 {
     app::frmMain& w = start();
     views[app::ViewFormulas]->closeAnswer = 2;
-    w.clickTool(QStringLiteral("mnuFile"), QStringLiteral("mnuExit"));
+    pressTool(w, QStringLiteral("mnuFile"), QStringLiteral("mnuExit"));
     EXPECT_EQ(journal, QStringList({"Formulas:closeForm", "Formulas:mnuExit|"}));
     EXPECT_EQ(ended, 0);
 
     journal.clear();
     views[app::ViewFormulas]->closeAnswer = 7;
-    w.clickTool(QStringLiteral("mnuFile"), QStringLiteral("mnuExit"));
+    pressTool(w, QStringLiteral("mnuFile"), QStringLiteral("mnuExit"));
     EXPECT_EQ(ended, 1);
     // Nothing is routed once the program has ended.
-    w.clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
+    pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
     EXPECT_EQ(journal, QStringList({"Formulas:closeForm", "Chemicals:closeForm", "Logs:closeForm",
                                     "Patients:closeForm"}));
     EXPECT_EQ(recordedCalls(), QStringList({"Kill_Control"}));
@@ -152,10 +152,10 @@ TEST_F(Router, ClosingFromInsideAHandlerEndsWithoutRoutingFurther)
         if (key == QLatin1String("cmdSave"))
             w.close();
     };
-    w.clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdSave"));
+    pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdSave"));
     EXPECT_EQ(ended, 1);
     journal.clear();
-    w.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+    pressTool(w, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
     EXPECT_TRUE(journal.isEmpty());
     EXPECT_EQ(w.currentView(), int(app::ViewFormulas));
 }
@@ -164,8 +164,11 @@ TEST_F(Router, WithoutThePatientsViewEverySwitchRunsWithoutIt)
 {
     prepare([](app::clsOptions& o) { o.setShowPatients(0); });
     app::frmMain& w = started();
-    for (const char* tool : {"cmdPatients", "cmdLogs", "cmdCurrent", "cmdFormulas"})
-        w.clickTool(QStringLiteral("FormBar"), QString::fromLatin1(tool));
+    // The Patients switch is not offered; the router copes with it all the same.
+    EXPECT_FALSE(w.ActiveBar().tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients")).enabled());
+    w.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
+    for (const char* tool : {"cmdLogs", "cmdCurrent", "cmdFormulas"})
+        pressTool(w, QStringLiteral("FormBar"), QString::fromLatin1(tool));
     w.Form_Activate();
     EXPECT_TRUE(err.reports().empty());
     EXPECT_EQ(views[app::ViewPatients], nullptr);

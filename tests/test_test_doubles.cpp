@@ -3,6 +3,10 @@
 // ...?" box can quietly take a path.
 #include "app_fakes.h"
 #include "database.h"
+#include "model_check.h"
+
+#include <QAbstractTableModel>
+#include <QStandardItemModel>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -64,4 +68,40 @@ TEST(FakePickListTest, AnUnansweredPickListFailsTheTestAndChoosesNothing)
             EXPECT_EQ(f.dialogs.pickLists.size(), 1u);
         },
         "a pick list that the test did not answer");
+}
+
+namespace {
+
+// A model that changes its rows and tells the views only afterwards.
+class BrokenModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+    void growUnannounced()
+    {
+        rows += 2;
+        emit layoutChanged();  // without layoutAboutToBeChanged first
+    }
+    int rows = 1;
+};
+
+} // namespace
+
+// The model check fails the test on a fault of the model, where it happens;
+// a sound model passes.
+TEST(ModelCheckTest, AModelFaultFailsTheTest)
+{
+    BrokenModel model;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            test::ModelCheck check(&model);
+            model.growUnannounced();
+        },
+        "model fault");
+    QStandardItemModel sound(2, 2);
+    test::ModelCheck check(&sound);
+    sound.insertRow(1);
+    sound.removeRows(0, 2);
+    EXPECT_TRUE(check.faults().isEmpty());
 }

@@ -226,17 +226,17 @@ TEST_F(ShellFixture, EveryViewBrowsesInItsOwnOrderWhateverTheIndexesSay)
     };
     for (const auto& v : views) {
         SCOPED_TRACE(v.tool);
-        main->clickTool(QStringLiteral("FormBar"), QLatin1String(v.tool));
+        pressTool(*main, QStringLiteral("FormBar"), QLatin1String(v.tool));
         auto* box = main->view(main->currentView())->window()->findChild<QLineEdit*>(QLatin1String(v.box));
         ASSERT_NE(box, nullptr);
         QStringList browsed;
-        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdFirst"));
+        pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdFirst"));
         for (int i = 0; i < 3; ++i) {
             browsed << box->text();
-            main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
+            pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
         }
         EXPECT_EQ(browsed, v.browsed);
-        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdLast"));
+        pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdLast"));
         EXPECT_EQ(box->text(), v.browsed.last());
     }
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();

@@ -13,6 +13,7 @@
 #include "label_fixture.h"
 #include "recording_presenter.h"
 
+#include <QAction>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QTest>
@@ -75,6 +76,16 @@ private:
     QStringList& m_journal;
     bool m_listener = false;
 };
+
+// Presses a tool as the user does, through its action: a test that presses
+// a tool the user cannot press (one that is unavailable) fails there.
+inline void pressTool(app::frmMain& main, const QString& band, const QString& tool)
+{
+    QAction* action = main.ActiveBar().tool(band, tool).action();
+    ASSERT_NE(action, nullptr) << band.toStdString() << '/' << tool.toStdString();
+    ASSERT_TRUE(action->isEnabled()) << band.toStdString() << '/' << tool.toStdString() << " is not available";
+    action->trigger();
+}
 
 inline const char* viewName(app::ViewNumber n)
 {
