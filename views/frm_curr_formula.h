@@ -41,7 +41,6 @@ public:
     void Form_Load();
     void makeFormula();
     void searchFormula(const QString& strSearch);
-    void m_frmMain_btnClick(const QString& strKey, const QString& strSearch);
 
     // FormulaMaker
     void makeFormula(const std::shared_ptr<clsFormula>& formula) override;
@@ -52,7 +51,8 @@ public:
     bool Listener() const override { return m_listener; }
     void setListener(bool on) override;
     qint16 closeForm() override { return 0; }
-    void btnClick(const QString& strKey, const QString& strSearch) override { m_frmMain_btnClick(strKey, strSearch); }
+    // CommandListener
+    void m_frmMain_btnClick(const QString& strKey, const QString& strSearch) override;
 
     QGroupBox* fraFormula;
     QLineEdit* txtfrm_Name;

@@ -55,9 +55,7 @@ public:
     void setListener(bool on) override;
     qint16 closeForm() override;
     // CommandListener
-    void btnClick(const QString& strKey, const QString& strSearch) override { m_frmMain_btnClick(strKey, strSearch); }
-
-    void m_frmMain_btnClick(const QString& strKey, const QString& strSearch);
+    void m_frmMain_btnClick(const QString& strKey, const QString& strSearch) override;
 
     bool formLocked() const { return m_locked; }
     bool isEmpty() const { return m_empty; }
