@@ -736,12 +736,12 @@ HostedView* frmMain::view(int number) const
     return m_views[size_t(number)].get();
 }
 
-FormulaMaker* frmMain::m_frmCurrent() const
+FormulaMaker* frmMain::formulaMaker() const
 {
     return dynamic_cast<FormulaMaker*>(view(ViewCurrent));
 }
 
-MixLogger* frmMain::m_frmLog() const
+MixLogger* frmMain::mixLogger() const
 {
     return dynamic_cast<MixLogger*>(view(ViewLogs));
 }

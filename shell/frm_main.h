@@ -98,10 +98,13 @@ public:
     const reports::NewDateRangeDialog& newDateRangeDialog() const { return m_setup.newDateRangeDialog; }
     int currentView() const { return m_currentView; }
 
-    frmVelmoran* m_frmVelmoran() const { return m_velmoran.get(); }
-    FormulaMaker* m_frmCurrent() const;
+    // The device window, the Current Formula view (as the make road's
+    // windows call it), the view of a number and the Logs view (as the
+    // device window logs a mix); null while the window has none.
+    frmVelmoran* deviceWindow() const { return m_velmoran.get(); }
+    FormulaMaker* formulaMaker() const;
     HostedView* view(int number) const;
-    MixLogger* m_frmLog() const;
+    MixLogger* mixLogger() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

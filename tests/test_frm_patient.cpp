@@ -143,8 +143,8 @@ struct PatientsView : ShellFixture {
 
     void TearDown() override
     {
-        if (realPanel && main && main->m_frmVelmoran())
-            main->m_frmVelmoran()->closeForm();
+        if (realPanel && main && main->deviceWindow())
+            main->deviceWindow()->closeForm();
     }
 
     // The mixer panel of the control library's test build instead of the

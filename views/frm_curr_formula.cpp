@@ -206,7 +206,7 @@ void frmCurrFormula::makeFormula()
         XmlDocPtr document = copy->getFormulaXML();
         if (!document)
             return;  // reported by the record store
-        frmVelmoran* device = m_main.m_frmVelmoran();
+        frmVelmoran* device = m_main.deviceWindow();
         if (!device)
             throw NumberedError(91, QStringLiteral("There is no device window"));
         PanelHost& panel = device->ctlVelmoran1();

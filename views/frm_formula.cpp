@@ -566,7 +566,7 @@ bool frmFormula::ownCommand(const QString& strKey, bool& endNow)
 void frmFormula::makeFormula()
 {
     try {
-        FormulaMaker* current = m_main.m_frmCurrent();
+        FormulaMaker* current = m_main.formulaMaker();
         if (!current)
             throw NumberedError(91, QStringLiteral("There is no Current Formula view"));
         refreshForm();

@@ -529,7 +529,7 @@ bool frmPatient::makeFormula()
             tell("Formula not found.");
             return false;
         }
-        FormulaMaker* current = m_main.m_frmCurrent();
+        FormulaMaker* current = m_main.formulaMaker();
         if (!current)
             throw NumberedError(91, QStringLiteral("There is no Current Formula view"));
         m_formula = formula;
