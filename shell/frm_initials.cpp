@@ -284,7 +284,7 @@ void frmInitials::makeFormula()
         }
         copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
         if (answer.printWorksheet && m_main)
-            printWorksheet(m_ctx, *m_main, printProcedure("frmInitials", "makeFormula"), false, copy);
+            printWorksheet(m_ctx, m_main->reportServices(), printProcedure("frmInitials", "makeFormula"), false, copy);
         // A mix that names its formula (one deleted since) ran the program
         // and jar of its document.  A mix without one ("Get last ID", which
         // clears the panel first) brings an empty program: the formula's own

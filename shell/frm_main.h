@@ -5,6 +5,7 @@
 #include "hosted_view.h"
 #include "label_dialog.h"
 #include "report_presenter.h"
+#include "report_services.h"
 #include "tool_bands.h"
 
 #include <QMainWindow>
@@ -14,10 +15,6 @@
 #include <memory>
 
 class QLockFile;
-
-namespace vlm::reports {
-struct PrintFlags;
-} // namespace vlm::reports
 
 namespace vlm {
 class ControlRegistry;
@@ -89,13 +86,9 @@ public:
     AppContext& ctx() const { return m_ctx; }
     ToolBands& ActiveBar() { return m_bands; }
     CommandBus& bus() { return m_bus; }
-    // Where the print procedures send their reports, and the cancel flags of
+    // Where the print procedures send their reports, the cancel flags and
     // the label and date dialogs, for the whole run.
-    reports::ReportPresenter& presenter() { return *m_setup.presenter; }
-    reports::PrintFlags& printFlags() { return *m_printFlags; }
-    // The label dialog the label sheets ask.
-    reports::LabelDialog& labelDialog() { return *m_setup.labelDialog; }
-    const reports::NewDateRangeDialog& newDateRangeDialog() const { return m_setup.newDateRangeDialog; }
+    reports::ReportServices& reportServices() { return *m_reports; }
     int currentView() const { return m_currentView; }
 
     // The device window, the Current Formula view (as the make road's
@@ -121,7 +114,7 @@ private:
     Setup m_setup;
     ToolBands m_bands;
     CommandBus m_bus;
-    std::unique_ptr<reports::PrintFlags> m_printFlags;
+    std::unique_ptr<reports::ReportServices> m_reports;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<DatabaseUpdater> m_dbUpdater;
     std::unique_ptr<frmVelmoran> m_velmoran;

@@ -585,7 +585,7 @@ TEST_F(PatientsView, KeysBeyondSixteenBits)
 TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
 {
     start();
-    reports::PrintFlags& flags = main->printFlags();
+    reports::PrintFlags& flags = main->reportServices().printFlags();
     cmd("cmdNext");  // Smyth: no prescriptions
     flags.g_LabelPrintCancelled = false;
     tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel"));

@@ -47,9 +47,12 @@ struct RXLabelPrinting : ShellFixture {
                             {bare, ann}));
             });
         started();
-        main->printFlags().g_LabelPrintCancelled = false;
+        main->reportServices().printFlags().g_LabelPrintCancelled = false;
     }
-    reports::PrintOutcome print(qint64 key, bool bExport) { return printRXLabels(ctx, *main, key, bExport); }
+    reports::PrintOutcome print(qint64 key, bool bExport)
+    {
+        return printRXLabels(ctx, main->reportServices(), key, bExport);
+    }
 
     qint64 full = 0;
     qint64 empty = 0;
@@ -71,7 +74,7 @@ TEST_F(RXLabelPrinting, PreviewOnThePrinterOfTheSettings)
          {"Corner Pharmacy", "V1-00042", "# 70001", "Dr. Who", "Ann Lee", "Apply twice daily", "Zinc salve 20%", "30"})
         EXPECT_EQ(texts.count(QString::fromUtf8(text)), 2) << text;
     EXPECT_TRUE(presenter->exported.isEmpty());
-    EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);  // set again at the end
+    EXPECT_TRUE(main->reportServices().printFlags().g_LabelPrintCancelled);  // set again at the end
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
@@ -85,7 +88,7 @@ TEST_F(RXLabelPrinting, ExportWritesRXLabelIntoTheProgramFolder)
     const QStringList cells = xlsTexts(path);
     EXPECT_EQ(cells.count(QStringLiteral("Ann Lee")), 2);
     EXPECT_EQ(cells.count(QStringLiteral("Zinc salve 20%")), 2);
-    EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+    EXPECT_TRUE(main->reportServices().printFlags().g_LabelPrintCancelled);
 }
 
 TEST_F(RXLabelPrinting, ClosedDialogPrintsAndWritesNothing)
@@ -93,7 +96,7 @@ TEST_F(RXLabelPrinting, ClosedDialogPrintsAndWritesNothing)
     for (bool bExport : {false, true}) {
         labels->answers.push_back(labelsClosed());
         EXPECT_EQ(print(full, bExport), reports::PrintOutcome::Cancelled);
-        EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+        EXPECT_TRUE(main->reportServices().printFlags().g_LabelPrintCancelled);
     }
     EXPECT_TRUE(presenter->previews.empty());
     EXPECT_TRUE(presenter->exported.isEmpty());
@@ -126,5 +129,5 @@ TEST_F(RXLabelPrinting, AMissingPrescriptionIsReportedWithoutADialog)
     EXPECT_EQ(labels->shown, 0);
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmPatient:printRX")});
     EXPECT_TRUE(presenter->previews.empty());
-    EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+    EXPECT_TRUE(main->reportServices().printFlags().g_LabelPrintCancelled);
 }

@@ -287,9 +287,10 @@ bool frmChemical::ownCommand(const QString& strKey, bool&)
 void frmChemical::printChemicals(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_main.reportServices();
     std::vector<ChemicalRow> rows;
     runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmChemical", "printChemicals"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmChemical", "printChemicals"), bExport,
         [this] { return std::make_unique<rptChemicals>(app::reportContext(m_ctx)); },
         feed<rptChemicals>([&rows](rptChemicals& r) { r.setChemicals(std::move(rows)); }),
         [&] {

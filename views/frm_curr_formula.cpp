@@ -223,7 +223,8 @@ void frmCurrFormula::makeFormula()
         m_formula = copy;
         m_made = copy;
         if (answer.printWorksheet)
-            printWorksheet(m_ctx, m_main, printProcedure("frmCurrFormula", "makeFormula"), false, copy);
+            printWorksheet(m_ctx, m_main.reportServices(), printProcedure("frmCurrFormula", "makeFormula"), false,
+                           copy);
     } catch (const std::exception& e) {
         report("makeFormula", e);
     }
@@ -256,7 +257,7 @@ void frmCurrFormula::printFormula(bool bExport)
         // quantity, not a make of nothing.
         const qint16 quantity = m_formula->makeQuantity() > 0 ? m_formula->makeQuantity() : copy->frm_Quantity;
         copy->setMakeQuantity(quantity);
-        printWorksheet(m_ctx, m_main, printProcedure("frmCurrFormula", "printFormula"), bExport, copy);
+        printWorksheet(m_ctx, m_main.reportServices(), printProcedure("frmCurrFormula", "printFormula"), bExport, copy);
     } catch (const std::exception& e) {
         report("printFormula", e);
     }

@@ -592,7 +592,8 @@ void frmFormula::printFormula(bool bExport)
             const QuantityAnswer answer = m_ctx.dialogs->askQuantity(m_ctx, copy->frm_Quantity, true);
             if (answer.MakeQty > 0) {
                 copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
-                if (printWorksheet(m_ctx, m_main, printProcedure("frmFormula", "printFormula"), bExport, copy)
+                if (printWorksheet(m_ctx, m_main.reportServices(), printProcedure("frmFormula", "printFormula"),
+                                   bExport, copy)
                     == reports::PrintOutcome::Failed)
                     return;
             }

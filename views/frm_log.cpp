@@ -391,12 +391,13 @@ bool frmLog::ownCommand(const QString& strKey, bool&)
 void frmLog::printLog(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_main.reportServices();
     const std::shared_ptr<clsLog> log = m_log;
     // The formula the log was made from; gone formulas give empty instructions.
     std::shared_ptr<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID);
     const QString instructions = formula ? formula->frm_Instructions : QString();
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printLog"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printLog"), bExport,
         [this] { return std::make_unique<rptLogFormula>(app::reportContext(m_ctx)); },
         feed<rptLogFormula>([&](rptLogFormula& r) {
             r.setLog(logSheetData(*log));
@@ -409,13 +410,14 @@ void frmLog::printLog(bool bExport)
 void frmLog::printLabels(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_main.reportServices();
     const std::shared_ptr<clsLog> log = m_log;
     LabelPosition position;
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printLabels"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printLabels"), bExport,
         [this] { return std::make_unique<rptLogAvery8160>(app::reportContext(m_ctx)); },
         feed<rptLogAvery8160>([&](rptLogAvery8160& r) { r.setLog(logSheetData(*log), position); }),
-        [&] { return askLabelPosition(m_main.labelDialog(), m_main.printFlags(), position); });
+        [&] { return askLabelPosition(services.labelDialog(), services.printFlags(), position); });
     if (outcome != PrintOutcome::Failed)
         refreshForm();
 }
@@ -423,15 +425,16 @@ void frmLog::printLabels(bool bExport)
 void frmLog::printReport(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_main.reportServices();
     const qint64 formula = m_log->FormulaID;
     ReportPeriod period;
     std::vector<LogRow> rows;
     LogTotals totals;
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printReport"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printReport"), bExport,
         [this] { return std::make_unique<rptLogReport>(app::reportContext(m_ctx)); },
         feed<rptLogReport>([&](rptLogReport& r) { r.setRows(period, std::move(rows), totals); }),
-        periodQuestion(m_ctx, m_main, [&](const ReportPeriod& asked) {
+        periodQuestion(m_ctx, services, [&](const ReportPeriod& asked) {
             const QSqlDatabase db = m_ctx.openDB();
             period = asked;
             rows = logReportRows(db, formula, asked);
@@ -445,13 +448,14 @@ void frmLog::printReport(bool bExport)
 void frmLog::printJarReport(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_main.reportServices();
     ReportPeriod period;
     std::vector<JarUsageRow> rows;
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printJarReport"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printJarReport"), bExport,
         [this] { return std::make_unique<rptJarUsage>(app::reportContext(m_ctx)); },
         feed<rptJarUsage>([&](rptJarUsage& r) { r.setRows(period, std::move(rows)); }),
-        periodQuestion(m_ctx, m_main, [&](const ReportPeriod& asked) {
+        periodQuestion(m_ctx, services, [&](const ReportPeriod& asked) {
             period = asked;
             rows = jarUsageRows(m_ctx.openDB(), asked);
             return rows.size();

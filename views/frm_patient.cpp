@@ -545,7 +545,7 @@ bool frmPatient::makeFormula()
 
 void frmPatient::printRX(bool bExport)
 {
-    reports::PrintFlags& flags = m_main.printFlags();
+    reports::PrintFlags& flags = m_main.reportServices().printFlags();
     try {
         reports::PrintOutcome outcome = reports::PrintOutcome::Cancelled;
         if (m_patient->RXs().empty()) {
@@ -576,12 +576,12 @@ void frmPatient::printRXReport(bool bExport)
 
 reports::PrintOutcome frmPatient::runRXLabels(qint64 RXsID, bool bExport)
 {
-    return printRXLabels(m_ctx, m_main, RXsID, bExport);
+    return printRXLabels(m_ctx, m_main.reportServices(), RXsID, bExport);
 }
 
 reports::PrintOutcome frmPatient::runRXReport(qint64 PatientID, bool bExport)
 {
-    return printPatientReport(m_ctx, m_main, PatientID, bExport);
+    return printPatientReport(m_ctx, m_main.reportServices(), PatientID, bExport);
 }
 
 }  // namespace vlm::app
