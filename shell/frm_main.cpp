@@ -742,6 +742,11 @@ FormulaMaker* frmMain::formulaMaker() const
     return dynamic_cast<FormulaMaker*>(view(ViewCurrent));
 }
 
+MixerPanel* frmMain::mixerPanel() const
+{
+    return m_velmoran ? &m_velmoran->ctlVelmoran1() : nullptr;
+}
+
 MixLogger* frmMain::mixLogger() const
 {
     return dynamic_cast<MixLogger*>(view(ViewLogs));

@@ -7,6 +7,7 @@
 #include "report_presenter.h"
 #include "report_services.h"
 #include "tool_bands.h"
+#include "view_host.h"
 
 #include <QMainWindow>
 
@@ -30,8 +31,9 @@ class frmVelmoran;
 // The main window: start-up (Form_Load), the menus, toolbars and the bands
 // that host the device window and the record views, the command router that
 // turns every tool into the event btnClick for the listening windows, the
-// view switch, and the closing steps.
-class frmMain : public QMainWindow {
+// view switch, and the closing steps.  It is the views' host: what they ask
+// of it is ViewHost.
+class frmMain : public QMainWindow, public ViewHost {
     Q_OBJECT
 public:
     // Makes the record view of a number (null: the program has none yet).
@@ -71,7 +73,7 @@ public:
     // The command router.
     void ActiveBar_ToolClick(Tool& tool);
     // ActiveBar_ToolClick with the tool of that band, as other windows call it.
-    void clickTool(const QString& band, const QString& tool);
+    void clickTool(const QString& band, const QString& tool) override;
     void ActiveBar_ToolKeyPress(Tool& tool, int& KeyAscii);
     void SetCurrentForm(int NewForm);
     void enableForm();
@@ -84,18 +86,21 @@ public:
     void Form_Unload();
 
     AppContext& ctx() const { return m_ctx; }
-    ToolBands& ActiveBar() { return m_bands; }
-    CommandBus& bus() { return m_bus; }
-    // Where the print procedures send their reports, the cancel flags and
-    // the label and date dialogs, for the whole run.
-    reports::ReportServices& reportServices() { return *m_reports; }
     int currentView() const { return m_currentView; }
 
-    // The device window, the Current Formula view (as the make road's
-    // windows call it), the view of a number and the Logs view (as the
+    // ViewHost
+    ToolBands& ActiveBar() override { return m_bands; }
+    CommandBus& bus() override { return m_bus; }
+    // The window's caption.
+    void setCaption(const QString& caption) override { setWindowTitle(caption); }
+    reports::ReportServices& reportServices() override { return *m_reports; }
+    FormulaMaker* formulaMaker() const override;
+    // The device window's panel.
+    MixerPanel* mixerPanel() const override;
+
+    // The device window, the view of a number and the Logs view (as the
     // device window logs a mix); null while the window has none.
     frmVelmoran* deviceWindow() const { return m_velmoran.get(); }
-    FormulaMaker* formulaMaker() const;
     HostedView* view(int number) const;
     MixLogger* mixLogger() const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view_host.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,7 +19,7 @@ namespace vlm::app {
 // NumberedError, which the caller's error trap reports.  mixDone is connected
 // directly, so the handler runs inside the control's own event, as the
 // control expects.
-class PanelHost : public QObject {
+class PanelHost : public QObject, public MixerPanel {
     Q_OBJECT
 public:
     // `control` may be null (the library could not make it); every call then
@@ -34,8 +36,8 @@ public:
     void cmdPower_Click();
     // False when the panel did not take the formula (a mix is in progress,
     // or the document could not be read).
-    bool setFormulabyXML(const QString& xmlFormula);
-    bool mixInProgress();
+    bool setFormulabyXML(const QString& xmlFormula) override;
+    bool mixInProgress() override;
     void cmdOK_Click();
     void Kill_Control();
 

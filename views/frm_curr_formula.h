@@ -15,8 +15,8 @@ namespace vlm::app {
 
 class AppContext;
 class RecordGrid;
+class ViewHost;
 class clsFormula;
-class frmMain;
 
 // The Current Formula view: the formula about to be made, read-only, and the
 // make road: open the formula again, ask the quantity, scale a copy, build
@@ -31,7 +31,7 @@ class frmMain;
 class frmCurrFormula : public QWidget, public HostedView, public CommandListener, public FormulaMaker {
     Q_OBJECT
 public:
-    frmCurrFormula(AppContext& ctx, frmMain& main, QWidget* parent = nullptr);
+    frmCurrFormula(AppContext& ctx, ViewHost& host, QWidget* parent = nullptr);
     ~frmCurrFormula() override;
 
     // The current formula; setting it only stores it (no refresh, no make).
@@ -71,7 +71,7 @@ private:
     void report(const char* operation, const std::exception& e) const;
 
     AppContext& m_ctx;
-    frmMain& m_main;
+    ViewHost& m_host;
     std::shared_ptr<clsFormula> m_formula;
     std::shared_ptr<const clsFormula> m_made;
     bool m_listener = false;

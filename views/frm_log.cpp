@@ -5,7 +5,6 @@
 #include "cls_log.h"
 #include "custom_mix.h"
 #include "error_reporter.h"
-#include "frm_main.h"
 #include "key_sets.h"
 #include "log_initials.h"
 #include "printing.h"
@@ -15,6 +14,7 @@
 #include "rpt_log_formula.h"
 #include "rpt_log_report.h"
 #include "view_controls.h"
+#include "view_host.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -68,8 +68,8 @@ const ResultRow kResults[] = {
 
 } // namespace
 
-frmLog::frmLog(AppContext& ctx, frmMain& main, QWidget* parent)
-    : RecordView(ctx, main, traits(), parent), m_log(std::make_shared<clsLog>(ctx))
+frmLog::frmLog(AppContext& ctx, ViewHost& host, QWidget* parent)
+    : RecordView(ctx, host, traits(), parent), m_log(std::make_shared<clsLog>(ctx))
 {
     auto* outer = new QVBoxLayout(this);
     tabLog = new QTabWidget(this);
@@ -391,7 +391,7 @@ bool frmLog::ownCommand(const QString& strKey, bool&)
 void frmLog::printLog(bool bExport)
 {
     using namespace reports;
-    ReportServices& services = m_main.reportServices();
+    ReportServices& services = m_host.reportServices();
     const std::shared_ptr<clsLog> log = m_log;
     // The formula the log was made from; gone formulas give empty instructions.
     std::shared_ptr<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID);
@@ -410,7 +410,7 @@ void frmLog::printLog(bool bExport)
 void frmLog::printLabels(bool bExport)
 {
     using namespace reports;
-    ReportServices& services = m_main.reportServices();
+    ReportServices& services = m_host.reportServices();
     const std::shared_ptr<clsLog> log = m_log;
     LabelPosition position;
     const PrintOutcome outcome = runPrintProcedure(
@@ -425,7 +425,7 @@ void frmLog::printLabels(bool bExport)
 void frmLog::printReport(bool bExport)
 {
     using namespace reports;
-    ReportServices& services = m_main.reportServices();
+    ReportServices& services = m_host.reportServices();
     const qint64 formula = m_log->FormulaID;
     ReportPeriod period;
     std::vector<LogRow> rows;
@@ -448,7 +448,7 @@ void frmLog::printReport(bool bExport)
 void frmLog::printJarReport(bool bExport)
 {
     using namespace reports;
-    ReportServices& services = m_main.reportServices();
+    ReportServices& services = m_host.reportServices();
     ReportPeriod period;
     std::vector<JarUsageRow> rows;
     const PrintOutcome outcome = runPrintProcedure(
@@ -519,7 +519,7 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
             getData();
             positionOn(m_log->LogID);
         }
-        m_main.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+        m_host.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
     } catch (const std::exception& e) {
         m_ctx.gErr->report(tag, e);
     }
