@@ -151,7 +151,7 @@ void frmInitials::setFormula(const pugi::xml_document& logFormula)
             // it was then; the stored formula (opened again and scaled) only
             // when there is no such copy.
             std::shared_ptr<clsFormula> formula;
-            FormulaMaker* current = m_main ? m_main->m_frmCurrent() : nullptr;
+            FormulaMaker* current = m_main ? m_main->formulaMaker() : nullptr;
             if (std::shared_ptr<const clsFormula> made = current ? current->madeFormula(key, make) : nullptr) {
                 formula = std::make_shared<clsFormula>(*made);
             } else {
@@ -284,7 +284,7 @@ void frmInitials::makeFormula()
         }
         copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
         if (answer.printWorksheet && m_main)
-            printWorksheet(m_ctx, *m_main, printProcedure("frmInitials", "makeFormula"), false, copy);
+            printWorksheet(m_ctx, m_main->reportServices(), printProcedure("frmInitials", "makeFormula"), false, copy);
         // A mix that names its formula (one deleted since) ran the program
         // and jar of its document.  A mix without one ("Get last ID", which
         // clears the panel first) brings an empty program: the formula's own
@@ -340,9 +340,9 @@ void frmInitials::acknowledge()
 {
     ++m_presses;
     try {
-        if (!m_main || !m_main->m_frmVelmoran())
+        if (!m_main || !m_main->deviceWindow())
             throw NumberedError(91, QStringLiteral("There is no device window to acknowledge the mix"));
-        m_main->m_frmVelmoran()->ctlVelmoran1().cmdOK_Click();
+        m_main->deviceWindow()->ctlVelmoran1().cmdOK_Click();
     } catch (const std::exception& e) {
         report(m_cancelled ? "cmdCancel_Click" : "cmdOK_Click", e);
     }

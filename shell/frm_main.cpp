@@ -12,7 +12,6 @@
 #include "frm_velmoran.h"
 #include "panel_host.h"
 #include "preview_presenter.h"
-#include "print_flags.h"
 #include "program_folder.h"
 #include "service_code.h"
 #include "tool_pictures.h"
@@ -84,7 +83,7 @@ QString qs(const char* text)
 } // namespace
 
 frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
-    : QMainWindow(parent), m_ctx(ctx), m_setup(std::move(setup)), m_printFlags(std::make_unique<reports::PrintFlags>())
+    : QMainWindow(parent), m_ctx(ctx), m_setup(std::move(setup))
 {
     if (!m_setup.presenter)
         m_setup.presenter = std::make_unique<reports::PreviewPresenter>(this);
@@ -92,6 +91,8 @@ frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
         m_setup.labelDialog = std::make_unique<reports::SelPrintDialog>(ctx);
     if (!m_setup.newDateRangeDialog)
         m_setup.newDateRangeDialog = [&ctx] { return std::make_unique<reports::frmReportDate>(ctx); };
+    m_reports = std::make_unique<reports::ReportServices>(std::move(m_setup.presenter), std::move(m_setup.labelDialog),
+                                                          std::move(m_setup.newDateRangeDialog));
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductName);
     buildLayout();
@@ -736,12 +737,17 @@ HostedView* frmMain::view(int number) const
     return m_views[size_t(number)].get();
 }
 
-FormulaMaker* frmMain::m_frmCurrent() const
+FormulaMaker* frmMain::formulaMaker() const
 {
     return dynamic_cast<FormulaMaker*>(view(ViewCurrent));
 }
 
-MixLogger* frmMain::m_frmLog() const
+MixerPanel* frmMain::mixerPanel() const
+{
+    return m_velmoran ? &m_velmoran->ctlVelmoran1() : nullptr;
+}
+
+MixLogger* frmMain::mixLogger() const
 {
     return dynamic_cast<MixLogger*>(view(ViewLogs));
 }

@@ -5,7 +5,9 @@
 #include "hosted_view.h"
 #include "label_dialog.h"
 #include "report_presenter.h"
+#include "report_services.h"
 #include "tool_bands.h"
+#include "view_host.h"
 
 #include <QMainWindow>
 
@@ -14,10 +16,6 @@
 #include <memory>
 
 class QLockFile;
-
-namespace vlm::reports {
-struct PrintFlags;
-} // namespace vlm::reports
 
 namespace vlm {
 class ControlRegistry;
@@ -33,8 +31,9 @@ class frmVelmoran;
 // The main window: start-up (Form_Load), the menus, toolbars and the bands
 // that host the device window and the record views, the command router that
 // turns every tool into the event btnClick for the listening windows, the
-// view switch, and the closing steps.
-class frmMain : public QMainWindow {
+// view switch, and the closing steps.  It is the views' host: what they ask
+// of it is ViewHost.
+class frmMain : public QMainWindow, public ViewHost {
     Q_OBJECT
 public:
     // Makes the record view of a number (null: the program has none yet).
@@ -74,7 +73,7 @@ public:
     // The command router.
     void ActiveBar_ToolClick(Tool& tool);
     // ActiveBar_ToolClick with the tool of that band, as other windows call it.
-    void clickTool(const QString& band, const QString& tool);
+    void clickTool(const QString& band, const QString& tool) override;
     void ActiveBar_ToolKeyPress(Tool& tool, int& KeyAscii);
     void SetCurrentForm(int NewForm);
     void enableForm();
@@ -87,21 +86,23 @@ public:
     void Form_Unload();
 
     AppContext& ctx() const { return m_ctx; }
-    ToolBands& ActiveBar() { return m_bands; }
-    CommandBus& bus() { return m_bus; }
-    // Where the print procedures send their reports, and the cancel flags of
-    // the label and date dialogs, for the whole run.
-    reports::ReportPresenter& presenter() { return *m_setup.presenter; }
-    reports::PrintFlags& printFlags() { return *m_printFlags; }
-    // The label dialog the label sheets ask.
-    reports::LabelDialog& labelDialog() { return *m_setup.labelDialog; }
-    const reports::NewDateRangeDialog& newDateRangeDialog() const { return m_setup.newDateRangeDialog; }
     int currentView() const { return m_currentView; }
 
-    frmVelmoran* m_frmVelmoran() const { return m_velmoran.get(); }
-    FormulaMaker* m_frmCurrent() const;
+    // ViewHost
+    ToolBands& ActiveBar() override { return m_bands; }
+    CommandBus& bus() override { return m_bus; }
+    // The window's caption.
+    void setCaption(const QString& caption) override { setWindowTitle(caption); }
+    reports::ReportServices& reportServices() override { return *m_reports; }
+    FormulaMaker* formulaMaker() const override;
+    // The device window's panel.
+    MixerPanel* mixerPanel() const override;
+
+    // The device window, the view of a number and the Logs view (as the
+    // device window logs a mix); null while the window has none.
+    frmVelmoran* deviceWindow() const { return m_velmoran.get(); }
     HostedView* view(int number) const;
-    MixLogger* m_frmLog() const;
+    MixLogger* mixLogger() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -118,7 +119,7 @@ private:
     Setup m_setup;
     ToolBands m_bands;
     CommandBus m_bus;
-    std::unique_ptr<reports::PrintFlags> m_printFlags;
+    std::unique_ptr<reports::ReportServices> m_reports;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<DatabaseUpdater> m_dbUpdater;
     std::unique_ptr<frmVelmoran> m_velmoran;

@@ -71,7 +71,7 @@ qint16 frmVelmoran::closeForm()
 void frmVelmoran::ctlVelmoran1_mixDone(const QString& newLog, const QString& xmlResults)
 {
     try {
-        MixLogger* logs = m_main.m_frmLog();
+        MixLogger* logs = m_main.mixLogger();
         if (!logs)
             throw NumberedError(91, QStringLiteral("There is no Logs view to log the mix"));
         logs->addLog(newLog, xmlResults);

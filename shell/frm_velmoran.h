@@ -43,7 +43,7 @@ public:
     void setListener(bool on) override;
     // Switches the panel off (Kill_Control); always 0.
     qint16 closeForm() override;
-    void btnClick(const QString&, const QString&) override {}
+    void m_frmMain_btnClick(const QString&, const QString&) override {}
 
     // The control's mixDone: the Logs view logs the mix, then the Formulas
     // view is selected.

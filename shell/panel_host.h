@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view_host.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,7 +21,7 @@ namespace vlm::app {
 // control expects; a control whose mixDone cannot be connected is said by
 // mixDoneConnected(), for its maker to report: its finished mixes would
 // never be logged.
-class PanelHost : public QObject {
+class PanelHost : public QObject, public MixerPanel {
     Q_OBJECT
 public:
     // `control` may be null (the library could not make it); every call then
@@ -38,8 +40,8 @@ public:
     void cmdPower_Click();
     // False when the panel did not take the formula (a mix is in progress,
     // or the document could not be read).
-    bool setFormulabyXML(const QString& xmlFormula);
-    bool mixInProgress();
+    bool setFormulabyXML(const QString& xmlFormula) override;
+    bool mixInProgress() override;
     void cmdOK_Click();
     void Kill_Control();
 

@@ -7,6 +7,8 @@
 // is not there throws (a NumberedError), so a misspelt name is reported by
 // the caller's error trap, never silently ignored.
 
+#include "toolbar_states.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -123,7 +125,7 @@ private:
 };
 
 // Every band of the main window, by name.
-class ToolBands {
+class ToolBands : public ToolAvailability {
 public:
     Band& addBand(const QString& name, BandKind kind);
     // A child band is reached only through its parent (band names may repeat
@@ -136,6 +138,7 @@ public:
     Tool& tool(const QString& name) const;
     // The tool of a band; throws when either is missing.
     Tool& tool(const QString& band, const QString& name) const { return this->band(band).tool(name); }
+    void setToolEnabled(const QString& band, const QString& name, bool on) override { tool(band, name).setEnabled(on); }
     const std::vector<std::unique_ptr<Band>>& bands() const { return m_bands; }
 
 private:

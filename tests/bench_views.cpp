@@ -10,7 +10,7 @@
 #include "busy_pharmacy.h"
 #include "cls_options.h"
 #include "frm_chemical.h"
-#include "frm_main.h"
+#include "view_test_host.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,8 +76,7 @@ int main(int argc, char** argv)
     seedBusyPharmacy(ctx.openDB());
     const QSqlDatabase db = ctx.openDB();
 
-    frmMain::Setup setup;
-    frmMain window(ctx, std::move(setup));
+    ViewTestHost host;
     std::unique_ptr<frmChemical> view;
 
     struct Line {
@@ -90,7 +89,7 @@ int main(int argc, char** argv)
     lines.push_back({"open the view (load step)",
                      medianMs(
                          [&](int) {
-                             view = std::make_unique<frmChemical>(ctx, window);
+                             view = std::make_unique<frmChemical>(ctx, host);
                              view->Form_Load();
                          },
                          loads),

@@ -13,7 +13,7 @@ namespace {
 
 struct Window : CommandListener {
     Window(QString name, QStringList& journal) : name(std::move(name)), journal(journal) {}
-    void btnClick(const QString& key, const QString&) override
+    void m_frmMain_btnClick(const QString& key, const QString&) override
     {
         journal << name + QLatin1Char(':') + key;
         if (action)

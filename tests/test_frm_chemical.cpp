@@ -1,10 +1,13 @@
-// The Chemicals view in the main window, driven through the toolbar and its
-// own controls, over a real database file.
+// The Chemicals view, driven through the toolbar and its own controls over
+// a real database file: on a test host, and in the main window for what the
+// main window adds (switching views, shutting down, the picture).
 #include "cls_chemical.h"
 #include "database.h"
 #include "frm_chemical.h"
+#include "record_fixture.h"
 #include "shell_fixture.h"
 #include "view_controls.h"
+#include "view_test_host.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,51 +19,63 @@ using namespace vlm::test;
 
 namespace {
 
-struct ChemicalsView : ShellFixture {
-    // Starts the program with the Chemicals view selected; `names` are
-    // seeded in table order (unit "GMS", form "PWD").
+// A chemical of unit "GMS" and form "PWD" at 2.50, AWP 4.00, from Acme.
+qint64 seed(AppContext& c, const QString& name, const QString& ndc = QStringLiteral(""),
+            const QString& lot = QStringLiteral(""))
+{
+    return insertedKey(execSql(c.openDB(),
+                               QStringLiteral("INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_Units, chm_Form, "
+                                              "chm_Cost, chm_AWP, chm_Supplier, chm_Notes, chm_GUID) "
+                                              "VALUES (?, ?, ?, 'GMS', 'PWD', 25000, 40000, 'Acme', '', ?)"),
+                               {name, ndc, lot, QStringLiteral("G-") + name}));
+}
+
+QVariant stored(AppContext& c, const char* column, const QString& name)
+{
+    QSqlQuery q =
+        execSql(c.openDB(), QStringLiteral("SELECT %1 FROM Chemical WHERE chm_Name = ?").arg(QLatin1String(column)),
+                {name});
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// The view on the test host, without a main window.
+struct ChemicalsView : RecordFixture {
+    // Shows the view; `names` are seeded in table order.
     void start(const QStringList& names = {}, const QString& currency = QStringLiteral("$"))
     {
-        prepare([&](clsOptions& o) { o.setDefCurrency(currency); },
-                [&](AppContext& boot) {
-                    for (const QString& n : names)
-                        seed(boot, n);
-                });
-        viewFactory = [this](ViewNumber n, frmMain& m) -> std::unique_ptr<HostedView> {
-            if (n != ViewChemicals)
-                return nullptr;
-            auto v = std::make_unique<frmChemical>(ctx, m);
-            view = v.get();
-            v->Form_Load();
-            return v;
-        };
+        ctx.gOptions->setDefCurrency(currency);
+        for (const QString& n : names)
+            seed(ctx, n);
+        view = std::make_unique<frmChemical>(ctx, host);
+        view->Form_Load();
+        host.select(*view, QStringLiteral("cmdChemicals"));
+    }
+    void cmd(const char* name) { host.press(QLatin1String(name)); }
+    qint64 count() { return RecordFixture::count(QStringLiteral("Chemical")); }
+    QVariant stored(const char* column, const QString& name) { return ::stored(ctx, column, name); }
+    bool offered(const char* name) { return host.enabled(QLatin1String(name)); }
+
+    ViewTestHost host;
+    std::unique_ptr<frmChemical> view;
+};
+
+// The view in the main window.
+struct ChemicalsInMainWindow : ShellFixture {
+    // Starts the program with the Chemicals view selected; `names` are
+    // seeded in table order.
+    void start(const QStringList& names = {})
+    {
+        prepare({}, [&](AppContext& boot) {
+            for (const QString& n : names)
+                seed(boot, n);
+        });
+        onlyView(ViewChemicals, view);
         started();
         tool(QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
     }
-    static qint64 seed(AppContext& c, const QString& name, const QString& ndc = QStringLiteral(""),
-                       const QString& lot = QStringLiteral(""))
-    {
-        return insertedKey(execSql(c.openDB(),
-                                   QStringLiteral("INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_Units, chm_Form, "
-                                                  "chm_Cost, chm_AWP, chm_Supplier, chm_Notes, chm_GUID) "
-                                                  "VALUES (?, ?, ?, 'GMS', 'PWD', 25000, 40000, 'Acme', '', ?)"),
-                                   {name, ndc, lot, QStringLiteral("G-") + name}));
-    }
     void tool(const QString& band, const QString& name) { pressTool(*main, band, name); }
     void cmd(const char* name) { tool(QStringLiteral("MainBar"), QLatin1String(name)); }
-    qint64 count()
-    {
-        QSqlQuery q = execSql(ctx.openDB(), QStringLiteral("SELECT COUNT(*) FROM Chemical"));
-        q.next();
-        return q.value(0).toLongLong();
-    }
-    QVariant stored(const char* column, const QString& name)
-    {
-        QSqlQuery q = execSql(ctx.openDB(),
-                              QStringLiteral("SELECT %1 FROM Chemical WHERE chm_Name = ?").arg(QLatin1String(column)),
-                              {name});
-        return q.next() ? q.value(0) : QVariant();
-    }
+    QVariant stored(const char* column, const QString& name) { return ::stored(ctx, column, name); }
     bool offered(const char* name) { return main->ActiveBar().tool(QLatin1String(name)).enabled(); }
 
     frmChemical* view = nullptr;
@@ -72,7 +87,7 @@ TEST_F(ChemicalsView, NavigatesTheKeySetAndClampsAtBothEnds)
 {
     start({QStringLiteral("Zinc oxide"), QStringLiteral("Menthol"), QStringLiteral("Camphor")});
     EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Zinc oxide"));
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Chemicals  :  Zinc oxide"));
+    EXPECT_EQ(host.caption, QStringLiteral("Velmoran Control Panel: Chemicals  :  Zinc oxide"));
     const std::pair<const char*, const char*> steps[] = {
         {"cmdPrevious", "Zinc oxide"}, {"cmdNext", "Menthol"}, {"cmdNext", "Camphor"}, {"cmdNext", "Camphor"},
         {"cmdFirst", "Zinc oxide"},    {"cmdLast", "Camphor"}, {"cmdPrevious", "Menthol"}};
@@ -98,14 +113,11 @@ TEST_F(ChemicalsView, AnEmptyTableShowsTheEmptyChemicalAndOffersOnlyNew)
     EXPECT_EQ(view->txtchm_Cost->text(), QStringLiteral("$ 0.00"));
     EXPECT_EQ(view->cbochm_Units->count(), 17);
     EXPECT_EQ(view->cbochm_Form->itemText(15), QStringLiteral("UNG"));
-    // Browsing is not offered on an empty table; commands that reach the
-    // view all the same (the router does not check) change nothing.
-    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdFirst"));
-    main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdLast"));
+    // The navigation commands, which no tool offers here, change nothing.
+    host.bus().raise(QStringLiteral("cmdFirst"), QString());
+    host.bus().raise(QStringLiteral("cmdLast"), QString());
     for (const GovernedTool& t : governedTools())
-        EXPECT_EQ(main->ActiveBar().tool(QLatin1String(t.band), QLatin1String(t.tool)).enabled(),
-                  QLatin1String(t.tool) == QLatin1String("cmdNew"))
-            << t.tool;
+        EXPECT_EQ(host.enabled(QLatin1String(t.tool)), QLatin1String(t.tool) == QLatin1String("cmdNew")) << t.tool;
 }
 
 TEST_F(ChemicalsView, NewCancelSaveAndDeleteAgainstTheDatabase)
@@ -116,7 +128,7 @@ TEST_F(ChemicalsView, NewCancelSaveAndDeleteAgainstTheDatabase)
     EXPECT_FALSE(view->formLocked());
     EXPECT_EQ(view->cbochm_Units->currentText(), QString());
     EXPECT_EQ(view->txtchm_AWP->text(), QStringLiteral("$ 0.00"));
-    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));
+    EXPECT_TRUE(host.caption.endsWith(QStringLiteral("  (Edit)")));
     EXPECT_TRUE(offered("cmdSave"));
     EXPECT_FALSE(offered("cmdNew"));
     cmd("cmdCancel");  // the new row goes again, without a question
@@ -204,7 +216,7 @@ TEST_F(ChemicalsView, ASaveThatWritesNothingTellsTheUserAndKeepsTheEdits)
     EXPECT_EQ(view->txtchm_Notes->toPlainText(), QStringLiteral("keep cool"));
 }
 
-TEST_F(ChemicalsView, EditsSurviveARefusedSaveAndAReselectionOfTheView)
+TEST_F(ChemicalsInMainWindow, EditsSurviveARefusedSaveAndAReselectionOfTheView)
 {
     start({QStringLiteral("Menthol")});
     cmd("cmdEdit");
@@ -238,12 +250,11 @@ TEST_F(ChemicalsView, CloseFormAnswers)
     start({QStringLiteral("Menthol")});
     EXPECT_EQ(view->closeForm(), 0);  // locked: nothing is asked
     EXPECT_TRUE(prompter.shown.empty());
+    cmd("cmdEdit");  // each case starts from Cancel
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.answer));
         execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_Supplier = 'Acme'"));
-        // Back to browsing from wherever the last case left it: Cancel is
-        // not offered on a locked view, but the view takes it all the same.
-        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdCancel"));
+        cmd("cmdCancel");
         cmd("cmdEdit");
         view->txtchm_Name->setText(QLatin1String(c.name));
         view->txtchm_Supplier->setText(QStringLiteral("Edited"));
@@ -260,7 +271,7 @@ TEST_F(ChemicalsView, CloseFormAnswers)
     }
 }
 
-TEST_F(ChemicalsView, ShutDownStopsWhileTheChemicalIsNotSaved)
+TEST_F(ChemicalsInMainWindow, ShutDownStopsWhileTheChemicalIsNotSaved)
 {
     start({QStringLiteral("Menthol")});
     cmd("cmdEdit");
@@ -316,8 +327,7 @@ TEST_F(ChemicalsView, SearchesThroughTheRecordClass)
     start({QStringLiteral("Menthol"), QStringLiteral("Camphor")});
     execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_NDC = '0042-11', chm_Lot = 'L7' WHERE chm_Name = 'Camphor'"));
     auto search = [&](const char* text) {
-        main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QLatin1String(text));
-        cmd("cmdSearch");
+        host.press(QStringLiteral("cmdSearch"), QLatin1String(text));
         return view->txtchm_Name->text();
     };
     EXPECT_EQ(search("Cam"), QStringLiteral("Camphor"));
@@ -341,7 +351,7 @@ TEST_F(ChemicalsView, BlanksTypedAroundASearchAreNotSearched)
         SCOPED_TRACE(typed);
         cmd("cmdFirst");
         ASSERT_EQ(view->txtchm_Name->text(), QStringLiteral("Menthol"));
-        typeSearch(QLatin1String(typed));
+        host.press(QStringLiteral("txtSearch"), QLatin1String(typed));
         EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Camphor"));
     }
     EXPECT_TRUE(prompter.shown.empty());
@@ -361,7 +371,7 @@ TEST_F(ChemicalsView, KeysBeyondSixteenBits)
     EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Far away"));
 }
 
-TEST_F(ChemicalsView, PictureOfTheViewInTheMainWindow)
+TEST_F(ChemicalsInMainWindow, PictureOfTheViewInTheMainWindow)
 {
     start({QStringLiteral("Zinc oxide"), QStringLiteral("Menthol")});
     cmd("cmdEdit");

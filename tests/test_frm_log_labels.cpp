@@ -74,7 +74,7 @@ TEST_F(LogLabels, PreviewedOnThePrinterOfTheSettingsThenTheViewIsRefreshed)
     for (const char* text : {"Zinc salve", "20%", "120", "AB", "CD", "$1,234.50", "$2,469.00", "V1-00042"})
         EXPECT_EQ(texts.count(QString::fromUtf8(text)), 3) << text;
     EXPECT_TRUE(refreshed());
-    EXPECT_FALSE(main->printFlags().g_LabelPrintCancelled);
+    EXPECT_FALSE(main->reportServices().printFlags().g_LabelPrintCancelled);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
@@ -101,7 +101,7 @@ TEST_F(LogLabels, TheDialogsCloseBoxIsNoChoice)
         auto driver = onModal<reports::frmSelPrint>([](reports::frmSelPrint& d) { d.close(); });
         (this->*command)();
         EXPECT_TRUE(driver->fired());
-        EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+        EXPECT_TRUE(main->reportServices().printFlags().g_LabelPrintCancelled);
         EXPECT_TRUE(refreshed());
     }
     EXPECT_TRUE(presenter->previews.empty());

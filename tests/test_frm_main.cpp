@@ -76,9 +76,9 @@ TEST_P(StartUp, CallsTheControlInOrderAndHostsTheViews)
             EXPECT_EQ(views[n]->Listener(), n == app::ViewFormulas) << n;
         }
     }
-    EXPECT_TRUE(w.m_frmVelmoran()->Listener());
+    EXPECT_TRUE(w.deviceWindow()->Listener());
     EXPECT_EQ(w.ActiveBar().tool(QStringLiteral("Velmoran"), QStringLiteral("frmVelmoran")).hostedWindow(),
-              w.m_frmVelmoran());
+              w.deviceWindow());
     EXPECT_EQ(w.ActiveBar().tool(QStringLiteral("Formulas"), QStringLiteral("frmFormula")).hostedWindow(),
               views[app::ViewFormulas]);
     EXPECT_TRUE(w.ActiveBar().band(QStringLiteral("Formulas")).shown());
@@ -163,7 +163,7 @@ TEST_F(ShellFixture, ASecondInstanceEndsBeforeTheDatabaseIsTouched)
     EXPECT_EQ(QFileInfo(db).lastModified(), before);
     EXPECT_EQ(QFileInfo(db).size(), size);
     EXPECT_TRUE(startUpCalls.isEmpty());
-    EXPECT_EQ(w.m_frmVelmoran(), nullptr);
+    EXPECT_EQ(w.deviceWindow(), nullptr);
 }
 
 TEST_F(ShellFixture, AStartWithoutTheControlReportsItAndGoesOn)
@@ -180,7 +180,7 @@ TEST_F(ShellFixture, AStartWithoutTheControlReportsItAndGoesOn)
     // power-on are each reported; the Formulas view is still selected.
     EXPECT_EQ(err.tags().count(QStringLiteral("frmMain:Form_Load")), 5);
     EXPECT_EQ(w.currentView(), int(app::ViewFormulas));
-    EXPECT_TRUE(w.m_frmVelmoran()->Listener());
+    EXPECT_TRUE(w.deviceWindow()->Listener());
 }
 
 // The device window checks the connection of the panel's mixDone where it
@@ -190,12 +190,12 @@ TEST_F(ShellFixture, APanelWhoseMixDoneCannotBeConnectedIsReportedAndTold)
 {
     prepare();
     app::frmMain& w = started();
-    ASSERT_NE(w.m_frmVelmoran(), nullptr);
-    EXPECT_TRUE(w.m_frmVelmoran()->ctlVelmoran1().mixDoneConnected());  // the recording control
+    ASSERT_NE(w.deviceWindow(), nullptr);
+    EXPECT_TRUE(w.deviceWindow()->ctlVelmoran1().mixDoneConnected());  // the recording control
     EXPECT_TRUE(prompter.shown.empty());
 
-    w.m_frmVelmoran()->adoptControl(new QWidget);
-    EXPECT_FALSE(w.m_frmVelmoran()->ctlVelmoran1().mixDoneConnected());
+    w.deviceWindow()->adoptControl(new QWidget);
+    EXPECT_FALSE(w.deviceWindow()->ctlVelmoran1().mixDoneConnected());
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmVelmoran:createControl")});
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text,
@@ -342,11 +342,11 @@ TEST_F(ShellFixture, TheMainWindowShowsThePanelAndTranslatedMenus)
     EXPECT_EQ(w.ActiveBar().tool(QStringLiteral("FormBar"), QStringLiteral("cmdFormulas")).toolTip(),
               QStringLiteral("Rezepturen"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmoran Bedienfeld: Rezepturen  :  "));
-    QWidget* panel = w.m_frmVelmoran()->findChild<QWidget*>(QStringLiteral("ctlVelmoran1"));
+    QWidget* panel = w.deviceWindow()->findChild<QWidget*>(QStringLiteral("ctlVelmoran1"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     w.grab().save(QStringLiteral(SCREENSHOT_DIR "/main-window.png"));
-    w.m_frmVelmoran()->closeForm();
+    w.deviceWindow()->closeForm();
 }
 
 // A folder where the lock of the one instance cannot be made is told as what
@@ -414,7 +414,7 @@ TEST_F(ShellFixture, ALanguageFileThatCannotBeReadIsToldOnceAndKept)
               QStringLiteral("Formulas"));
     ctx.T(QStringLiteral("A text asked for later"));
     EXPECT_EQ(readAll(path), broken);
-    w.m_frmVelmoran()->closeForm();
+    w.deviceWindow()->closeForm();
 }
 
 // On a disk that fails (here: every sync to it), every save of the program

@@ -144,8 +144,8 @@ struct PatientsView : ShellFixture {
 
     void TearDown() override
     {
-        if (realPanel && main && main->m_frmVelmoran())
-            main->m_frmVelmoran()->closeForm();
+        if (realPanel && main && main->deviceWindow())
+            main->deviceWindow()->closeForm();
     }
 
     // The mixer panel of the control library's test build instead of the
@@ -590,7 +590,7 @@ TEST_F(PatientsView, KeysBeyondSixteenBits)
 TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
 {
     start();
-    reports::PrintFlags& flags = main->printFlags();
+    reports::PrintFlags& flags = main->reportServices().printFlags();
     cmd("cmdNext");  // Smyth: no prescriptions
     flags.g_LabelPrintCancelled = false;
     tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel"));

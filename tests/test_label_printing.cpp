@@ -1,12 +1,14 @@
 // The prescription labels as the Patients view prints them, over a real
-// database file: the prescription read by its key, the label dialog, the
-// preview on the system's default printer or the export.
+// database file and the report services of a test host: the prescription
+// read by its key, the label dialog, the preview on the system's default
+// printer or the export.
 #include "cls_options.h"
 #include "database.h"
 #include "label_printing.h"
 #include "print_flags.h"
+#include "record_fixture.h"
 #include "report_fixture.h"
-#include "shell_fixture.h"
+#include "view_test_host.h"
 
 #include <QFileInfo>
 
@@ -16,41 +18,34 @@ using namespace vlm::test;
 
 namespace {
 
-struct RXLabelPrinting : ShellFixture {
+struct RXLabelPrinting : RecordFixture {
     void SetUp() override
     {
-        prepare(
-            [](clsOptions& o) {
-                o.setDefPrinter(QStringLiteral("Counter printer"));
-                o.setStoreName(QStringLiteral("Corner Pharmacy"));
-            },
-            [this](AppContext& boot) {
-                const QSqlDatabase db = boot.openDB();
-                const qint64 log = insertedKey(
-                    execSql(db, QStringLiteral("INSERT INTO Log (log_Name, log_Strength, log_Lot, log_Quantity) "
-                                               "VALUES ('Zinc salve', '20%', 'V1-00042', 30)")));
-                const qint64 bare =
-                    insertedKey(execSql(db, QStringLiteral("INSERT INTO Log (log_Name) VALUES ('Bare cream')")));
-                const qint64 ann = insertedKey(
-                    execSql(db, QStringLiteral("INSERT INTO Patient (pat_FName, pat_LName) VALUES ('Ann', 'Lee')")));
-                // A key past what 16 bits hold.
-                full = 70001;
-                execSql(db,
-                        QStringLiteral("INSERT INTO RXs (RXsID, LogID, PatientID, rxs_Date, rxs_QTY, rxs_Consult, "
-                                       "rxs_Doctor) VALUES (?, ?, ?, '2024-03-04 00:00:00', 30, 'Apply twice daily', "
-                                       "'Dr. Who')"),
-                        {full, log, ann});
-                empty = insertedKey(
-                    execSql(db,
-                            QStringLiteral("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, "
-                                           "rxs_Consult, rxs_Doctor) VALUES (?, ?, NULL, NULL, NULL, NULL)"),
-                            {bare, ann}));
-            });
-        started();
-        main->printFlags().g_LabelPrintCancelled = false;
+        ctx.gOptions->setDefPrinter(QStringLiteral("Counter printer"));
+        ctx.gOptions->setStoreName(QStringLiteral("Corner Pharmacy"));
+        const qint64 log = insert(QStringLiteral("INSERT INTO Log (log_Name, log_Strength, log_Lot, log_Quantity) "
+                                                 "VALUES ('Zinc salve', '20%', 'V1-00042', 30)"));
+        const qint64 bare = insert(QStringLiteral("INSERT INTO Log (log_Name) VALUES ('Bare cream')"));
+        const qint64 ann = insert(QStringLiteral("INSERT INTO Patient (pat_FName, pat_LName) VALUES ('Ann', 'Lee')"));
+        // A key past what 16 bits hold.
+        full = 70001;
+        run(QStringLiteral("INSERT INTO RXs (RXsID, LogID, PatientID, rxs_Date, rxs_QTY, rxs_Consult, rxs_Doctor) "
+                           "VALUES (?, ?, ?, '2024-03-04 00:00:00', 30, 'Apply twice daily', 'Dr. Who')"),
+            {full, log, ann});
+        empty = insert(QStringLiteral("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, rxs_Consult, rxs_Doctor) "
+                                      "VALUES (?, ?, NULL, NULL, NULL, NULL)"),
+                       {bare, ann});
+        flags().g_LabelPrintCancelled = false;
     }
-    reports::PrintOutcome print(qint64 key, bool bExport) { return printRXLabels(ctx, *main, key, bExport); }
+    reports::PrintOutcome print(qint64 key, bool bExport)
+    {
+        return printRXLabels(ctx, host.reportServices(), key, bExport);
+    }
+    reports::PrintFlags& flags() { return host.reportServices().printFlags(); }
 
+    ViewTestHost host;
+    RecordingPresenter* presenter = host.presenter;
+    ScriptedLabelDialog* labels = host.labels;
     qint64 full = 0;
     qint64 empty = 0;
 };
@@ -71,7 +66,7 @@ TEST_F(RXLabelPrinting, PreviewOnThePrinterOfTheSettings)
          {"Corner Pharmacy", "V1-00042", "# 70001", "Dr. Who", "Ann Lee", "Apply twice daily", "Zinc salve 20%", "30"})
         EXPECT_EQ(texts.count(QString::fromUtf8(text)), 2) << text;
     EXPECT_TRUE(presenter->exported.isEmpty());
-    EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);  // set again at the end
+    EXPECT_TRUE(flags().g_LabelPrintCancelled);  // set again at the end
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
@@ -85,7 +80,7 @@ TEST_F(RXLabelPrinting, ExportWritesRXLabelIntoTheProgramFolder)
     const QStringList cells = xlsTexts(path);
     EXPECT_EQ(cells.count(QStringLiteral("Ann Lee")), 2);
     EXPECT_EQ(cells.count(QStringLiteral("Zinc salve 20%")), 2);
-    EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+    EXPECT_TRUE(flags().g_LabelPrintCancelled);
 }
 
 TEST_F(RXLabelPrinting, ClosedDialogPrintsAndWritesNothing)
@@ -93,7 +88,7 @@ TEST_F(RXLabelPrinting, ClosedDialogPrintsAndWritesNothing)
     for (bool bExport : {false, true}) {
         labels->answers.push_back(labelsClosed());
         EXPECT_EQ(print(full, bExport), reports::PrintOutcome::Cancelled);
-        EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+        EXPECT_TRUE(flags().g_LabelPrintCancelled);
     }
     EXPECT_TRUE(presenter->previews.empty());
     EXPECT_TRUE(presenter->exported.isEmpty());
@@ -126,5 +121,5 @@ TEST_F(RXLabelPrinting, AMissingPrescriptionIsReportedWithoutADialog)
     EXPECT_EQ(labels->shown, 0);
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmPatient:printRX")});
     EXPECT_TRUE(presenter->previews.empty());
-    EXPECT_TRUE(main->printFlags().g_LabelPrintCancelled);
+    EXPECT_TRUE(flags().g_LabelPrintCancelled);
 }

@@ -105,7 +105,7 @@ struct MakeRoad : ShellFixture {
         app::frmMain& w = window();
         programDialogs.setMainWindow(&w);
         w.Form_Load();
-        panel = w.m_frmVelmoran()->ctlVelmoran1().control();
+        panel = w.deviceWindow()->ctlVelmoran1().control();
         using World = ControlSim* (*)(const QWidget*);
         const auto worldOf = reinterpret_cast<World>(QLibrary(QStringLiteral(VLMCTL_SIM_PATH)).resolve("vlmctl_sim_world"));
         world = worldOf(panel);
@@ -113,16 +113,16 @@ struct MakeRoad : ShellFixture {
         seen = std::make_shared<std::vector<std::pair<QString, QString>>>();
         auto sink = seen;
         // What the panel reported, kept before the program handles it.
-        w.m_frmVelmoran()->ctlVelmoran1().onMixDone = [this, sink](const QString& newLog, const QString& results) {
+        w.deviceWindow()->ctlVelmoran1().onMixDone = [this, sink](const QString& newLog, const QString& results) {
             sink->push_back({newLog, results});
-            main->m_frmVelmoran()->ctlVelmoran1_mixDone(newLog, results);
+            main->deviceWindow()->ctlVelmoran1_mixDone(newLog, results);
         };
         pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
     }
     void TearDown() override
     {
-        if (main && main->m_frmVelmoran())
-            main->m_frmVelmoran()->closeForm();
+        if (main && main->deviceWindow())
+            main->deviceWindow()->closeForm();
     }
 
     // Makes a formula from the Current Formula view's search box: the

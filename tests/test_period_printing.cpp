@@ -148,7 +148,7 @@ TEST_F(PeriodPrinting, CancelAndAnEmptyPeriodShowAndWriteNothing)
     EXPECT_TRUE(presenter->exported.isEmpty());
     EXPECT_FALSE(exported("LogReport.xls"));
     EXPECT_FALSE(exported("JarUsage.xls"));
-    EXPECT_TRUE(main->printFlags().g_ReportCancelled);
+    EXPECT_TRUE(main->reportServices().printFlags().g_ReportCancelled);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
@@ -181,7 +181,7 @@ TEST_F(PeriodPrinting, ThePrescriptionReportListsEveryPrescriptionOfThePeriod)
 {
     using reports::PrintOutcome;
     dateRanges.answers = {kMarch, kMarch, DateRangeAnswer::cancelled(), kMay};
-    EXPECT_EQ(printPatientReport(ctx, *main, patient, false), PrintOutcome::Previewed);
+    EXPECT_EQ(printPatientReport(ctx, main->reportServices(), patient, false), PrintOutcome::Previewed);
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.caption, QStringLiteral("Prescription Report"));
     EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Office Laser"));
@@ -195,13 +195,13 @@ TEST_F(PeriodPrinting, ThePrescriptionReportListsEveryPrescriptionOfThePeriod)
     EXPECT_TRUE(texts.contains(QStringLiteral("2 Prescriptions")));
     EXPECT_TRUE(texts.contains(QStringLiteral("$15.00")));
 
-    EXPECT_EQ(printPatientReport(ctx, *main, patient, true), PrintOutcome::Exported);
+    EXPECT_EQ(printPatientReport(ctx, main->reportServices(), patient, true), PrintOutcome::Exported);
     EXPECT_TRUE(cellTexts(QStringLiteral("RXReport.xls")).contains(QStringLiteral("2 Prescriptions")));
     QFile::remove(home.file(QStringLiteral("RXReport.xls")));
 
-    EXPECT_EQ(printPatientReport(ctx, *main, patient, true), PrintOutcome::Cancelled);
+    EXPECT_EQ(printPatientReport(ctx, main->reportServices(), patient, true), PrintOutcome::Cancelled);
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(printPatientReport(ctx, *main, patient, true), PrintOutcome::Cancelled);
+    EXPECT_EQ(printPatientReport(ctx, main->reportServices(), patient, true), PrintOutcome::Cancelled);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("No records")});
     EXPECT_FALSE(exported("RXReport.xls"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();

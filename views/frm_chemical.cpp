@@ -3,12 +3,12 @@
 #include "app_context.h"
 #include "cls_chemical.h"
 #include "error_reporter.h"
-#include "frm_main.h"
 #include "key_sets.h"
 #include "printing.h"
 #include "report_lists.h"
 #include "rpt_chemicals.h"
 #include "view_controls.h"
+#include "view_host.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,8 +45,8 @@ RecordView::Traits traits()
 
 } // namespace
 
-frmChemical::frmChemical(AppContext& ctx, frmMain& main, QWidget* parent)
-    : RecordView(ctx, main, traits(), parent), m_chemical(std::make_shared<clsChemical>(ctx))
+frmChemical::frmChemical(AppContext& ctx, ViewHost& host, QWidget* parent)
+    : RecordView(ctx, host, traits(), parent), m_chemical(std::make_shared<clsChemical>(ctx))
 {
     auto* outer = new QVBoxLayout(this);
     fraChemical = new QGroupBox(this);
@@ -287,9 +287,10 @@ bool frmChemical::ownCommand(const QString& strKey, bool&)
 void frmChemical::printChemicals(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_host.reportServices();
     std::vector<ChemicalRow> rows;
     runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmChemical", "printChemicals"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmChemical", "printChemicals"), bExport,
         [this] { return std::make_unique<rptChemicals>(app::reportContext(m_ctx)); },
         feed<rptChemicals>([&rows](rptChemicals& r) { r.setChemicals(std::move(rows)); }),
         [&] {

@@ -20,7 +20,7 @@ class clsChemical;
 class frmChemical : public RecordView {
     Q_OBJECT
 public:
-    frmChemical(AppContext& ctx, frmMain& main, QWidget* parent = nullptr);
+    frmChemical(AppContext& ctx, ViewHost& host, QWidget* parent = nullptr);
     ~frmChemical() override;
 
     const clsChemical& chemical() const { return *m_chemical; }

@@ -3,14 +3,12 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
-#include "frm_main.h"
 #include "frm_make.h"
-#include "frm_velmoran.h"
-#include "panel_host.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "toolbar_states.h"
 #include "view_controls.h"
+#include "view_host.h"
 #include "xml_file.h"
 
 #include <QGridLayout>
@@ -48,8 +46,8 @@ void tellQuantityZero(AppContext& ctx)
 
 }  // namespace
 
-frmCurrFormula::frmCurrFormula(AppContext& ctx, frmMain& main, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_main(main)
+frmCurrFormula::frmCurrFormula(AppContext& ctx, ViewHost& host, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_host(host)
 {
     setObjectName(QStringLiteral("frmCurrFormula"));
     auto* outer = new QVBoxLayout(this);
@@ -81,7 +79,7 @@ frmCurrFormula::frmCurrFormula(AppContext& ctx, frmMain& main, QWidget* parent)
 
 frmCurrFormula::~frmCurrFormula()
 {
-    m_main.bus().unsubscribe(this);
+    m_host.bus().unsubscribe(this);
 }
 
 void frmCurrFormula::report(const char* operation, const std::exception& e) const
@@ -121,7 +119,7 @@ void frmCurrFormula::translateForm()
 void frmCurrFormula::setListener(bool on)
 {
     m_listener = on;
-    m_main.bus().setSubscribed(this, on);
+    m_host.bus().setSubscribed(this, on);
     if (on)
         setMenuOptions();
 }
@@ -150,7 +148,7 @@ void frmCurrFormula::makeFormula(const std::shared_ptr<clsFormula>& formula)
 {
     try {
         m_formula = formula;
-        m_main.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+        m_host.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
         makeFormula();
         refreshForm();
         setMenuOptions();
@@ -206,14 +204,13 @@ void frmCurrFormula::makeFormula()
         XmlDocPtr document = copy->getFormulaXML();
         if (!document)
             return;  // reported by the record store
-        frmVelmoran* device = m_main.m_frmVelmoran();
-        if (!device)
+        MixerPanel* panel = m_host.mixerPanel();
+        if (!panel)
             throw NumberedError(91, QStringLiteral("There is no device window"));
-        PanelHost& panel = device->ctlVelmoran1();
-        if (!panel.setFormulabyXML(xmlText(*document))) {
+        if (!panel->setFormulabyXML(xmlText(*document))) {
             // The running mix keeps its formula, so its log names the right
             // one.
-            const QString why = panel.mixInProgress()
+            const QString why = panel->mixInProgress()
                                     ? QStringLiteral("A mix is in progress on the Velmoran. The formula can be sent "
                                                      "when that mix is finished.")
                                     : QStringLiteral("The mixer panel could not take the formula.");
@@ -223,7 +220,8 @@ void frmCurrFormula::makeFormula()
         m_formula = copy;
         m_made = copy;
         if (answer.printWorksheet)
-            printWorksheet(m_ctx, m_main, printProcedure("frmCurrFormula", "makeFormula"), false, copy);
+            printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmCurrFormula", "makeFormula"), false,
+                           copy);
     } catch (const std::exception& e) {
         report("makeFormula", e);
     }
@@ -256,7 +254,7 @@ void frmCurrFormula::printFormula(bool bExport)
         // quantity, not a make of nothing.
         const qint16 quantity = m_formula->makeQuantity() > 0 ? m_formula->makeQuantity() : copy->frm_Quantity;
         copy->setMakeQuantity(quantity);
-        printWorksheet(m_ctx, m_main, printProcedure("frmCurrFormula", "printFormula"), bExport, copy);
+        printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmCurrFormula", "printFormula"), bExport, copy);
     } catch (const std::exception& e) {
         report("printFormula", e);
     }
@@ -286,7 +284,7 @@ void frmCurrFormula::refreshForm()
 void frmCurrFormula::setMenuOptions()
 {
     try {
-        applyToolTable(m_main.ActiveBar(), ViewKind::CurrentFormula, false, true);
+        applyToolTable(m_host.ActiveBar(), ViewKind::CurrentFormula, false, true);
     } catch (const std::exception& e) {
         report("setMenuOptions", e);
     }

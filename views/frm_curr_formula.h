@@ -15,8 +15,8 @@ namespace vlm::app {
 
 class AppContext;
 class RecordGrid;
+class ViewHost;
 class clsFormula;
-class frmMain;
 
 // The Current Formula view: the formula about to be made, read-only, and the
 // make road: open the formula again, ask the quantity, scale a copy, build
@@ -31,7 +31,7 @@ class frmMain;
 class frmCurrFormula : public QWidget, public HostedView, public CommandListener, public FormulaMaker {
     Q_OBJECT
 public:
-    frmCurrFormula(AppContext& ctx, frmMain& main, QWidget* parent = nullptr);
+    frmCurrFormula(AppContext& ctx, ViewHost& host, QWidget* parent = nullptr);
     ~frmCurrFormula() override;
 
     // The current formula; setting it only stores it (no refresh, no make).
@@ -41,7 +41,6 @@ public:
     void Form_Load();
     void makeFormula();
     void searchFormula(const QString& strSearch);
-    void m_frmMain_btnClick(const QString& strKey, const QString& strSearch);
 
     // FormulaMaker
     void makeFormula(const std::shared_ptr<clsFormula>& formula) override;
@@ -52,7 +51,8 @@ public:
     bool Listener() const override { return m_listener; }
     void setListener(bool on) override;
     qint16 closeForm() override { return 0; }
-    void btnClick(const QString& strKey, const QString& strSearch) override { m_frmMain_btnClick(strKey, strSearch); }
+    // CommandListener
+    void m_frmMain_btnClick(const QString& strKey, const QString& strSearch) override;
 
     QGroupBox* fraFormula;
     QLineEdit* txtfrm_Name;
@@ -71,7 +71,7 @@ private:
     void report(const char* operation, const std::exception& e) const;
 
     AppContext& m_ctx;
-    frmMain& m_main;
+    ViewHost& m_host;
     std::shared_ptr<clsFormula> m_formula;
     std::shared_ptr<const clsFormula> m_made;
     bool m_listener = false;

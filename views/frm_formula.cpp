@@ -6,13 +6,13 @@
 #include "custom_mix.h"
 #include "custom_mix_editor.h"
 #include "error_reporter.h"
-#include "frm_main.h"
 #include "frm_make.h"
 #include "key_sets.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "typed_number.h"
 #include "view_controls.h"
+#include "view_host.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -47,8 +47,8 @@ constexpr int kCombinationType = 0;
 
 }  // namespace
 
-frmFormula::frmFormula(AppContext& ctx, frmMain& main, QWidget* parent)
-    : RecordView(ctx, main, traits(), parent), m_formula(std::make_shared<clsFormula>(ctx))
+frmFormula::frmFormula(AppContext& ctx, ViewHost& host, QWidget* parent)
+    : RecordView(ctx, host, traits(), parent), m_formula(std::make_shared<clsFormula>(ctx))
 {
     auto* outer = new QVBoxLayout(this);
     tabFormula = named<QTabWidget>(this, "tabFormula");
@@ -566,7 +566,7 @@ bool frmFormula::ownCommand(const QString& strKey, bool& endNow)
 void frmFormula::makeFormula()
 {
     try {
-        FormulaMaker* current = m_main.m_frmCurrent();
+        FormulaMaker* current = m_host.formulaMaker();
         if (!current)
             throw NumberedError(91, QStringLiteral("There is no Current Formula view"));
         refreshForm();
@@ -592,7 +592,8 @@ void frmFormula::printFormula(bool bExport)
             const QuantityAnswer answer = m_ctx.dialogs->askQuantity(m_ctx, copy->frm_Quantity, true);
             if (answer.MakeQty > 0) {
                 copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
-                if (printWorksheet(m_ctx, m_main, printProcedure("frmFormula", "printFormula"), bExport, copy)
+                if (printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmFormula", "printFormula"),
+                                   bExport, copy)
                     == reports::PrintOutcome::Failed)
                     return;
             }

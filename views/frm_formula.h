@@ -36,7 +36,7 @@ class clsFormula;
 class frmFormula : public RecordView {
     Q_OBJECT
 public:
-    frmFormula(AppContext& ctx, frmMain& main, QWidget* parent = nullptr);
+    frmFormula(AppContext& ctx, ViewHost& host, QWidget* parent = nullptr);
     ~frmFormula() override;
 
     const clsFormula& formula() const { return *m_formula; }

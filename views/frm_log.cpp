@@ -5,7 +5,6 @@
 #include "cls_log.h"
 #include "custom_mix.h"
 #include "error_reporter.h"
-#include "frm_main.h"
 #include "key_sets.h"
 #include "log_initials.h"
 #include "printing.h"
@@ -15,6 +14,7 @@
 #include "rpt_log_formula.h"
 #include "rpt_log_report.h"
 #include "view_controls.h"
+#include "view_host.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -68,8 +68,8 @@ const ResultRow kResults[] = {
 
 } // namespace
 
-frmLog::frmLog(AppContext& ctx, frmMain& main, QWidget* parent)
-    : RecordView(ctx, main, traits(), parent), m_log(std::make_shared<clsLog>(ctx))
+frmLog::frmLog(AppContext& ctx, ViewHost& host, QWidget* parent)
+    : RecordView(ctx, host, traits(), parent), m_log(std::make_shared<clsLog>(ctx))
 {
     auto* outer = new QVBoxLayout(this);
     tabLog = new QTabWidget(this);
@@ -391,12 +391,13 @@ bool frmLog::ownCommand(const QString& strKey, bool&)
 void frmLog::printLog(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_host.reportServices();
     const std::shared_ptr<clsLog> log = m_log;
     // The formula the log was made from; gone formulas give empty instructions.
     std::shared_ptr<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID);
     const QString instructions = formula ? formula->frm_Instructions : QString();
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printLog"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printLog"), bExport,
         [this] { return std::make_unique<rptLogFormula>(app::reportContext(m_ctx)); },
         feed<rptLogFormula>([&](rptLogFormula& r) {
             r.setLog(logSheetData(*log));
@@ -409,13 +410,14 @@ void frmLog::printLog(bool bExport)
 void frmLog::printLabels(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_host.reportServices();
     const std::shared_ptr<clsLog> log = m_log;
     LabelPosition position;
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printLabels"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printLabels"), bExport,
         [this] { return std::make_unique<rptLogAvery8160>(app::reportContext(m_ctx)); },
         feed<rptLogAvery8160>([&](rptLogAvery8160& r) { r.setLog(logSheetData(*log), position); }),
-        [&] { return askLabelPosition(m_main.labelDialog(), m_main.printFlags(), position); });
+        [&] { return askLabelPosition(services.labelDialog(), services.printFlags(), position); });
     if (outcome != PrintOutcome::Failed)
         refreshForm();
 }
@@ -423,15 +425,16 @@ void frmLog::printLabels(bool bExport)
 void frmLog::printReport(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_host.reportServices();
     const qint64 formula = m_log->FormulaID;
     ReportPeriod period;
     std::vector<LogRow> rows;
     LogTotals totals;
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printReport"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printReport"), bExport,
         [this] { return std::make_unique<rptLogReport>(app::reportContext(m_ctx)); },
         feed<rptLogReport>([&](rptLogReport& r) { r.setRows(period, std::move(rows), totals); }),
-        periodQuestion(m_ctx, m_main, [&](const ReportPeriod& asked) {
+        periodQuestion(m_ctx, services, [&](const ReportPeriod& asked) {
             const QSqlDatabase db = m_ctx.openDB();
             period = asked;
             rows = logReportRows(db, formula, asked);
@@ -445,13 +448,14 @@ void frmLog::printReport(bool bExport)
 void frmLog::printJarReport(bool bExport)
 {
     using namespace reports;
+    ReportServices& services = m_host.reportServices();
     ReportPeriod period;
     std::vector<JarUsageRow> rows;
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, m_main.presenter(), m_main.printFlags(), printProcedure("frmLog", "printJarReport"), bExport,
+        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printJarReport"), bExport,
         [this] { return std::make_unique<rptJarUsage>(app::reportContext(m_ctx)); },
         feed<rptJarUsage>([&](rptJarUsage& r) { r.setRows(period, std::move(rows)); }),
-        periodQuestion(m_ctx, m_main, [&](const ReportPeriod& asked) {
+        periodQuestion(m_ctx, services, [&](const ReportPeriod& asked) {
             period = asked;
             rows = jarUsageRows(m_ctx.openDB(), asked);
             return rows.size();
@@ -515,7 +519,7 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
             getData();
             positionOn(m_log->LogID);
         }
-        m_main.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+        m_host.clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
     } catch (const std::exception& e) {
         m_ctx.gErr->report(tag, e);
     }

@@ -28,7 +28,7 @@ class clsLog;
 class frmLog : public RecordView, public MixLogger {
     Q_OBJECT
 public:
-    frmLog(AppContext& ctx, frmMain& main, QWidget* parent = nullptr);
+    frmLog(AppContext& ctx, ViewHost& host, QWidget* parent = nullptr);
     ~frmLog() override;
 
     // A finished mix: its Formula document and the mixer's Results document.

@@ -6,12 +6,12 @@
 #include "cls_patient.h"
 #include "date_box.h"
 #include "error_reporter.h"
-#include "frm_main.h"
 #include "key_sets.h"
 #include "label_printing.h"
 #include "print_flags.h"
 #include "printing.h"
 #include "record_grid.h"
+#include "view_host.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -72,8 +72,8 @@ public:
 
 }  // namespace
 
-frmPatient::frmPatient(AppContext& ctx, frmMain& main, QWidget* parent)
-    : RecordView(ctx, main, traits(), parent), m_patient(std::make_shared<clsPatient>(ctx))
+frmPatient::frmPatient(AppContext& ctx, ViewHost& host, QWidget* parent)
+    : RecordView(ctx, host, traits(), parent), m_patient(std::make_shared<clsPatient>(ctx))
 {
     auto* outer = new QVBoxLayout(this);
     tabPatient = new QTabWidget(this);
@@ -529,7 +529,7 @@ bool frmPatient::makeFormula()
             tell("Formula not found.");
             return false;
         }
-        FormulaMaker* current = m_main.m_frmCurrent();
+        FormulaMaker* current = m_host.formulaMaker();
         if (!current)
             throw NumberedError(91, QStringLiteral("There is no Current Formula view"));
         m_formula = formula;
@@ -545,7 +545,7 @@ bool frmPatient::makeFormula()
 
 void frmPatient::printRX(bool bExport)
 {
-    reports::PrintFlags& flags = m_main.printFlags();
+    reports::PrintFlags& flags = m_host.reportServices().printFlags();
     try {
         reports::PrintOutcome outcome = reports::PrintOutcome::Cancelled;
         if (m_patient->RXs().empty()) {
@@ -576,12 +576,12 @@ void frmPatient::printRXReport(bool bExport)
 
 reports::PrintOutcome frmPatient::runRXLabels(qint64 RXsID, bool bExport)
 {
-    return printRXLabels(m_ctx, m_main, RXsID, bExport);
+    return printRXLabels(m_ctx, m_host.reportServices(), RXsID, bExport);
 }
 
 reports::PrintOutcome frmPatient::runRXReport(qint64 PatientID, bool bExport)
 {
-    return printPatientReport(m_ctx, m_main, PatientID, bExport);
+    return printPatientReport(m_ctx, m_host.reportServices(), PatientID, bExport);
 }
 
 }  // namespace vlm::app

@@ -33,7 +33,7 @@ class clsPatient;
 class frmPatient : public RecordView {
     Q_OBJECT
 public:
-    frmPatient(AppContext& ctx, frmMain& main, QWidget* parent = nullptr);
+    frmPatient(AppContext& ctx, ViewHost& host, QWidget* parent = nullptr);
     ~frmPatient() override;
 
     const clsPatient& patient() const { return *m_patient; }

@@ -3,9 +3,9 @@
 #include "app_context.h"
 #include "cls_options.h"
 #include "error_reporter.h"
-#include "frm_main.h"
 #include "record_grid.h"
 #include "typed_number.h"
+#include "view_host.h"
 
 #include <QTabWidget>
 
@@ -13,15 +13,15 @@
 
 namespace vlm::app {
 
-RecordView::RecordView(AppContext& ctx, frmMain& main, Traits traits, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_main(main), m_traits(std::move(traits))
+RecordView::RecordView(AppContext& ctx, ViewHost& host, Traits traits, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_host(host), m_traits(std::move(traits))
 {
     setObjectName(m_traits.name);
 }
 
 RecordView::~RecordView()
 {
-    m_main.bus().unsubscribe(this);
+    m_host.bus().unsubscribe(this);
 }
 
 QString RecordView::T(const QString& english) const
@@ -178,13 +178,13 @@ void RecordView::setCaption()
     caption += QStringLiteral("  :  ") + recordName();
     if (!m_locked)
         caption += QStringLiteral("  (") + T(QStringLiteral("Edit")) + QLatin1Char(')');
-    m_main.setWindowTitle(caption);
+    m_host.setCaption(caption);
 }
 
 void RecordView::setMenuOptions()
 {
     try {
-        applyToolTable(m_main.ActiveBar(), m_traits.kind, m_empty, m_locked);
+        applyToolTable(m_host.ActiveBar(), m_traits.kind, m_empty, m_locked);
     } catch (const std::exception& e) {
         report("setMenuOptions", e);
     }
@@ -193,7 +193,7 @@ void RecordView::setMenuOptions()
 void RecordView::setListener(bool on)
 {
     m_listener = on;
-    m_main.bus().setSubscribed(this, on);
+    m_host.bus().setSubscribed(this, on);
     if (on)
         setMenuOptions();
 }

@@ -13,12 +13,12 @@ namespace vlm::app {
 
 class AppContext;
 class RecordGrid;
-class frmMain;
+class ViewHost;
 
 // What the four record views (Formulas, Chemicals, Logs, Patients) share: the
 // key set and the navigation over it, search, lock and unlock by control
 // name, the listener switch, the save question at shut-down, the common
-// commands of btnClick, the main window's caption and the toolbar table.
+// commands of btnClick, the host's caption and the toolbar table.
 // Each view supplies its record, its fields and its own commands.
 //
 // While the view is unlocked, a refresh never puts the stored record back
@@ -42,7 +42,7 @@ public:
         QStringList selectionNames;  // the view-switch tools it refreshes on
     };
 
-    RecordView(AppContext& ctx, frmMain& main, Traits traits, QWidget* parent = nullptr);
+    RecordView(AppContext& ctx, ViewHost& host, Traits traits, QWidget* parent = nullptr);
     ~RecordView() override;
 
     // The load step: translate, read the key set, open the first record, lock
@@ -55,9 +55,7 @@ public:
     void setListener(bool on) override;
     qint16 closeForm() override;
     // CommandListener
-    void btnClick(const QString& strKey, const QString& strSearch) override { m_frmMain_btnClick(strKey, strSearch); }
-
-    void m_frmMain_btnClick(const QString& strKey, const QString& strSearch);
+    void m_frmMain_btnClick(const QString& strKey, const QString& strSearch) override;
 
     bool formLocked() const { return m_locked; }
     bool isEmpty() const { return m_empty; }
@@ -131,7 +129,7 @@ protected:
     QString currency() const;
 
     AppContext& m_ctx;
-    frmMain& m_main;
+    ViewHost& m_host;
     Traits m_traits;
     std::vector<qint64> m_keys;
     int m_position = 0;

@@ -1,7 +1,5 @@
 #include "toolbar_states.h"
 
-#include "tool_bands.h"
-
 #include <vector>
 
 namespace vlm::app {
@@ -78,12 +76,12 @@ bool toolAvailable(ViewKind view, ToolState state, const QString& tool)
     return reportsOf(view).contains(report);
 }
 
-void applyToolTable(ToolBands& bands, ViewKind view, bool empty, bool locked)
+void applyToolTable(ToolAvailability& tools, ViewKind view, bool empty, bool locked)
 {
     const ToolState state = toolState(view, empty, locked);
     for (const GovernedTool& t : governedTools()) {
         const QString name = QString::fromLatin1(t.tool);
-        bands.tool(QString::fromLatin1(t.band), name).setEnabled(toolAvailable(view, state, name));
+        tools.setToolEnabled(QString::fromLatin1(t.band), name, toolAvailable(view, state, name));
     }
 }
 

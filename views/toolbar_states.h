@@ -13,7 +13,14 @@
 
 namespace vlm::app {
 
-class ToolBands;
+// The main window's tools as the tables set them: a tool's availability
+// flag, found by band and tool name.
+class ToolAvailability {
+public:
+    virtual ~ToolAvailability() = default;
+    // Throws (NumberedError) when there is no such band or tool.
+    virtual void setToolEnabled(const QString& band, const QString& tool, bool on) = 0;
+};
 
 enum class ViewKind { Formulas, Chemicals, Logs, Patients, CurrentFormula };
 enum class ToolState { Empty, Browse, Edit };
@@ -30,6 +37,6 @@ bool toolAvailable(ViewKind view, ToolState state, const QString& tool);
 
 // Sets the 25 flags, each tool looked up afresh by band and name; a missing
 // band or tool throws (NumberedError) and leaves the rest as they were.
-void applyToolTable(ToolBands& bands, ViewKind view, bool empty, bool locked);
+void applyToolTable(ToolAvailability& tools, ViewKind view, bool empty, bool locked);
 
 } // namespace vlm::app

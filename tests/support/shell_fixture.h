@@ -59,7 +59,7 @@ public:
         return closeAnswer;
     }
     QString captionName() const override { return caption; }
-    void btnClick(const QString& key, const QString& search) override
+    void m_frmMain_btnClick(const QString& key, const QString& search) override
     {
         m_journal << m_name + QLatin1Char(':') + key + QLatin1Char('|') + search;
         if (onCommand)

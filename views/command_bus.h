@@ -6,11 +6,12 @@
 
 namespace vlm::app {
 
-// A window that takes the main window's commands (btnClick).
+// A window that takes the main window's commands: its handler of the event
+// btnClick.
 class CommandListener {
 public:
     virtual ~CommandListener() = default;
-    virtual void btnClick(const QString& strKey, const QString& strSearch) = 0;
+    virtual void m_frmMain_btnClick(const QString& strKey, const QString& strSearch) = 0;
 };
 
 // Delivers the main window's event btnClick(strKey, strSearch) to the windows

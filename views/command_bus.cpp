@@ -36,7 +36,7 @@ void CommandBus::raise(const QString& strKey, const QString& strSearch)
         if (!next)
             return;
         delivered.push_back(next);
-        next->btnClick(strKey, strSearch);
+        next->m_frmMain_btnClick(strKey, strSearch);
     }
 }
 

@@ -10,26 +10,26 @@
 
 namespace vlm::app {
 
-std::unique_ptr<HostedView> makeRecordView(AppContext& ctx, ViewNumber number, frmMain& main)
+std::unique_ptr<HostedView> makeRecordView(AppContext& ctx, ViewNumber number, ViewHost& host)
 {
     switch (number) {
     case ViewCurrent: {
-        auto view = std::make_unique<frmCurrFormula>(ctx, main);
+        auto view = std::make_unique<frmCurrFormula>(ctx, host);
         view->Form_Load();
         return view;
     }
     case ViewFormulas: {
-        auto view = std::make_unique<frmFormula>(ctx, main);
+        auto view = std::make_unique<frmFormula>(ctx, host);
         view->Form_Load();
         return view;
     }
     case ViewChemicals: {
-        auto view = std::make_unique<frmChemical>(ctx, main);
+        auto view = std::make_unique<frmChemical>(ctx, host);
         view->Form_Load();
         return view;
     }
     case ViewLogs: {
-        auto view = std::make_unique<frmLog>(ctx, main);
+        auto view = std::make_unique<frmLog>(ctx, host);
         view->Form_Load();
         return view;
     }
@@ -37,7 +37,7 @@ std::unique_ptr<HostedView> makeRecordView(AppContext& ctx, ViewNumber number, f
         // Only a pharmacy that keeps patients has the view.
         if (!ctx.gOptions || ctx.gOptions->ShowPatients() == 0)
             return nullptr;
-        auto view = std::make_unique<frmPatient>(ctx, main);
+        auto view = std::make_unique<frmPatient>(ctx, host);
         view->Form_Load();
         return view;
     }

@@ -4,11 +4,11 @@
 // sheet of one prescription, previewed or exported as "RXLabel.xls".
 
 #include "print_frame.h"
+#include "report_services.h"
 
 namespace vlm::app {
 
 class AppContext;
-class frmMain;
 
 // Reads the prescription `RXsID` with its log and its patient, runs the
 // label dialog and previews the labels (on the printer of the settings) or
@@ -18,6 +18,6 @@ class frmMain;
 // Afterwards g_LabelPrintCancelled is True again, whatever happened.  The
 // caller refreshes its view unless the outcome is Failed; the patient
 // without prescriptions ("No records") is the caller's to handle.
-reports::PrintOutcome printRXLabels(AppContext& ctx, frmMain& main, qint64 RXsID, bool bExport);
+reports::PrintOutcome printRXLabels(AppContext& ctx, reports::ReportServices& services, qint64 RXsID, bool bExport);
 
 }  // namespace vlm::app

@@ -3,7 +3,6 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
-#include "frm_main.h"
 #include "report_lists.h"
 #include "rpt_formula.h"
 #include "rpt_patient.h"
@@ -15,25 +14,27 @@ reports::ReportContext reportContext(AppContext& ctx)
     return reports::reportContext(ctx, ctx.now().date(), ctx.gFormulaTypes, ctx.gJarSizes);
 }
 
-reports::PrintOutcome printWorksheet(AppContext& ctx, frmMain& main, const reports::ReportCommand& command,
-                                     bool bExport, const std::shared_ptr<clsFormula>& scaled)
+reports::PrintOutcome printWorksheet(AppContext& ctx, reports::ReportServices& services,
+                                     const reports::ReportCommand& command, bool bExport,
+                                     const std::shared_ptr<clsFormula>& scaled)
 {
     using namespace reports;
     return runPrintProcedure(
-        ctx, main.presenter(), main.printFlags(), command, bExport,
+        ctx, services.presenter(), services.printFlags(), command, bExport,
         [&ctx] { return std::make_unique<rptFormula>(app::reportContext(ctx)); },
         feed<rptFormula>([&scaled](rptFormula& r) { r.setFormula(worksheetData(*scaled)); }));
 }
 
-reports::AskReport periodQuestion(AppContext& ctx, frmMain& main,
+reports::AskReport periodQuestion(AppContext& ctx, reports::ReportServices& services,
                                   std::function<std::size_t(const reports::ReportPeriod&)> read)
 {
-    return [&ctx, &main, read = std::move(read)] {
-        return reports::askPeriodRows(ctx, main.printFlags(), main.newDateRangeDialog(), read);
+    return [&ctx, &services, read = std::move(read)] {
+        return reports::askPeriodRows(ctx, services.printFlags(), services.newDateRangeDialog(), read);
     };
 }
 
-reports::PrintOutcome printPatientReport(AppContext& ctx, frmMain& main, qint64 PatientID, bool bExport)
+reports::PrintOutcome printPatientReport(AppContext& ctx, reports::ReportServices& services, qint64 PatientID,
+                                         bool bExport)
 {
     using namespace reports;
     ReportPeriod period;
@@ -41,10 +42,10 @@ reports::PrintOutcome printPatientReport(AppContext& ctx, frmMain& main, qint64 
     std::vector<RXReportRow> rows;
     RXTotals totals;
     return runPrintProcedure(
-        ctx, main.presenter(), main.printFlags(), printProcedure("frmPatient", "printRXReport"), bExport,
+        ctx, services.presenter(), services.printFlags(), printProcedure("frmPatient", "printRXReport"), bExport,
         [&ctx] { return std::make_unique<rptPatient>(app::reportContext(ctx)); },
         feed<rptPatient>([&](rptPatient& r) { r.setRows(period, std::move(patient), std::move(rows), totals); }),
-        periodQuestion(ctx, main, [&](const ReportPeriod& asked) {
+        periodQuestion(ctx, services, [&](const ReportPeriod& asked) {
             const QSqlDatabase db = ctx.openDB();
             period = asked;
             patient = patientRow(db, PatientID);

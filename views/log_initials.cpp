@@ -1,7 +1,6 @@
 #include "log_initials.h"
 
 #include "app_context.h"
-#include "frm_main.h"
 
 namespace vlm::app {
 
@@ -10,7 +9,7 @@ bool logInitialsGiven(AppContext& ctx, const QString& initials, const QString& v
     if (!initials.trimmed().isEmpty() && !verified.trimmed().isEmpty())
         return true;
     ctx.message(QStringLiteral("Must designate initials of compounder and verifier to log."), MsgButtons::OK,
-                MsgIcon::Information, frmMain::kProductName);
+                MsgIcon::Information, QStringLiteral("Velmoran Control Panel"));
     return false;
 }
 

@@ -12,8 +12,8 @@ namespace vlm::app {
 class AppContext;
 
 // True when both are given.  Otherwise tells the user (information icon, OK
-// only, the product's name as title; the text is not translated) and
-// returns false.
+// only, the product's name "Velmoran Control Panel" as title; the text is
+// not translated) and returns false.
 bool logInitialsGiven(AppContext& ctx, const QString& initials, const QString& verified);
 
 }  // namespace vlm::app

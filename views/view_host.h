@@ -1,0 +1,53 @@
+#pragma once
+
+// What a view may ask of the window that hosts it, and nothing more: the
+// main window in the program, a small host in the views' tests.  The views
+// know nothing else of the shell that puts them together.
+
+#include <QString>
+
+namespace vlm::reports {
+class ReportServices;
+}
+
+namespace vlm::app {
+
+class CommandBus;
+class FormulaMaker;
+class ToolAvailability;
+
+// The mixer panel control as the Current Formula view hands it a formula.
+class MixerPanel {
+public:
+    virtual ~MixerPanel() = default;
+    // False when the panel did not take the formula (a mix is in progress,
+    // or the document could not be read).
+    virtual bool setFormulabyXML(const QString& xmlFormula) = 0;
+    virtual bool mixInProgress() = 0;
+};
+
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+
+    // The event btnClick that the listening view subscribes to.
+    virtual CommandBus& bus() = 0;
+    // Presses the tool of a band as the user would (the main window's
+    // ActiveBar_ToolClick): a view selects a view with a tool of "FormBar".
+    virtual void clickTool(const QString& band, const QString& tool) = 0;
+    // The tools whose availability the views' toolbar tables set.
+    virtual ToolAvailability& ActiveBar() = 0;
+    // The host window's caption, which the record views set.
+    virtual void setCaption(const QString& caption) = 0;
+    // Where the print procedures send their reports, their cancel flags and
+    // the label and date dialogs, for the whole run.
+    virtual reports::ReportServices& reportServices() = 0;
+    // The Current Formula view, to which the Formulas and Patients views
+    // hand the formula to make; null when the host has none.
+    virtual FormulaMaker* formulaMaker() const = 0;
+    // The mixer panel that takes the formula to make; null when the host has
+    // none.
+    virtual MixerPanel* mixerPanel() const = 0;
+};
+
+}  // namespace vlm::app
