@@ -33,12 +33,12 @@ std::int32_t rounded(double seconds)
     return static_cast<std::int32_t>(std::nearbyint(seconds));
 }
 
-const QString kPortMessage = QStringLiteral(
-    "It does not appear that the Velmoran is on or connected to the defined port.\r\n"
-    "Verify the appropriate port is defined under options and the Velmoran is \r\n"
-    "powered on, then restart the program.");
+const QString kPortMessage =
+    QStringLiteral("It does not appear that the Velmoran is on or connected to the defined port.\r\n"
+                   "Verify the appropriate port is defined under options and the Velmoran is \r\n"
+                   "powered on, then restart the program.");
 
-} // namespace
+}  // namespace
 
 const QString& portMessage()
 {
@@ -261,9 +261,18 @@ bool clsComm::SendCommand(std::int32_t enuCommand, std::int16_t nWait, const Byt
             std::int16_t times = nWait;
             std::int32_t within = 3;
             switch (enuCommand) {
-            case cEsc: times = 1; within = 3; break;
-            case cPlus: times = 1; within = 1; break;
-            case cOK: times = 1; within = 5; break;
+            case cEsc:
+                times = 1;
+                within = 3;
+                break;
+            case cPlus:
+                times = 1;
+                within = 1;
+                break;
+            case cOK:
+                times = 1;
+                within = 5;
+                break;
             default: break;
             }
             if (times >= 1)
@@ -521,9 +530,7 @@ void clsComm::CheckStatus()
             poll(cStatus2);
             poll(cStatus);
             break;
-        case enFreespin:
-            poll(cStatus);
-            break;
+        case enFreespin: poll(cStatus); break;
         case enData:
             pump().sleep(2.0);
             poll(cReadLastID, 3);
@@ -548,9 +555,7 @@ void clsComm::ParseReturn(const Bytes& resp)
     try {
         auto bit = [&resp](int n) { return ((at(resp, 2) >> n) & 1) != 0; };
         switch (m_CurrCommand) {
-        case cReadVersion:
-            m_state.g_HardwareVersion = parseVersion(resp);
-            break;
+        case cReadVersion: m_state.g_HardwareVersion = parseVersion(resp); break;
         case cReadLastID:
             if (m_Source == 1) {
                 const XmlDoc doc = parseID(resp, m_state);
@@ -634,4 +639,4 @@ QString clsComm::parseVersion(const Bytes& resp)
     }
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -10,7 +10,7 @@
 namespace vlm {
 class EventPump;
 class SerialPort;
-} // namespace vlm
+}  // namespace vlm
 
 namespace vlm::ctl {
 
@@ -154,8 +154,7 @@ private:
         bool result = false;    // what SendCommand returns
         Bytes resp;
     };
-    Exchange exchange(std::int32_t enuCommand, const Bytes* vData, std::int32_t lSource, bool bDebug,
-                      bool timerRules);
+    Exchange exchange(std::int32_t enuCommand, const Bytes* vData, std::int32_t lSource, bool bDebug, bool timerRules);
     bool logon();
     bool WaitForResponse(Bytes& resp, bool bDebug);
     double replyTimeout() const;
@@ -210,4 +209,4 @@ private:
     double m_quietGap = kDefaultQuietGap;
 };
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -8,4 +8,4 @@ void ControlState::fillNameTables()
     g_StatusNames = statusNames();
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

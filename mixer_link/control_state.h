@@ -16,7 +16,7 @@ class ErrorReporter;
 class EventPump;
 class Prompter;
 class clsLanguage;
-} // namespace vlm
+}  // namespace vlm
 
 namespace vlm::ctl {
 
@@ -34,9 +34,9 @@ struct RunningTime {
 // these members directly.  Everything runs on the control's thread.
 struct ControlState {
     // Objects and settings.
-    bool g_Admin = false;            // service mode: dialogue log records, Debug tab
-    ErrorReporter* g_Err = nullptr;  // receiver of every trapped error
-    clsLanguage* g_Lang = nullptr;   // the translation catalogue
+    bool g_Admin = false;                   // service mode: dialogue log records, Debug tab
+    ErrorReporter* g_Err = nullptr;         // receiver of every trapped error
+    clsLanguage* g_Lang = nullptr;          // the translation catalogue
     std::shared_ptr<clsFormula> g_Formula;  // the formula loaded into the panel
 
     // Name tables.
@@ -59,16 +59,16 @@ struct ControlState {
     RunningTime g_RunningTime;
 
     // Services of the platform layer.
-    Clock* clock = nullptr;        // time for every wait, time-out and mix time
-    Prompter* prompter = nullptr;  // message boxes
-    EventPump* pump = nullptr;     // how waits let events run; null: Qt's event loop
-    SerialPortFactory portFactory; // makes the serial port of each link start; empty: termios
-    QByteArray accessCode;         // the mixer's logon code; empty: VELMORAN_ACCESS_CODE or the factory code
-    QString folder;                // the control library's folder (debug logs, language file)
+    Clock* clock = nullptr;         // time for every wait, time-out and mix time
+    Prompter* prompter = nullptr;   // message boxes
+    EventPump* pump = nullptr;      // how waits let events run; null: Qt's event loop
+    SerialPortFactory portFactory;  // makes the serial port of each link start; empty: termios
+    QByteArray accessCode;          // the mixer's logon code; empty: VELMORAN_ACCESS_CODE or the factory code
+    QString folder;                 // the control library's folder (debug logs, language file)
     QString appTitle = QStringLiteral("VlmCtl");  // title of message boxes that name none
 
     // Refills the screen and status name tables.
     void fillNameTables();
 };
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

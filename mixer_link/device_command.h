@@ -135,4 +135,4 @@ const std::array<QString, kScreenCount>& screenNames();
 // Line settings of the serial port.
 inline constexpr const char* kLineSettings = "19200,n,8,1";
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -15,7 +15,7 @@ namespace vlm::ctl {
 
 namespace {
 
-const char* const kSections[] = {"CurrentMix", "Status1", "Status2", "MotorStatus",
+const char* const kSections[] = {"CurrentMix", "Status1",  "Status2",   "MotorStatus",
                                  "DataSet1",   "DataSet2", "GetProgram"};
 
 struct RunSection {
@@ -25,7 +25,7 @@ struct RunSection {
 };
 
 constexpr RunSection kRunSections[] = {
-    {cGetCurrMix, "CurrentMix", false}, {cStatus, "Status1", true},       {cStatus2, "Status2", true},
+    {cGetCurrMix, "CurrentMix", false},  {cStatus, "Status1", true},       {cStatus2, "Status2", true},
     {cMotorStatus, "MotorStatus", true}, {cGetDataSet1, "DataSet1", true}, {cGetDataSet2, "DataSet2", false},
     {cGetProgram, "GetProgram", false},
 };
@@ -35,7 +35,7 @@ void set(pugi::xml_node el, const char* name, const QString& value)
     el.append_attribute(name).set_value(value.toUtf8().constData());
 }
 
-} // namespace
+}  // namespace
 
 DialogueLog::DialogueLog(ControlState& state) : m_state(state)
 {
@@ -89,8 +89,7 @@ void DialogueLog::report(const char* operation, const QString& description)
         m_state.g_Err->report(QStringLiteral("clsComm:") + QLatin1String(operation), description);
 }
 
-void DialogueLog::DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, const ExchangeView& view,
-                               bool maskData)
+void DialogueLog::DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, const ExchangeView& view, bool maskData)
 {
     try {
         // Without service mode nothing is recorded, so the text is not even
@@ -99,7 +98,8 @@ void DialogueLog::DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, co
             return;
         QString text;
         if (maskData && !vBuf.empty())
-            text = byteText(Bytes(vBuf.begin(), vBuf.begin() + 1)) + QStringLiteral("** ").repeated(static_cast<qsizetype>(vBuf.size() - 1));
+            text = byteText(Bytes(vBuf.begin(), vBuf.begin() + 1))
+                   + QStringLiteral("** ").repeated(static_cast<qsizetype>(vBuf.size() - 1));
         else
             text = byteText(vBuf);
         if (bSending) {
@@ -211,4 +211,4 @@ void DialogueLog::SaveCommandDoc()
         report("SaveCommandDoc", error);
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -9,9 +9,9 @@ namespace vlm::ctl {
 
 // What the logs need to know of the exchange in progress.
 struct ExchangeView {
-    std::int32_t currCommand = 0;       // command of the exchange most recently begun
-    std::int32_t status = 0;            // the link status
-    const Bytes* buffer = nullptr;      // the receive buffer (for the Bits attribute)
+    std::int32_t currCommand = 0;   // command of the exchange most recently begun
+    std::int32_t status = 0;        // the link status
+    const Bytes* buffer = nullptr;  // the receive buffer (for the Bits attribute)
 };
 
 // The two logs of the dialogue with the mixer, kept for service:
@@ -27,8 +27,7 @@ public:
 
     // With `maskData` every byte after the command code is written as "**"
     // (a frame that carries the mixer's logon code).
-    void DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, const ExchangeView& view,
-                      bool maskData = false);
+    void DecodeBuffer(const Bytes& vBuf, bool bSending, bool bDebug, const ExchangeView& view, bool maskData = false);
     void UpdateRunDoc(const QString& sResponse, bool bDebug, const ExchangeView& view);
     void UpdateCommandDoc(bool Send, const QString& strBytes, const ExchangeView& view);
     void CreateRunDoc();
@@ -57,4 +56,4 @@ private:
     std::size_t m_unsavedCommands = 0;  // records of the command log not yet on disk
 };
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

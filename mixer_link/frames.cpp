@@ -61,4 +61,4 @@ QString byteText(const Bytes& buf)
     return out;
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -10,7 +10,10 @@ namespace vlm::ctl {
 // sum of every byte before it, modulo 256).  Without data the frame is two
 // bytes, the code twice.
 Bytes buildCommandSet(std::int32_t bCmd, const Bytes* vData = nullptr);
-inline Bytes buildCommandSet(std::int32_t bCmd, const Bytes& vData) { return buildCommandSet(bCmd, &vData); }
+inline Bytes buildCommandSet(std::int32_t bCmd, const Bytes& vData)
+{
+    return buildCommandSet(bCmd, &vData);
+}
 
 // Sum of every element but the last, modulo 256.
 std::uint8_t CalculateLRC(const Bytes& buf);
@@ -36,4 +39,4 @@ void appendBuffer(Bytes& buffer, const Bytes& vInput);
 // space ("8B 8B ").
 QString byteText(const Bytes& buf);
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

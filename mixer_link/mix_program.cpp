@@ -24,7 +24,7 @@ std::uint8_t at(const Bytes& resp, std::size_t pos)
     return resp[pos];
 }
 
-} // namespace
+}  // namespace
 
 Bytes encodeProgram(int preGrind, int freeSpin, const std::vector<ProgramStepCodes>& steps)
 {
@@ -47,7 +47,8 @@ void parseMix(const Bytes& resp, const std::array<QString, 256>& timeIndexs, Pro
 {
     // Everything between the command byte and the checksum, at most 65 bytes.
     const std::size_t first = std::min<std::size_t>(2, resp.size());
-    const std::size_t bytesEnd = resp.size() > first ? std::min<std::size_t>(resp.size() - 1, 2 + kProgramLength) : first;
+    const std::size_t bytesEnd =
+        resp.size() > first ? std::min<std::size_t>(resp.size() - 1, 2 + kProgramLength) : first;
     program.bytes.assign(resp.begin() + static_cast<std::ptrdiff_t>(first),
                          resp.begin() + static_cast<std::ptrdiff_t>(bytesEnd));
     program.m_lngTotalMixTime = 0;
@@ -73,4 +74,4 @@ void parseMix(const Bytes& resp, const std::array<QString, 256>& timeIndexs, Pro
     }
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

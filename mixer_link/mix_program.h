@@ -51,4 +51,4 @@ struct ProgramReadBack {
 // std::out_of_range; the steps read up to then stay.
 void parseMix(const Bytes& resp, const std::array<QString, 256>& timeIndexs, ProgramReadBack& program);
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

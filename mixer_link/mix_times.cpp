@@ -28,15 +28,13 @@ constexpr Range kRanges[] = {
     {220, 0, 1}, {232, 0, 5}, {244, 0, 10}, {255, 0, 30},
 };
 
-} // namespace
+}  // namespace
 
 QString AddTime(ControlState& state, int unit, std::int16_t amount)
 {
     RunningTime& t = state.g_RunningTime;
     switch (unit) {
-    case 0:
-        t.hours = static_cast<std::int16_t>(t.hours + amount);
-        break;
+    case 0: t.hours = static_cast<std::int16_t>(t.hours + amount); break;
     case 1: {
         const int sum = t.minutes + amount;
         if (sum < 60) {
@@ -62,8 +60,7 @@ QString AddTime(ControlState& state, int unit, std::int16_t amount)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return runningText(t);
 }
@@ -114,4 +111,4 @@ std::int32_t secondsOfTimeText(const QString& text)
     return h * 3600 + m * 60 + s;
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

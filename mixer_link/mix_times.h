@@ -22,4 +22,4 @@ const std::array<QString, 256>& timeTable();
 // Seconds of an "hh:mm:ss" text (hours unlimited); 0 for anything else.
 std::int32_t secondsOfTimeText(const QString& text);
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

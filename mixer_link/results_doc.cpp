@@ -42,7 +42,7 @@ void addChild(pugi::xml_node root, const char* name, const QString& value, const
     setValueDesc(root.append_child(name), value, desc);
 }
 
-} // namespace
+}  // namespace
 
 XmlDoc parseID(const Bytes& resp, const ControlState& state)
 {
@@ -58,9 +58,9 @@ XmlDoc parseID(const Bytes& resp, const ControlState& state)
         addChild(root, "ManualSetting", QString::number(at(resp, 5)), "Manual Program Number");
         addChild(root, "PreGrind", QString::number(at(resp, 6)), "Number of Additional PreGrind Cycles");
         addChild(root, "Interuption", letter, "A = Without Interuption U = With Interuption");
-        const std::uint32_t revolutions = static_cast<std::uint32_t>(at(resp, 8))
-            | static_cast<std::uint32_t>(at(resp, 9)) << 8 | static_cast<std::uint32_t>(at(resp, 10)) << 16
-            | static_cast<std::uint32_t>(at(resp, 11)) << 24;
+        const std::uint32_t revolutions =
+            static_cast<std::uint32_t>(at(resp, 8)) | static_cast<std::uint32_t>(at(resp, 9)) << 8
+            | static_cast<std::uint32_t>(at(resp, 10)) << 16 | static_cast<std::uint32_t>(at(resp, 11)) << 24;
         addChild(root, "TotalMixingRevolutions", QString::number(revolutions), "Total Mixing Motor Revolutions");
         addChild(root, "LiftingCycles", QString::number(at(resp, 13) * 256 + at(resp, 12)), "Lifting Motor Cycles");
 
@@ -83,4 +83,4 @@ XmlDoc parseID(const Bytes& resp, const ControlState& state)
     }
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

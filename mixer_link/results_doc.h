@@ -22,4 +22,4 @@ using XmlDoc = std::shared_ptr<pugi::xml_document>;
 // "Receive buffer length = " message first.
 XmlDoc parseID(const Bytes& resp, const ControlState& state);
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -27,7 +27,7 @@ QString valueAt(const XmlDoc& doc, const char* path)
     return QString::fromUtf8(found.node().attribute("Value").value());
 }
 
-} // namespace
+}  // namespace
 
 const char* const clsDisplay::kFontFamily = "MS Sans Serif";
 
@@ -144,13 +144,13 @@ void clsDisplay::showCalculating()
 void clsDisplay::showMixingData(const XmlDoc& xmlResults)
 {
     // The whole page is read before anything is painted.
-    const QString page = tr("             Mixing Datas:") + kBreak
-        + tr("turns             : ")
-        + zeroPadded(leadingNumber(valueAt(xmlResults, "//Results/TotalMixingRevolutions")), 6) + kBreak
-        + tr("cycles           : ") + valueAt(xmlResults, "//Results/LiftingCycles") + kBreak
-        + tr("formtype       : ") + zeroPadded(leadingNumber(valueAt(xmlResults, "//Results/PreparationNumber")), 5)
-        + kBreak + tr("version         : ") + valueAt(xmlResults, "//Results/HardwareVersion") + kBreak
-        + tr("identnr.         : ") + valueAt(xmlResults, "/Results");
+    const QString page = tr("             Mixing Datas:") + kBreak + tr("turns             : ")
+                         + zeroPadded(leadingNumber(valueAt(xmlResults, "//Results/TotalMixingRevolutions")), 6)
+                         + kBreak + tr("cycles           : ") + valueAt(xmlResults, "//Results/LiftingCycles") + kBreak
+                         + tr("formtype       : ")
+                         + zeroPadded(leadingNumber(valueAt(xmlResults, "//Results/PreparationNumber")), 5) + kBreak
+                         + tr("version         : ") + valueAt(xmlResults, "//Results/HardwareVersion") + kBreak
+                         + tr("identnr.         : ") + valueAt(xmlResults, "/Results");
     fullPage(page);
 }
 
@@ -180,4 +180,4 @@ void clsDisplay::showPregrindReady()
              + tr("repeat pregrind      :(+)"));
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

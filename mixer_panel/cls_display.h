@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPointer>
 
-
 namespace vlm::ctl {
 
 // Paints the mixer's two-line display into two labels of the panel: the
@@ -83,4 +82,4 @@ private:
     QPointer<QLabel> m_lblDisplayStatus;
 };
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -24,7 +24,7 @@ std::uint8_t selectionByte(int value, const char* what)
     return static_cast<std::uint8_t>(value);
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<clsVelmoran> clsVelmoran::create(std::shared_ptr<ControlState> state, VelmoranListener* listener,
                                                  std::unique_ptr<clsDisplay> display)
@@ -38,7 +38,9 @@ std::shared_ptr<clsVelmoran> clsVelmoran::create(std::shared_ptr<ControlState> s
 
 clsVelmoran::clsVelmoran(Private, std::shared_ptr<ControlState> state, VelmoranListener* listener,
                          std::unique_ptr<clsDisplay> display)
-    : m_sharedState(std::move(state)), m_state(*m_sharedState), m_listener(listener),
+    : m_sharedState(std::move(state)),
+      m_state(*m_sharedState),
+      m_listener(listener),
       m_display(display ? std::move(display) : std::make_unique<clsDisplay>(m_state))
 {
     try {
@@ -229,8 +231,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
             setScreen(sPreGrindRunning);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 
     const bool sent = comm().SendCommand(nCommand, 0, nullptr, 1, bDebug);
@@ -485,8 +486,7 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
         }
         return Pass::Exit;
 
-    default:
-        return Pass::Exit;
+    default: return Pass::Exit;
     }
 }
 
@@ -702,4 +702,4 @@ void clsVelmoran::mixDone(const XmlDoc& MixID)
     }
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -172,8 +172,8 @@ private:
     const std::shared_ptr<ControlState> m_sharedState;  // first: it goes last
     ControlState& m_state;
     VelmoranListener* m_listener = nullptr;
-    std::shared_ptr<clsComm> m_comm;       // VlmComm
-    std::unique_ptr<clsDisplay> m_display; // Display
+    std::shared_ptr<clsComm> m_comm;        // VlmComm
+    std::unique_ptr<clsDisplay> m_display;  // Display
     XmlDoc m_Results;
     bool m_blnPreGrindDone = false;
     bool m_blnLinkStarted = false;
@@ -181,4 +181,4 @@ private:
     int m_runs = 0;  // sendCommand and changeScreen runs on the stack
 };
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::int16_t kManualType = 9;
 
-} // namespace
+}  // namespace
 
 void ctlVelmoran::pressOK()
 {
@@ -54,8 +54,7 @@ void ctlVelmoran::cmdOK_Click()
             break;
         case sBreakPregrind:
         case sPreGrindReady:
-        case sBreakMix:
-            break;
+        case sBreakMix: break;
         default:
             message(T("Please set manual mix parameters below or to the left, then click OK."), MsgIcon::Critical,
                     T("Formula Error"));
@@ -227,9 +226,7 @@ void ctlVelmoran::Velmoran_screenChange(std::int16_t nScreen)
         }
         cmdPlus->setEnabled(false);
         break;
-    case sIntro:
-        cmdOK->setEnabled(chosen);
-        break;
+    case sIntro: cmdOK->setEnabled(chosen); break;
     case sMount:
         cmdOK->setEnabled(true);
         cmdOK->setFocus();
@@ -239,9 +236,7 @@ void ctlVelmoran::Velmoran_screenChange(std::int16_t nScreen)
         setCustomTabEnabled(false);
         break;
     case sMainMix:
-    case sPreGrindRunning:
-        cmdOK->setEnabled(false);
-        break;
+    case sPreGrindRunning: cmdOK->setEnabled(false); break;
     case sCalculate:
         cmdOK->setEnabled(false);
         cmdPlus->setEnabled(false);
@@ -255,12 +250,8 @@ void ctlVelmoran::Velmoran_screenChange(std::int16_t nScreen)
         cmdPlus->setEnabled(true);
         break;
     case sBreakMix:
-    case sBreakPregrind:
-        cmdOK->setEnabled(true);
-        break;
-    default:
-        cmdGetID->setEnabled(false);
-        break;
+    case sBreakPregrind: cmdOK->setEnabled(true); break;
+    default: cmdGetID->setEnabled(false); break;
     }
 }
 
@@ -286,4 +277,4 @@ void ctlVelmoran::tmrDataSet2_Timer()
     }
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -23,8 +23,7 @@ class CtlVelmoranMaker {
 public:
     // A new panel for kCtlVelmoranProgId (prepared by `prepare` when given);
     // null for any other ProgID or when the panel cannot be made.
-    QWidget* make(const QString& progId, QWidget* parent,
-                  const std::function<void(ctlVelmoran&)>& prepare = {}) const
+    QWidget* make(const QString& progId, QWidget* parent, const std::function<void(ctlVelmoran&)>& prepare = {}) const
     {
         if (progId != QLatin1String(kCtlVelmoranProgId))
             return nullptr;
@@ -45,4 +44,4 @@ private:
     std::shared_ptr<int> m_live = std::make_shared<int>(0);
 };
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

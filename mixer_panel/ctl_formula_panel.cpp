@@ -19,8 +19,8 @@ namespace vlm::ctl {
 namespace {
 
 const char* const kFormulaTypeNames[] = {"Combination Mix", "Emulsion +", "Emulsion", "Normal", "Suspension < 2%",
-                                         "Suspension > 2%", "Gel", "Paste", "Powder", "Manual"};
-const char* const kJarSizeNames[] = {"15 ml", "20 ml", "30 ml", "50 ml", "100 ml",
+                                         "Suspension > 2%", "Gel",        "Paste",    "Powder", "Manual"};
+const char* const kJarSizeNames[] = {"15 ml",  "20 ml",  "30 ml",  "50 ml",  "100 ml",
                                      "200 ml", "300 ml", "500 ml", "1000 ml"};
 constexpr int kManualType = 9;
 
@@ -33,7 +33,7 @@ QString elementText(const pugi::xml_document& doc, const char* path)
     return QString::fromUtf8(node.text().get());
 }
 
-} // namespace
+}  // namespace
 
 bool ctlVelmoran::formulaChosen() const
 {
@@ -111,7 +111,8 @@ void ctlVelmoran::refreshFormula()
     Call call(*this);
     try {
         ControlState& state = m_core->state;
-        state.g_Formula->frm_JarSize = clsFormula::jarSizeFor(state.g_Formula->makeQuantity, state.g_Formula->frm_JarSize);
+        state.g_Formula->frm_JarSize =
+            clsFormula::jarSizeFor(state.g_Formula->makeQuantity, state.g_Formula->frm_JarSize);
         selectFormType(state.g_Formula->frm_FormType);
         if (call.gone())
             return;
@@ -266,4 +267,4 @@ void ctlVelmoran::translateForm()
     }
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

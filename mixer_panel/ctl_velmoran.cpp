@@ -2,8 +2,8 @@
 // Kill_Control) and the device model's deferred requests and mixDone.
 #include "ctl_velmoran_p.h"
 
-#include "cls_comm.h"
 #include "clock.h"
+#include "cls_comm.h"
 #include "event_pump.h"
 #include "mix_times.h"
 #include "program_folder.h"
@@ -36,7 +36,7 @@ const QString kProductName = QStringLiteral("VlmCtl");
 // Background of the emulated display.
 const QColor kDisplayColour(0xC0, 0xFF, 0xFF);
 
-} // namespace
+}  // namespace
 
 // --- LockableComboBox ---
 
@@ -68,7 +68,7 @@ namespace {
 
 std::atomic<int> g_coresInUse{0};
 
-} // namespace
+}  // namespace
 
 ctlVelmoran::Core::Counted::Counted()
 {
@@ -189,7 +189,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     return named(new QPushButton(caption, parent), name);
 }
 
-} // namespace
+}  // namespace
 
 void ctlVelmoran::buildFace()
 {
@@ -305,7 +305,8 @@ QWidget* ctlVelmoran::buildDebugTab()
         QPushButton* b = button(page, s.name, QString::fromLatin1(s.caption));
         const DeviceCommand command = s.command;
         const QByteArray procedure = QByteArray(s.name) + "_Click";
-        connect(b, &QPushButton::clicked, this, [this, command, procedure] { sendKey(procedure.constData(), command, true); });
+        connect(b, &QPushButton::clicked, this,
+                [this, command, procedure] { sendKey(procedure.constData(), command, true); });
         buttons << b;
     }
 
@@ -548,7 +549,8 @@ void ctlVelmoran::Velmoran_mixDone(const XmlDoc& MixID)
     try {
         // After a custom program the mixer keeps signalling for a while.
         const std::shared_ptr<clsFormula> formula = state.g_Formula;
-        const pugi::xml_node customMix = formula && formula->frm_Mix ? formula->frm_Mix->first_child() : pugi::xml_node();
+        const pugi::xml_node customMix =
+            formula && formula->frm_Mix ? formula->frm_Mix->first_child() : pugi::xml_node();
         if (customMix.first_child() && call.model)
             call.model->clearBuffer(30);
     } catch (const std::exception& e) {
@@ -597,7 +599,7 @@ int panelKey(const QKeyEvent& event)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool ctlVelmoran::eventFilter(QObject* watched, QEvent* event)
 {
@@ -610,4 +612,4 @@ bool ctlVelmoran::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -16,7 +16,7 @@ class QTabWidget;
 namespace vlm {
 class clsLanguage;
 class ErrorReporter;
-} // namespace vlm
+}  // namespace vlm
 
 namespace vlm::ctl {
 
@@ -216,4 +216,4 @@ private:
     std::unique_ptr<PanelTimer> tmrDataSet2;
 };
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

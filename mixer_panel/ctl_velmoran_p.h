@@ -83,4 +83,4 @@ void ctlVelmoran::paint(const char* procedure, Page page)
     }
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

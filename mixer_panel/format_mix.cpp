@@ -25,7 +25,7 @@ int code(double value)
     return static_cast<int>(std::fmax(-1.0, std::fmin(rounded, 1.0e6)));
 }
 
-} // namespace
+}  // namespace
 
 Bytes formatMixProgram(const XmlDoc& mix, const ControlState& state)
 {
@@ -48,4 +48,4 @@ Bytes formatMixProgram(const XmlDoc& mix, const ControlState& state)
                          code(leadingNumber(attribute(customMix, "FreeSpin"))), steps);
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

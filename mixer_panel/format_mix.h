@@ -17,4 +17,4 @@ namespace vlm::ctl {
 // not a number, or a value that does not fit its byte.
 Bytes formatMixProgram(const XmlDoc& mix, const ControlState& state);
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

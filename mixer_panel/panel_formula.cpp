@@ -14,7 +14,7 @@ void appendText(pugi::xml_node parent, const char* name, const QString& text)
     parent.append_child(name).text().set(text.toUtf8().constData());
 }
 
-} // namespace
+}  // namespace
 
 clsFormula::clsFormula() : frm_Mix(emptyCustomMix()) {}
 
@@ -67,4 +67,4 @@ XmlDoc clsFormula::getFormulaXML(const XmlDoc& xmlResults, ErrorReporter* err) c
     }
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -21,12 +21,12 @@ class clsFormula {
 public:
     clsFormula();
 
-    qint64 FormulaID = 0;            // key in the program's database
+    qint64 FormulaID = 0;  // key in the program's database
     QString frm_Name;
-    std::int16_t frm_FormType = 0;   // 0 to 9; 0 none chosen, 9 Manual
-    std::int16_t frm_Quantity = 0;   // base quantity
-    std::int16_t frm_JarSize = 0;    // jar size code 1 to 9; 0 none
-    std::int16_t makeQuantity = 0;   // quantity to make
+    std::int16_t frm_FormType = 0;  // 0 to 9; 0 none chosen, 9 Manual
+    std::int16_t frm_Quantity = 0;  // base quantity
+    std::int16_t frm_JarSize = 0;   // jar size code 1 to 9; 0 none
+    std::int16_t makeQuantity = 0;  // quantity to make
     // The CustomMix document, shared with whoever set it.  A new holder has
     // <CustomMix PreGrind="0" FreeSpin="0"/>.
     XmlDoc frm_Mix;
@@ -50,4 +50,4 @@ public:
     static std::int16_t jarSizeFor(int quantity, std::int16_t unchanged);
 };
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

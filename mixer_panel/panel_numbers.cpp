@@ -18,7 +18,7 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-} // namespace
+}  // namespace
 
 double leadingNumber(const QString& text)
 {
@@ -77,7 +77,7 @@ double roundedNumber(const QString& text, const char* what, double limit)
     return rounded;
 }
 
-} // namespace
+}  // namespace
 
 int wholeNumber(const QString& text, const char* what)
 {
@@ -96,4 +96,4 @@ QString zeroPadded(double value, int digits)
     return whole < 0 ? QLatin1Char('-') + magnitude : magnitude;
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

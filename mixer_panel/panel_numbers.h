@@ -24,4 +24,4 @@ qint64 wholeKey(const QString& text, const char* what);
 // a whole number: 1234 with 6 digits is "001234".
 QString zeroPadded(double value, int digits);
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

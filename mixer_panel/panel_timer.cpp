@@ -34,7 +34,7 @@ private:
     QPointer<QTimer> m_timer;
 };
 
-} // namespace
+}  // namespace
 
 PanelTimerFactory qtPanelTimerFactory(QObject* parent)
 {
@@ -43,4 +43,4 @@ PanelTimerFactory qtPanelTimerFactory(QObject* parent)
     };
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -24,4 +24,4 @@ using PanelTimerFactory = std::function<std::unique_ptr<PanelTimer>(double secon
 // A QTimer, owned by `parent` (and stopped with it).
 PanelTimerFactory qtPanelTimerFactory(QObject* parent);
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

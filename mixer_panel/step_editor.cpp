@@ -50,4 +50,4 @@ void StepEditor::clearSteps()
     clearList();
 }
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

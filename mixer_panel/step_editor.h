@@ -35,4 +35,4 @@ private:
     ControlState& m_state;
 };
 
-} // namespace vlm::ctl
+}  // namespace vlm::ctl

@@ -4,8 +4,7 @@
 
 namespace vlm {
 
-SystemClock::SystemClock()
-    : m_start(QTime::currentTime().msecsSinceStartOfDay() / 1000.0)
+SystemClock::SystemClock() : m_start(QTime::currentTime().msecsSinceStartOfDay() / 1000.0)
 {
     m_timer.start();
 }
@@ -31,4 +30,4 @@ SystemClock& SystemClock::instance()
     return clock;
 }
 
-} // namespace vlm
+}  // namespace vlm

@@ -53,4 +53,4 @@ private:
     QDate m_day;
 };
 
-} // namespace vlm
+}  // namespace vlm

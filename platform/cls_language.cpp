@@ -12,13 +12,12 @@ namespace vlm {
 
 namespace {
 
-const char* const kNames[8] = {"English", "Spanish", "German", "French",
-                               "Russian", "Portuguese", "Italian", "Polish"};
+const char* const kNames[8] = {"English", "Spanish", "German", "French", "Russian", "Portuguese", "Italian", "Polish"};
 
 bool isTranslateFor(const pugi::xml_node& node, const QByteArray& english)
 {
     return node.type() == pugi::node_element && std::strcmp(node.name(), "Translate") == 0
-        && english == node.attribute("English").value();
+           && english == node.attribute("English").value();
 }
 
 // First Translate element anywhere in the document, in document order, whose
@@ -36,7 +35,7 @@ pugi::xml_node firstTranslations(const pugi::xml_node& doc)
     });
 }
 
-} // namespace
+}  // namespace
 
 clsLanguage::clsLanguage(LanguageBuild build, ErrorReporter* err, QString folder)
     : m_build(build), m_err(err), m_folder(std::move(folder))
@@ -219,4 +218,4 @@ QString clsLanguage::translationPath() const
     return m_path;
 }
 
-} // namespace vlm
+}  // namespace vlm

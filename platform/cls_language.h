@@ -84,4 +84,4 @@ private:
     std::function<void(const QString&, const QString&)> m_onSaveFailed;
 };
 
-} // namespace vlm
+}  // namespace vlm

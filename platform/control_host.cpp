@@ -37,7 +37,7 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-} // namespace
+}  // namespace
 
 ControlRegistry::ControlRegistry(QString file)
     : m_file(file.isEmpty() ? ProgramFolder::filePath(QStringLiteral("controls.json")) : std::move(file))
@@ -226,4 +226,4 @@ int ControlRegistry::unloadUnused()
     return unloaded;
 }
 
-} // namespace vlm
+}  // namespace vlm

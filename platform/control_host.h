@@ -28,7 +28,7 @@ public:
     virtual bool canUnload() const = 0;
 };
 
-} // namespace vlm
+}  // namespace vlm
 
 #define VlmControlFactory_iid "org.velmoran.ControlFactory/1.0"
 Q_DECLARE_INTERFACE(vlm::ControlFactory, VlmControlFactory_iid)
@@ -94,4 +94,4 @@ private:
     QHash<QString, std::shared_ptr<Loaded>> m_loaded;  // by canonical library path
 };
 
-} // namespace vlm
+}  // namespace vlm

@@ -47,7 +47,7 @@ QString oneLine(QString text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void ErrorReporter::report(const ErrorReport& error)
 {
@@ -63,11 +63,18 @@ void ErrorReporter::report(const ErrorReport& error)
     QString flags;
     for (bool f : r.flags)
         flags += f ? QLatin1Char('T') : QLatin1Char('F');
-    const QString line = QStringList{r.when.toString(Qt::ISODateWithMs), oneLine(m_program), oneLine(m_version),
-                                     oneLine(r.tag), oneLine(r.number), oneLine(r.description),
-                                     oneLine(r.source), QString::number(r.line), oneLine(r.extra), flags}
+    const QString line = QStringList{r.when.toString(Qt::ISODateWithMs),
+                                     oneLine(m_program),
+                                     oneLine(m_version),
+                                     oneLine(r.tag),
+                                     oneLine(r.number),
+                                     oneLine(r.description),
+                                     oneLine(r.source),
+                                     QString::number(r.line),
+                                     oneLine(r.extra),
+                                     flags}
                              .join(QLatin1Char('\t'))
-        + QLatin1Char('\n');
+                         + QLatin1Char('\n');
 
     // The log is rewritten through a temporary file so that a crash while
     // writing never leaves it cut in the middle of a line.
@@ -84,8 +91,7 @@ void ErrorReporter::report(const ErrorReport& error)
         qWarning("error log not written: %s", qPrintable(line.trimmed()));
 }
 
-void ErrorReporter::report(const QString& tag, const QString& description, const QString& number,
-                           const QString& extra)
+void ErrorReporter::report(const QString& tag, const QString& description, const QString& number, const QString& extra)
 {
     ErrorReport r;
     r.tag = tag;
@@ -106,4 +112,4 @@ void ErrorReporter::report(const QString& tag, const std::exception& e, const QS
     report(tag, QString::fromUtf8(e.what()), QStringLiteral("0"), extra);
 }
 
-} // namespace vlm
+}  // namespace vlm

@@ -15,8 +15,8 @@ struct ErrorReport {
     QString number;  // the error's number as text
     QString source;
     int line = 0;
-    QString tag;     // "<object>:<procedure>"
-    QString extra;   // statement text or similar; usually empty
+    QString tag;    // "<object>:<procedure>"
+    QString extra;  // statement text or similar; usually empty
     bool flags[4] = {true, false, true, true};
     QDateTime when;
 };
@@ -71,7 +71,9 @@ private:
 class NumberedError : public std::exception {
 public:
     NumberedError(long number, QString description)
-        : m_number(number), m_description(std::move(description)), m_text(m_description.toUtf8()) {}
+        : m_number(number), m_description(std::move(description)), m_text(m_description.toUtf8())
+    {
+    }
     long number() const { return m_number; }
     const QString& description() const { return m_description; }
     const char* what() const noexcept override { return m_text.constData(); }
@@ -82,4 +84,4 @@ private:
     QByteArray m_text;
 };
 
-} // namespace vlm
+}  // namespace vlm

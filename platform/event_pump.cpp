@@ -34,4 +34,4 @@ QtEventPump& QtEventPump::instance()
     return pump;
 }
 
-} // namespace vlm
+}  // namespace vlm

@@ -24,4 +24,4 @@ public:
     static QtEventPump& instance();
 };
 
-} // namespace vlm
+}  // namespace vlm

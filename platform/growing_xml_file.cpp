@@ -56,4 +56,4 @@ bool GrowingXmlFile::append(const pugi::xml_document& doc, std::size_t added, co
     return true;
 }
 
-} // namespace vlm
+}  // namespace vlm

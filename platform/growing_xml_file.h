@@ -37,4 +37,4 @@ private:
     QByteArray m_closing;  // the root's closing tag and line break, at the end of the file
 };
 
-} // namespace vlm
+}  // namespace vlm

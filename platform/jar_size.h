@@ -20,4 +20,4 @@ inline std::int16_t jarSizeForQuantity(int quantity, std::int16_t unchanged)
     return unchanged;
 }
 
-} // namespace vlm
+}  // namespace vlm

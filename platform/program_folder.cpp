@@ -44,9 +44,7 @@ QString ProgramFolder::shippedPath()
     const QString env = qEnvironmentVariable("VELMORAN_SHIPPED");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    const QString appDir = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath()
-                               : QDir::currentPath();
+    const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     const QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/velmoran"));
     if (QFileInfo(installed).isDir())
         return installed;
@@ -67,8 +65,7 @@ QStringList ProgramFolder::installShipped(const QStringList& names)
         const QString temp = target + QStringLiteral(".part");
         QFile::remove(temp);
         if (QFile::copy(source, temp)) {
-            QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner
-                                            | QFile::ReadGroup | QFile::ReadOther);
+            QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
             if (QFile::rename(temp, target))
                 copied << name;
             else
@@ -83,4 +80,4 @@ QStringList ProgramFolder::installShipped()
     return installShipped(QDir(shippedPath()).entryList(QDir::Files));
 }
 
-} // namespace vlm
+}  // namespace vlm

@@ -33,4 +33,4 @@ public:
     static QStringList installShipped();
 };
 
-} // namespace vlm
+}  // namespace vlm

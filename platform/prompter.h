@@ -14,8 +14,7 @@ enum class MsgResult { OK = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    virtual MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon,
-                              const QString& title) = 0;
+    virtual MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) = 0;
     // The same box with the button that Enter presses named, for questions
     // whose safe answer is not the first button ("Delete ...?" defaults to
     // No).  A prompter that cannot show a default button asks plainly.
@@ -27,4 +26,4 @@ public:
     }
 };
 
-} // namespace vlm
+}  // namespace vlm

@@ -70,4 +70,4 @@ bool saveFileAtomically(const QString& path, const QByteArray& data, QString* er
     return true;
 }
 
-} // namespace vlm
+}  // namespace vlm

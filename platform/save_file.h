@@ -13,4 +13,4 @@ namespace vlm {
 // fails, a full disk among them; `error` then holds the reason.
 bool saveFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 
-} // namespace vlm
+}  // namespace vlm

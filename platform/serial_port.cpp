@@ -32,7 +32,7 @@ bool meansNoSuchPort(int err)
     return err == ENOENT || err == ENODEV || err == ENXIO || err == ENOTDIR || err == EIO || err == ENOTTY;
 }
 
-} // namespace
+}  // namespace
 
 void SerialPort::postCtsChanges(int changes)
 {
@@ -178,7 +178,8 @@ void TermiosSerialPort::close()
 void TermiosSerialPort::failIo(const char* what)
 {
     const int err = errno;
-    throw NumberedError(kPortIoError, QStringLiteral("%1 %2 failed: %3").arg(QLatin1String(what), m_path, errnoText(err)));
+    throw NumberedError(kPortIoError,
+                        QStringLiteral("%1 %2 failed: %3").arg(QLatin1String(what), m_path, errnoText(err)));
 }
 
 void TermiosSerialPort::write(const Bytes& data)
@@ -297,4 +298,4 @@ SerialPortFactory termiosPortFactory()
     return [] { return std::unique_ptr<SerialPort>(new TermiosSerialPort); };
 }
 
-} // namespace vlm
+}  // namespace vlm

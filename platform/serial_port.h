@@ -13,12 +13,12 @@ namespace vlm {
 
 // Error numbers of the serial port, thrown as NumberedError.
 enum SerialPortErrorNumber : long {
-    kPortInvalid = 8002,        // the port number names no serial device
-    kPortAlreadyOpen = 8005,    // another program (or another port object) has it open
-    kPortCannotOpen = 8012,     // the device exists but cannot be opened (permissions, ...)
+    kPortInvalid = 8002,          // the port number names no serial device
+    kPortAlreadyOpen = 8005,      // another program (or another port object) has it open
+    kPortCannotOpen = 8012,       // the device exists but cannot be opened (permissions, ...)
     kPortCannotConfigure = 8015,  // the line settings cannot be applied
-    kPortNotOpen = 8018,        // I/O on a closed port
-    kPortIoError = 8020,        // the device failed while reading or writing (unplugged)
+    kPortNotOpen = 8018,          // I/O on a closed port
+    kPortIoError = 8020,          // the device failed while reading or writing (unplugged)
 };
 
 // The serial port to the mixer: raw bytes in both directions at 19200 baud,
@@ -134,4 +134,4 @@ private:
 // A factory that makes a new TermiosSerialPort each time.
 SerialPortFactory termiosPortFactory();
 
-} // namespace vlm
+}  // namespace vlm

@@ -20,7 +20,7 @@ double dotsPerInch(Qt::Orientation orientation, const QWidget* widget)
     return 96.0;
 }
 
-} // namespace
+}  // namespace
 
 int twipsToPixels(int twips, Qt::Orientation orientation, const QWidget* widget)
 {
@@ -32,4 +32,4 @@ int pixelsToTwips(int pixels, Qt::Orientation orientation, const QWidget* widget
     return static_cast<int>(std::lround(pixels * 1440.0 / dotsPerInch(orientation, widget)));
 }
 
-} // namespace vlm
+}  // namespace vlm

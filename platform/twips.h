@@ -12,4 +12,4 @@ namespace vlm {
 int twipsToPixels(int twips, Qt::Orientation orientation = Qt::Vertical, const QWidget* widget = nullptr);
 int pixelsToTwips(int pixels, Qt::Orientation orientation = Qt::Vertical, const QWidget* widget = nullptr);
 
-} // namespace vlm
+}  // namespace vlm

@@ -28,10 +28,9 @@ MsgResult firstButton(MsgButtons buttons)
     }
 }
 
-} // namespace
+}  // namespace
 
-MsgResult WidgetPrompter::message(const QString& text, MsgButtons buttons, MsgIcon icon,
-                                  const QString& title)
+MsgResult WidgetPrompter::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
     return ask(text, buttons, icon, title, firstButton(buttons));
 }
@@ -68,4 +67,4 @@ MsgResult WidgetPrompter::ask(const QString& text, MsgButtons buttons, MsgIcon i
     }
 }
 
-} // namespace vlm
+}  // namespace vlm

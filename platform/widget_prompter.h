@@ -10,8 +10,7 @@ namespace vlm {
 class WidgetPrompter : public Prompter {
 public:
     explicit WidgetPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
-    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon,
-                      const QString& title) override;
+    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
     MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                   MsgResult defaultButton) override;
 
@@ -19,4 +18,4 @@ private:
     QWidget* m_parent;
 };
 
-} // namespace vlm
+}  // namespace vlm

@@ -16,7 +16,7 @@ struct ByteArrayWriter : pugi::xml_writer {
     }
 };
 
-} // namespace
+}  // namespace
 
 QByteArray xmlToBytes(const pugi::xml_document& doc, bool declaration, bool indent)
 {
@@ -44,8 +44,7 @@ QByteArray xmlNodeBytes(const pugi::xml_node& node, unsigned depth)
     return writer.out;
 }
 
-bool saveXmlAtomically(const pugi::xml_document& doc, const QString& path, bool declaration,
-                       QString* error)
+bool saveXmlAtomically(const pugi::xml_document& doc, const QString& path, bool declaration, QString* error)
 {
     for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_declaration) {
@@ -79,4 +78,4 @@ pugi::xml_parse_result loadXmlText(pugi::xml_document& doc, const QString& text)
                            pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
 }
 
-} // namespace vlm
+}  // namespace vlm

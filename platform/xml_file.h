@@ -20,8 +20,8 @@ QString xmlText(const pugi::xml_node& node);
 QByteArray xmlNodeBytes(const pugi::xml_node& node, unsigned depth);
 
 // Writes the document to `path` through a temporary file and a rename.
-bool saveXmlAtomically(const pugi::xml_document& doc, const QString& path,
-                       bool declaration = false, QString* error = nullptr);
+bool saveXmlAtomically(const pugi::xml_document& doc, const QString& path, bool declaration = false,
+                       QString* error = nullptr);
 
 // Loads `path` into `doc`.  Returns the parse result; a missing or unreadable
 // file gives a failed result with an empty document.  Declarations are kept as
@@ -31,4 +31,4 @@ pugi::xml_parse_result loadXmlFile(pugi::xml_document& doc, const QString& path)
 // Parses XML text (UTF-8) into `doc`.
 pugi::xml_parse_result loadXmlText(pugi::xml_document& doc, const QString& text);
 
-} // namespace vlm
+}  // namespace vlm

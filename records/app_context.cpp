@@ -120,4 +120,4 @@ MsgResult AppContext::ask(const QString& text, MsgButtons buttons, MsgIcon icon,
     return prompter->ask(text, buttons, icon, title, defaultButton);
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -23,7 +23,7 @@
 namespace vlm {
 class ErrorReporter;
 class clsLanguage;
-} // namespace vlm
+}  // namespace vlm
 
 namespace vlm::app {
 
@@ -163,4 +163,4 @@ private:
     std::unique_ptr<clsSearch> m_search;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -31,7 +31,7 @@ QString statementOf(const std::exception& e, const QString& fallback)
     return db && !db->statement().isEmpty() ? db->statement() : fallback;
 }
 
-} // namespace
+}  // namespace
 
 clsChemical::clsChemical(AppContext& ctx)
     : chm_Units(ctx.T(QStringLiteral("Select Units"))), chm_Form(ctx.T(QStringLiteral("Select Form"))), m_ctx(&ctx)
@@ -53,9 +53,10 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QSt
         if (strSearch.isEmpty()) {
             values << intChemicalID;
         } else {
-            where = searchCondition(
-                strSearch, {{QLatin1Char('#'), QStringLiteral("chm_NDC")}, {QLatin1Char('$'), QStringLiteral("chm_Lot")}},
-                QStringLiteral("chm_Name"), true, values);
+            where = searchCondition(strSearch,
+                                    {{QLatin1Char('#'), QStringLiteral("chm_NDC")},
+                                     {QLatin1Char('$'), QStringLiteral("chm_Lot")}},
+                                    QStringLiteral("chm_Name"), true, values);
         }
         const QStringList headers = {
             QString(),
@@ -126,8 +127,8 @@ bool clsChemical::deleteChemical(const clsChemical& chemical, bool Override)
     try {
         if (!Override && !askDelete(*m_ctx, chemical.chm_Name + QLatin1Char('?')))
             return false;
-        return deleteUnlessUsed(*m_ctx, QStringLiteral("DELETE FROM Chemical WHERE ChemicalID = ?"), chemical.ChemicalID,
-                                chemical.chm_Name,
+        return deleteUnlessUsed(*m_ctx, QStringLiteral("DELETE FROM Chemical WHERE ChemicalID = ?"),
+                                chemical.ChemicalID, chemical.chm_Name,
                                 QStringLiteral("is currently used in a formula,\rit can not be deleted."));
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("deleteChemical"), e);
@@ -135,4 +136,4 @@ bool clsChemical::deleteChemical(const clsChemical& chemical, bool Override)
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -61,4 +61,4 @@ private:
     AppContext* m_ctx;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

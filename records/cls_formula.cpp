@@ -32,8 +32,8 @@ const QString kSelectTotals = QStringLiteral(
     "SELECT SUM(Chemical.chm_Cost * FormChem.fch_Qty), SUM(Chemical.chm_AWP * FormChem.fch_Qty) "
     "FROM Chemical INNER JOIN FormChem ON Chemical.ChemicalID = FormChem.ChemicalID WHERE FormChem.FormulaID = ?");
 
-const QString kInsertLine = QStringLiteral(
-    "INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (?, ?, ?, ?, ?)");
+const QString kInsertLine =
+    QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (?, ?, ?, ?, ?)");
 
 // Rounds to `places` decimals, halves away from zero, as a formatted number
 // shows it (a product like 1.0005 that binary arithmetic holds a hair below
@@ -62,7 +62,7 @@ double typedQuantity(const AppContext& ctx, const QString& answer)
     err::raise(err::TypeMismatch, QStringLiteral("the quantity \"%1\" is not a number").arg(answer));
 }
 
-} // namespace
+}  // namespace
 
 clsFormula::clsFormula(AppContext& ctx) : m_ctx(&ctx) {}
 
@@ -201,14 +201,15 @@ std::shared_ptr<clsFormula> clsFormula::addFormula()
 
 void clsFormula::writeFields(const QSqlDatabase& db, const clsFormula& f, QSqlQuery* result)
 {
-    QSqlQuery update = execSql(
-        db,
-        QStringLiteral("UPDATE Formula SET frm_Name = ?, frm_Desc = ?, frm_Strength = ?, frm_Units = ?, "
-                       "frm_Instructions = ?, frm_Quantity = ?, frm_JarSize = ?, frm_FormType = ?, frm_NDC = ?, "
-                       "frm_AWP = ?, frm_Mix = ? WHERE FormulaID = ?"),
-        {trimBlanks(f.frm_Name), trimBlanks(f.frm_Desc), trimBlanks(f.frm_Strength), trimBlanks(f.frm_Units),
-         trimBlanks(f.frm_Instructions), f.frm_Quantity, f.frm_JarSize, f.frm_FormType, trimBlanks(f.frm_NDC),
-         f.frm_AWP.toDb(), f.frm_Mix ? xmlToDb(*f.frm_Mix) : textValue(QString()), f.FormulaID});
+    QSqlQuery update =
+        execSql(db,
+                QStringLiteral(
+                    "UPDATE Formula SET frm_Name = ?, frm_Desc = ?, frm_Strength = ?, frm_Units = ?, "
+                    "frm_Instructions = ?, frm_Quantity = ?, frm_JarSize = ?, frm_FormType = ?, frm_NDC = ?, "
+                    "frm_AWP = ?, frm_Mix = ? WHERE FormulaID = ?"),
+                {trimBlanks(f.frm_Name), trimBlanks(f.frm_Desc), trimBlanks(f.frm_Strength), trimBlanks(f.frm_Units),
+                 trimBlanks(f.frm_Instructions), f.frm_Quantity, f.frm_JarSize, f.frm_FormType, trimBlanks(f.frm_NDC),
+                 f.frm_AWP.toDb(), f.frm_Mix ? xmlToDb(*f.frm_Mix) : textValue(QString()), f.FormulaID});
     if (result)
         *result = std::move(update);
 }
@@ -288,21 +289,24 @@ bool clsFormula::addChemical(QString& strSearch)
         if (strSearch.isEmpty()) {
             values << 0;  // the key of an empty text: no chemical has it
         } else {
-            where = searchCondition(
-                strSearch, {{QLatin1Char('#'), QStringLiteral("chm_NDC")}, {QLatin1Char('?'), QStringLiteral("chm_Lot")}},
-                QStringLiteral("chm_Name"), false, values);
+            where = searchCondition(strSearch,
+                                    {{QLatin1Char('#'), QStringLiteral("chm_NDC")},
+                                     {QLatin1Char('?'), QStringLiteral("chm_Lot")}},
+                                    QStringLiteral("chm_Name"), false, values);
         }
         const QSqlDatabase db = m_ctx->openDB();
-        QSqlQuery rs = execSql(
-            db, QStringLiteral("SELECT ChemicalID, chm_Name AS Name, chm_NDC AS NDC FROM Chemical WHERE ") + where,
-            values);
+        QSqlQuery rs =
+            execSql(db,
+                    QStringLiteral("SELECT ChemicalID, chm_Name AS Name, chm_NDC AS NDC FROM Chemical WHERE ") + where,
+                    values);
         if (!pickRow(*m_ctx, rs, {}))
             return false;
         const qint64 chemical = dbKey(rs.value(0));
         rs.finish();
 
-        const QString answer = m_ctx->dialogs->inputBox(
-            *m_ctx, m_ctx->T(QStringLiteral("Input desired quantity for chemical")), m_ctx->title, QString());
+        const QString answer =
+            m_ctx->dialogs->inputBox(*m_ctx, m_ctx->T(QStringLiteral("Input desired quantity for chemical")),
+                                     m_ctx->title, QString());
         // The box cancelled (or left empty) is the user's choice, not a fault.
         if (answer.trimmed().isEmpty())
             return false;
@@ -319,9 +323,9 @@ bool clsFormula::addChemical(QString& strSearch)
 bool clsFormula::deleteChemical(qint64 FormChemID)
 {
     try {
-        const bool deleted = execSql(m_ctx->openDB(), QStringLiteral("DELETE FROM FormChem WHERE FormChemID = ?"),
-                                     {FormChemID})
-                                 .numRowsAffected()
+        const bool deleted =
+            execSql(m_ctx->openDB(), QStringLiteral("DELETE FROM FormChem WHERE FormChemID = ?"), {FormChemID})
+                .numRowsAffected()
             > 0;
         loadLines();
         return deleted;
@@ -338,13 +342,12 @@ bool clsFormula::updateIngredient(qint64 FormChemID, double fch_Qty, bool fch_QS
             return false;
         if (!std::isfinite(fch_Qty))
             err::raise(err::TypeMismatch, QStringLiteral("the quantity is not a number"));
-        const bool changed =
-            execSql(m_ctx->openDB(),
-                    QStringLiteral("UPDATE FormChem SET fch_Qty = ?, fch_QS = ?, fch_Active = ? "
-                                   "WHERE FormChemID = ? AND FormulaID = ?"),
-                    {fch_Qty, fch_QS, fch_Active, FormChemID, FormulaID})
-                .numRowsAffected()
-            > 0;
+        const bool changed = execSql(m_ctx->openDB(),
+                                     QStringLiteral("UPDATE FormChem SET fch_Qty = ?, fch_QS = ?, fch_Active = ? "
+                                                    "WHERE FormChemID = ? AND FormulaID = ?"),
+                                     {fch_Qty, fch_QS, fch_Active, FormChemID, FormulaID})
+                                 .numRowsAffected()
+                             > 0;
         loadLines();
         return changed;
     } catch (const std::exception& e) {
@@ -404,4 +407,4 @@ XmlDocPtr clsFormula::getFormulaXML() const
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -115,7 +115,7 @@ public:
     QString frm_Instructions;
     qint16 frm_Quantity = 0;
     qint16 frm_JarSize = 3;
-    Money frm_AWP;   // totals of the lines (computed, and kept in frm_AWP at save)
+    Money frm_AWP;  // totals of the lines (computed, and kept in frm_AWP at save)
     Money frm_Cost;
     QString frm_GUID;
     XmlDocPtr frm_Mix = newXmlDoc();  // the CustomMix document, kept as its XML text
@@ -133,4 +133,4 @@ private:
     bool m_scaled = false;  // the lines were scaled: edits must not reach FormChem
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -46,7 +46,7 @@ QString valueAt(const pugi::xml_document& doc, const char* path)
     return QString::fromUtf8(doc.select_node(path).node().attribute("Value").value());
 }
 
-} // namespace
+}  // namespace
 
 const QList<SearchMarker>& logMarkers()
 {
@@ -211,11 +211,12 @@ std::optional<qint64> clsLog::formulaOf(qint64 LogID)
 bool clsLog::saveLog(const clsLog& log)
 {
     try {
-        return execSql(m_ctx->openDB(),
-                       QStringLiteral("UPDATE Log SET log_Initials = ?, log_Verified = ?, log_Notes = ? WHERE LogID = ?"),
-                       {trimBlanks(log.log_Initials), trimBlanks(log.log_Verified), trimBlanks(log.log_Notes), log.LogID})
+        return execSql(
+                   m_ctx->openDB(),
+                   QStringLiteral("UPDATE Log SET log_Initials = ?, log_Verified = ?, log_Notes = ? WHERE LogID = ?"),
+                   {trimBlanks(log.log_Initials), trimBlanks(log.log_Verified), trimBlanks(log.log_Notes), log.LogID})
                    .numRowsAffected()
-            > 0;
+               > 0;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveLog"), e);
         return false;
@@ -304,9 +305,9 @@ std::shared_ptr<clsLog> clsLog::addLog(const pugi::xml_document& logFormula, con
         key = insertedKey(execSql(db, kInsertLog, values));
         for (const IngredientLine& line : f.Chemical()) {
             execSql(db, kInsertSnapshot,
-                    {key, line.ChemicalID, textValue(line.chm_Name), textValue(line.chm_Units),
-                     textValue(line.chm_Lot), textValue(line.chm_NDC), line.chm_Cost.toDb(), line.chm_AWP.toDb(),
-                     textValue(line.chm_Supplier), textValue(line.chm_Form), textValue(line.chm_GUID), line.fch_Qty});
+                    {key, line.ChemicalID, textValue(line.chm_Name), textValue(line.chm_Units), textValue(line.chm_Lot),
+                     textValue(line.chm_NDC), line.chm_Cost.toDb(), line.chm_AWP.toDb(), textValue(line.chm_Supplier),
+                     textValue(line.chm_Form), textValue(line.chm_GUID), line.fch_Qty});
         }
         transaction.commit();
     } catch (const std::exception& e) {
@@ -322,4 +323,4 @@ std::shared_ptr<clsLog> clsLog::addLog(const pugi::xml_document& logFormula, con
     return log;
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -144,4 +144,4 @@ private:
     std::vector<LogChemLine> m_chemical;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

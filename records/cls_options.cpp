@@ -74,7 +74,9 @@ double readNumber(const QString& text, bool skipBlanks, qsizetype* end, bool* di
         while (skipBlanks && i < text.size() && isBlank(text[i]))
             ++i;
     };
-    auto isDigit = [&](qsizetype k) { return k < text.size() && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9'); };
+    auto isDigit = [&](qsizetype k) {
+        return k < text.size() && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9');
+    };
     auto readDigits = [&] {
         bool any = false;
         for (skip(); isDigit(i); skip()) {
@@ -168,10 +170,9 @@ pugi::xml_node appendText(pugi::xml_node parent, const char* name, const QString
     return node;
 }
 
-} // namespace
+}  // namespace
 
-clsOptions::clsOptions(AppContext& ctx)
-    : m_ctx(ctx), m_path(ProgramFolder::filePath(QStringLiteral("options.xml")))
+clsOptions::clsOptions(AppContext& ctx) : m_ctx(ctx), m_path(ProgramFolder::filePath(QStringLiteral("options.xml")))
 {
     try {
         if (!QFileInfo::exists(m_path)) {
@@ -336,38 +337,134 @@ qint16 clsOptions::number(const Setting& setting)
     return toInt16(wholeNumber(text(setting)));
 }
 
-qint16 clsOptions::Language() { return toInt16(leadingNumber(text(kLanguage))); }
-void clsOptions::setLanguage(qint16 value) { setText(kLanguage, QString::number(value)); }
-qint16 clsOptions::CommPort() { return number(kCommPort); }
-void clsOptions::setCommPort(qint16 value) { setText(kCommPort, QString::number(value)); }
-QString clsOptions::DBLocation() { return text(kDBLocation); }
-void clsOptions::setDBLocation(const QString& value) { setText(kDBLocation, value); }
-QString clsOptions::Admin() { return text(kAdmin); }
-void clsOptions::setAdmin(const QString& value) { setText(kAdmin, value); }
-QString clsOptions::DefPrinter() { return text(kDefPrinter); }
-void clsOptions::setDefPrinter(const QString& value) { setText(kDefPrinter, value); }
-QString clsOptions::DefCurrency() { return text(kDefCurrency); }
-void clsOptions::setDefCurrency(const QString& value) { setText(kDefCurrency, value); }
-QString clsOptions::StoreName() { return text(kStoreName); }
-void clsOptions::setStoreName(const QString& value) { setText(kStoreName, value); }
-QString clsOptions::Address() { return text(kAddress); }
-void clsOptions::setAddress(const QString& value) { setText(kAddress, value); }
-QString clsOptions::City() { return text(kCity); }
-void clsOptions::setCity(const QString& value) { setText(kCity, value); }
-QString clsOptions::State() { return text(kState); }
-void clsOptions::setState(const QString& value) { setText(kState, value); }
-QString clsOptions::Zip() { return text(kZip); }
-void clsOptions::setZip(const QString& value) { setText(kZip, value); }
-QString clsOptions::Phone() { return text(kPhone); }
-void clsOptions::setPhone(const QString& value) { setText(kPhone, value); }
-QString clsOptions::Fax() { return text(kFax); }
-void clsOptions::setFax(const QString& value) { setText(kFax, value); }
-QString clsOptions::DEA() { return text(kDEA); }
-void clsOptions::setDEA(const QString& value) { setText(kDEA, value); }
-qint16 clsOptions::ShowPatients() { return number(kShowPatients); }
-void clsOptions::setShowPatients(qint16 value) { setText(kShowPatients, QString::number(value)); }
-qint16 clsOptions::OverrideSpeed() { return number(kOverrideSpeed); }
-void clsOptions::setOverrideSpeed(qint16 value) { setText(kOverrideSpeed, QString::number(value)); }
+qint16 clsOptions::Language()
+{
+    return toInt16(leadingNumber(text(kLanguage)));
+}
+void clsOptions::setLanguage(qint16 value)
+{
+    setText(kLanguage, QString::number(value));
+}
+qint16 clsOptions::CommPort()
+{
+    return number(kCommPort);
+}
+void clsOptions::setCommPort(qint16 value)
+{
+    setText(kCommPort, QString::number(value));
+}
+QString clsOptions::DBLocation()
+{
+    return text(kDBLocation);
+}
+void clsOptions::setDBLocation(const QString& value)
+{
+    setText(kDBLocation, value);
+}
+QString clsOptions::Admin()
+{
+    return text(kAdmin);
+}
+void clsOptions::setAdmin(const QString& value)
+{
+    setText(kAdmin, value);
+}
+QString clsOptions::DefPrinter()
+{
+    return text(kDefPrinter);
+}
+void clsOptions::setDefPrinter(const QString& value)
+{
+    setText(kDefPrinter, value);
+}
+QString clsOptions::DefCurrency()
+{
+    return text(kDefCurrency);
+}
+void clsOptions::setDefCurrency(const QString& value)
+{
+    setText(kDefCurrency, value);
+}
+QString clsOptions::StoreName()
+{
+    return text(kStoreName);
+}
+void clsOptions::setStoreName(const QString& value)
+{
+    setText(kStoreName, value);
+}
+QString clsOptions::Address()
+{
+    return text(kAddress);
+}
+void clsOptions::setAddress(const QString& value)
+{
+    setText(kAddress, value);
+}
+QString clsOptions::City()
+{
+    return text(kCity);
+}
+void clsOptions::setCity(const QString& value)
+{
+    setText(kCity, value);
+}
+QString clsOptions::State()
+{
+    return text(kState);
+}
+void clsOptions::setState(const QString& value)
+{
+    setText(kState, value);
+}
+QString clsOptions::Zip()
+{
+    return text(kZip);
+}
+void clsOptions::setZip(const QString& value)
+{
+    setText(kZip, value);
+}
+QString clsOptions::Phone()
+{
+    return text(kPhone);
+}
+void clsOptions::setPhone(const QString& value)
+{
+    setText(kPhone, value);
+}
+QString clsOptions::Fax()
+{
+    return text(kFax);
+}
+void clsOptions::setFax(const QString& value)
+{
+    setText(kFax, value);
+}
+QString clsOptions::DEA()
+{
+    return text(kDEA);
+}
+void clsOptions::setDEA(const QString& value)
+{
+    setText(kDEA, value);
+}
+qint16 clsOptions::ShowPatients()
+{
+    return number(kShowPatients);
+}
+void clsOptions::setShowPatients(qint16 value)
+{
+    setText(kShowPatients, QString::number(value));
+}
+qint16 clsOptions::OverrideSpeed()
+{
+    return number(kOverrideSpeed);
+}
+void clsOptions::setOverrideSpeed(qint16 value)
+{
+    setText(kOverrideSpeed, QString::number(value));
+}
 
 QString clsOptions::DBVersion()
 {
@@ -398,4 +495,4 @@ void clsOptions::setDBVersion(const QString& value)
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

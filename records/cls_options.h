@@ -114,4 +114,4 @@ private:
     pugi::xml_document m_doc;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -1,9 +1,9 @@
 #include "cls_patient.h"
 
 #include "app_context.h"
+#include "cls_log.h"
 #include "database.h"
 #include "error_reporter.h"
-#include "cls_log.h"
 #include "record_support.h"
 
 #include <QDate>
@@ -31,7 +31,7 @@ const QString kSelectLogs = QStringLiteral(
     "log_Verified, log_Results, log_Mix, log_Version, log_Notes, log_Desc, log_Strength, log_Units, log_FormType, "
     "FormulaID FROM Log WHERE ");
 
-} // namespace
+}  // namespace
 
 // In the order of the pick list.
 const QString& patientRowColumns()
@@ -144,11 +144,12 @@ std::shared_ptr<clsPatient> clsPatient::addPatient()
 {
     qint64 key = 0;
     try {
-        key = insertedKey(execSql(m_ctx->openDB(),
-                                  QStringLiteral("INSERT INTO Patient (pat_FName, pat_LName, pat_Address1, pat_Address2, "
-                                                 "pat_City, pat_State, pat_Zip, pat_Country, pat_BDay, pat_Phone, "
-                                                 "pat_Fax, pat_Notes) "
-                                                 "VALUES ('', '', '', '', '', '', '', '', NULL, '', '', '')")));
+        key =
+            insertedKey(execSql(m_ctx->openDB(),
+                                QStringLiteral("INSERT INTO Patient (pat_FName, pat_LName, pat_Address1, pat_Address2, "
+                                               "pat_City, pat_State, pat_Zip, pat_Country, pat_BDay, pat_Phone, "
+                                               "pat_Fax, pat_Notes) "
+                                               "VALUES ('', '', '', '', '', '', '', '', NULL, '', '', '')")));
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("addPatient"), e);
         return nullptr;
@@ -159,15 +160,16 @@ std::shared_ptr<clsPatient> clsPatient::addPatient()
 bool clsPatient::savePatient(const clsPatient& p)
 {
     return execSql(m_ctx->openDB(),
-                   QStringLiteral("UPDATE Patient SET pat_FName = ?, pat_LName = ?, pat_Address1 = ?, pat_Address2 = ?, "
-                                  "pat_City = ?, pat_State = ?, pat_Zip = ?, pat_Country = ?, pat_BDay = ?, "
-                                  "pat_Phone = ?, pat_Fax = ?, pat_Notes = ? WHERE PatientID = ?"),
+                   QStringLiteral(
+                       "UPDATE Patient SET pat_FName = ?, pat_LName = ?, pat_Address1 = ?, pat_Address2 = ?, "
+                       "pat_City = ?, pat_State = ?, pat_Zip = ?, pat_Country = ?, pat_BDay = ?, "
+                       "pat_Phone = ?, pat_Fax = ?, pat_Notes = ? WHERE PatientID = ?"),
                    {trimBlanks(p.pat_FName), trimBlanks(p.pat_LName), trimBlanks(p.pat_Address1),
                     trimBlanks(p.pat_Address2), trimBlanks(p.pat_City), trimBlanks(p.pat_State), trimBlanks(p.pat_Zip),
                     trimBlanks(p.pat_Country), dateToDb(p.pat_BDay), trimBlanks(p.pat_Phone), trimBlanks(p.pat_Fax),
                     trimBlanks(p.pat_Notes), p.PatientID})
                .numRowsAffected()
-        > 0;
+           > 0;
 }
 
 bool clsPatient::deletePatient(const clsPatient& patient, bool Override)
@@ -216,7 +218,8 @@ bool clsPatient::addRX(QString& strSearch)
             QStringLiteral("FormulaID"),
         };
         const QSqlDatabase db = m_ctx->openDB();
-        QSqlQuery rs = execSql(db, kSelectLogs + where + QStringLiteral(" ORDER BY log_Date DESC, LogID DESC"), pattern);
+        QSqlQuery rs =
+            execSql(db, kSelectLogs + where + QStringLiteral(" ORDER BY log_Date DESC, LogID DESC"), pattern);
         bool added = false;
         if (pickRow(*m_ctx, rs, headers)) {
             // The amounts cross over: the log's AWP becomes the prescription's
@@ -233,7 +236,7 @@ bool clsPatient::addRX(QString& strSearch)
                                            "rxs_Doctor) VALUES (?, ?, ?, ?, ?, ?, '')"),
                             values)
                         .numRowsAffected()
-                > 0;
+                    > 0;
         }
         rs.finish();
         loadRXs();
@@ -281,4 +284,4 @@ bool clsPatient::updateRX(qint64 RXsID, const RXEdit& edit)
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -121,4 +121,4 @@ private:
     std::vector<RXLine> m_rxs;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -62,8 +62,8 @@ void checkDatabase(const QSqlDatabase& db)
             present << tables.value(0).toString().toLower();
         for (const char* table : kTables) {
             if (!present.contains(QString::fromLatin1(table).toLower()))
-                throw InvalidDatabase(0, QStringLiteral("Not a Velmoran database: it has no table %1")
-                                             .arg(QString::fromLatin1(table)));
+                throw InvalidDatabase(
+                    0, QStringLiteral("Not a Velmoran database: it has no table %1").arg(QString::fromLatin1(table)));
         }
         QSqlQuery id = execSql(db, QStringLiteral("PRAGMA application_id"));
         if (id.next() && id.value(0).toInt() != 0 && id.value(0).toInt() != kApplicationId)
@@ -119,7 +119,7 @@ void buildSchema(const QString& path, const QString& connectionName, const std::
     db.close();
 }
 
-} // namespace
+}  // namespace
 
 DbError::DbError(const QSqlError& error, QString statement)
     : NumberedError(error.nativeErrorCode().toLong(), describe(error)), m_statement(std::move(statement))
@@ -177,7 +177,7 @@ const char* schemaScript()
 QString connectionText(const QString& path)
 {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-        + QStringLiteral("?mode=rw");
+           + QStringLiteral("?mode=rw");
 }
 
 void createDatabase(const QString& path, const std::function<void(BuildStep)>& reached)
@@ -292,4 +292,4 @@ QStringList declaredTypes(const QSqlQuery& query)
     return out;
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

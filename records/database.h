@@ -115,4 +115,4 @@ private:
 // table declares it ("VARCHAR(50)", "MONEY", ...); empty for a computed column.
 QStringList declaredTypes(const QSqlQuery& query);
 
-} // namespace vlm::app
+}  // namespace vlm::app

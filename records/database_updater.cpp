@@ -21,7 +21,7 @@ struct Step {
     QStringList statements;
 };
 
-} // namespace
+}  // namespace
 
 DatabaseUpdater::DatabaseUpdater(ErrorReporter& err) : m_err(err) {}
 
@@ -32,7 +32,8 @@ bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath,
 
     QFile file(scriptPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_err.report(kTag, QStringLiteral("The update script %1 cannot be read: %2").arg(scriptPath, file.errorString()),
+        m_err.report(kTag,
+                     QStringLiteral("The update script %1 cannot be read: %2").arg(scriptPath, file.errorString()),
                      QStringLiteral("53"));
         return false;
     }
@@ -40,8 +41,9 @@ bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath,
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.constData(), size_t(text.size()));
     if (!parsed || !doc.child("DatabaseUpdate")) {
-        m_err.report(kTag, QStringLiteral("The update script %1 is not a database update: %2")
-                               .arg(scriptPath, QString::fromUtf8(parsed.description())),
+        m_err.report(kTag,
+                     QStringLiteral("The update script %1 is not a database update: %2")
+                         .arg(scriptPath, QString::fromUtf8(parsed.description())),
                      QStringLiteral("5"));
         return false;
     }
@@ -53,8 +55,9 @@ bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath,
         bool ok = false;
         const qint64 v = QString::fromUtf8(node.attribute("Version").value()).trimmed().toLongLong(&ok);
         if (!ok || v < 1 || steps.count(v)) {
-            m_err.report(kTag, QStringLiteral("The update script %1 has a step with the version \"%2\"")
-                                   .arg(scriptPath, QString::fromUtf8(node.attribute("Version").value())),
+            m_err.report(kTag,
+                         QStringLiteral("The update script %1 has a step with the version \"%2\"")
+                             .arg(scriptPath, QString::fromUtf8(node.attribute("Version").value())),
                          QStringLiteral("5"));
             return false;
         }
@@ -134,4 +137,4 @@ bool DatabaseUpdater::applyStep(QSqlDatabase& conn, qint64 v, const QStringList&
     return false;
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

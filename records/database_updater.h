@@ -45,4 +45,4 @@ private:
     ErrorReporter& m_err;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

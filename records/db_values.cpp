@@ -28,7 +28,7 @@ void raise(long number, const QString& detail)
     throw NumberedError(number, text);
 }
 
-} // namespace err
+}  // namespace err
 
 namespace {
 
@@ -49,7 +49,7 @@ quint64 magnitude(qint64 v)
     return v < 0 ? quint64(0) - static_cast<quint64>(v) : static_cast<quint64>(v);
 }
 
-} // namespace
+}  // namespace
 
 Money Money::fromDouble(double units)
 {
@@ -106,17 +106,14 @@ Money Money::fromDb(const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::Bool:
-        return Money(value.toLongLong());
+    case QMetaType::Bool: return Money(value.toLongLong());
     case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             err::raise(err::Overflow, QStringLiteral("money amount out of range"));
         return Money(value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Money(roundToRaw(static_cast<long double>(value.toDouble())));
-    default:
-        err::raise(err::TypeMismatch, QStringLiteral("not a money amount: %1").arg(value.toString()));
+    case QMetaType::Float: return Money(roundToRaw(static_cast<long double>(value.toDouble())));
+    default: err::raise(err::TypeMismatch, QStringLiteral("not a money amount: %1").arg(value.toString()));
     }
 }
 
@@ -242,4 +239,4 @@ void xmlFromDb(pugi::xml_document& doc, const QVariant& value)
         doc.reset();
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -27,7 +27,7 @@ constexpr long InvalidUseOfNull = 94;
 constexpr long NoCurrentRecord = 3021;
 
 [[noreturn]] void raise(long number, const QString& detail = {});
-} // namespace err
+}  // namespace err
 
 // A money amount with four decimals: a signed 64-bit count of ten-thousandths
 // of the currency unit, exact in sums.  Stored in MONEY columns as that count.
@@ -93,4 +93,4 @@ QVariant xmlToDb(const pugi::xml_document& doc);
 // NULL among them) leaves the document empty; it is no error.
 void xmlFromDb(pugi::xml_document& doc, const QVariant& value);
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -41,4 +41,4 @@ QString GUIDFactory::ZeroPad(int width, int length)
     return QString(qMax(0, width - length), QLatin1Char('0'));
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

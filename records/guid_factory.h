@@ -21,4 +21,4 @@ private:
     static QString ZeroPad(int width, int length);
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

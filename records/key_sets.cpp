@@ -18,7 +18,7 @@ std::vector<qint64> keys(AppContext& ctx, const QString& sql)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<qint64> formulaKeys(AppContext& ctx)
 {
@@ -40,4 +40,4 @@ std::vector<qint64> patientKeys(AppContext& ctx)
     return keys(ctx, QStringLiteral("SELECT PatientID FROM Patient ORDER BY PatientID"));
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -20,4 +20,4 @@ std::vector<qint64> chemicalKeys(AppContext& ctx);  // table order: by key
 std::vector<qint64> logKeys(AppContext& ctx);       // table order: by key
 std::vector<qint64> patientKeys(AppContext& ctx);   // table order: by key
 
-} // namespace vlm::app
+}  // namespace vlm::app

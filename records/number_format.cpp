@@ -55,7 +55,7 @@ quint64 moneyUnits(Money amount, int decimals)
     return (magnitude + divisor / 2) / divisor;
 }
 
-} // namespace
+}  // namespace
 
 QString formatNumber(double value, NumberPattern pattern, const QLocale& locale)
 {
@@ -69,19 +69,15 @@ QString formatNumber(double value, NumberPattern pattern, const QLocale& locale)
 QString formatNumber(Money amount, NumberPattern pattern, const QLocale& locale)
 {
     const int decimals = decimalsOf(pattern);
-    return digits(moneyUnits(amount, decimals), decimals, pattern == NumberPattern::Grouped2, amount.raw() < 0,
-                  locale);
+    return digits(moneyUnits(amount, decimals), decimals, pattern == NumberPattern::Grouped2, amount.raw() < 0, locale);
 }
 
 QString formatMoney(Money amount, const QString& symbol, MoneyPattern pattern, const QLocale& locale)
 {
     switch (pattern) {
-    case MoneyPattern::Views:
-        return symbol + QLatin1Char(' ') + formatNumber(amount, NumberPattern::Grouped2, locale);
-    case MoneyPattern::Grouped:
-        return symbol + formatNumber(amount, NumberPattern::Grouped2, locale);
-    case MoneyPattern::Plain:
-        return symbol + formatNumber(amount, NumberPattern::Plain2, locale);
+    case MoneyPattern::Views: return symbol + QLatin1Char(' ') + formatNumber(amount, NumberPattern::Grouped2, locale);
+    case MoneyPattern::Grouped: return symbol + formatNumber(amount, NumberPattern::Grouped2, locale);
+    case MoneyPattern::Plain: return symbol + formatNumber(amount, NumberPattern::Plain2, locale);
     }
     return {};
 }
@@ -133,4 +129,4 @@ QString formatDateTime(const QDate& date, const QTime& time, const QLocale& loca
     return locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(time, timeFormat);
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

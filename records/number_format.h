@@ -48,4 +48,4 @@ QString formatDateTime(const QDateTime& when, const QLocale& locale = QLocale())
 // applied); the empty text for no date.
 QString formatDateTime(const QDate& date, const QTime& time, const QLocale& locale = QLocale());
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -101,9 +101,9 @@ QString searchCondition(QString& text, const QList<SearchMarker>& markers, const
 bool askDelete(AppContext& ctx, const QString& what)
 {
     // No is the default: Enter alone never deletes a record.
-    return ctx.ask(ctx.T(QStringLiteral("Delete")) + QLatin1Char(' ') + what, MsgButtons::YesNoCancel,
-                   MsgIcon::Warning, ctx.title, MsgResult::No)
-        == MsgResult::Yes;
+    return ctx.ask(ctx.T(QStringLiteral("Delete")) + QLatin1Char(' ') + what, MsgButtons::YesNoCancel, MsgIcon::Warning,
+                   ctx.title, MsgResult::No)
+           == MsgResult::Yes;
 }
 
 bool deleteUnlessUsed(AppContext& ctx, const QString& sql, qint64 key, const QString& name, const QString& inUse)
@@ -151,4 +151,4 @@ bool pickRow(AppContext& ctx, QSqlQuery& rs, const QStringList& headers, bool qu
     return key != 0 && rs.isValid() && dbKey(rs.value(0)) == key;
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

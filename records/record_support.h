@@ -90,4 +90,4 @@ private:
 // without rows shows no "No Records" notice.
 bool pickRow(AppContext& ctx, QSqlQuery& rs, const QStringList& headers, bool quietWhenEmpty = false);
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -20,4 +20,4 @@ bool isServiceCode(const QString& admin, const QString& code)
     return !code.isEmpty() && admin == code;
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -13,4 +13,4 @@ QString serviceCode();
 // and blanks count); an empty code or setting never turns it on.
 bool isServiceCode(const QString& admin, const QString& code);
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -34,11 +34,11 @@ const char* elementsOf(QChar c)
     return nullptr;
 }
 
-constexpr int kWide = 3;                            // modules of a wide element
-constexpr int kModulesPerSymbol = 6 + 3 * kWide;    // six narrow, three wide
-constexpr int kGap = 1;                             // narrow space between characters
+constexpr int kWide = 3;                          // modules of a wide element
+constexpr int kModulesPerSymbol = 6 + 3 * kWide;  // six narrow, three wide
+constexpr int kGap = 1;                           // narrow space between characters
 
-} // namespace
+}  // namespace
 
 std::vector<TwipsRect> code39Bars(const QString& text, const TwipsRect& box)
 {
@@ -70,4 +70,4 @@ std::vector<TwipsRect> code39Bars(const QString& text, const TwipsRect& box)
     return bars;
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

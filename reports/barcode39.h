@@ -15,4 +15,4 @@ namespace vlm::reports {
 
 std::vector<TwipsRect> code39Bars(const QString& text, const TwipsRect& box);
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

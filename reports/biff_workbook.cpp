@@ -112,12 +112,12 @@ QByteArray bof(int kind)
 {
     QByteArray d;
     Bytes b(d);
-    b.u16(0x0600);   // BIFF8
-    b.u16(kind);     // 5 workbook globals, 0x10 worksheet
-    b.u16(0x0DBB);   // build
-    b.u16(0x07CC);   // year
-    b.u32(0);        // history flags
-    b.u32(0x0006);   // lowest version that reads the file: BIFF8
+    b.u16(0x0600);  // BIFF8
+    b.u16(kind);    // 5 workbook globals, 0x10 worksheet
+    b.u16(0x0DBB);  // build
+    b.u16(0x07CC);  // year
+    b.u32(0);       // history flags
+    b.u32(0x0006);  // lowest version that reads the file: BIFF8
     return d;
 }
 
@@ -125,14 +125,14 @@ QByteArray font()
 {
     QByteArray d;
     Bytes b(d);
-    b.u16(200);      // 10 pt in twips
-    b.u16(0);        // not italic, not struck out
-    b.u16(0x7FFF);   // the window text colour
-    b.u16(400);      // normal weight
-    b.u16(0);        // no super- or subscript
-    b.u8(0);         // not underlined
-    b.u8(2);         // family: swiss
-    b.u8(0);         // character set
+    b.u16(200);     // 10 pt in twips
+    b.u16(0);       // not italic, not struck out
+    b.u16(0x7FFF);  // the window text colour
+    b.u16(400);     // normal weight
+    b.u16(0);       // no super- or subscript
+    b.u8(0);        // not underlined
+    b.u8(2);        // family: swiss
+    b.u8(0);        // character set
     b.u8(0);
     b.string8(QStringLiteral("Arial"));
     return d;
@@ -143,16 +143,16 @@ QByteArray xf(int format, bool style, bool wrap)
 {
     QByteArray d;
     Bytes b(d);
-    b.u16(0);                                 // font 0
-    b.u16(format);                            // number format
-    b.u16(style ? 0xFFF5 : 0x0001);           // locked; style with no parent, or cell format of style 0
-    b.u8(0x20 | (wrap ? 0x08 : 0));           // general alignment, bottom, wrapped when asked
-    b.u8(0);                                  // no rotation
-    b.u8(0);                                  // no indent
-    b.u8(style ? 0 : 0xFC);                   // a cell format sets every attribute itself
-    b.u32(0);                                 // no borders
+    b.u16(0);                        // font 0
+    b.u16(format);                   // number format
+    b.u16(style ? 0xFFF5 : 0x0001);  // locked; style with no parent, or cell format of style 0
+    b.u8(0x20 | (wrap ? 0x08 : 0));  // general alignment, bottom, wrapped when asked
+    b.u8(0);                         // no rotation
+    b.u8(0);                         // no indent
+    b.u8(style ? 0 : 0xFC);          // a cell format sets every attribute itself
+    b.u32(0);                        // no borders
     b.u32(0);
-    b.u16(0x20C0);                            // pattern colours: the defaults
+    b.u16(0x20C0);  // pattern colours: the defaults
     return d;
 }
 
@@ -225,7 +225,7 @@ void sharedStrings(QByteArray& stream, const QStringList& strings, quint32 refer
     record(stream, kExtSst, index);
 }
 
-} // namespace
+}  // namespace
 
 QString BiffWorkbook::sheetNameFrom(const QString& name)
 {
@@ -289,8 +289,8 @@ QByteArray BiffWorkbook::build(const std::vector<SheetCell>& cells, const QStrin
         b.u16(0x0038);  // scroll bars and sheet tabs shown
         b.u16(0);       // the first sheet is active
         b.u16(0);
-        b.u16(1);       // one sheet selected
-        b.u16(600);     // width of the tab bar
+        b.u16(1);    // one sheet selected
+        b.u16(600);  // width of the tab bar
         record(stream, kWindow1, d);
     }
     {
@@ -384,7 +384,7 @@ QByteArray BiffWorkbook::build(const std::vector<SheetCell>& cells, const QStrin
         b.u16(0x06B6);  // grid, headers, zeros, outline shown; selected; paged
         b.u16(0);
         b.u16(0);
-        b.u32(64);      // grid colour: the default
+        b.u32(64);  // grid colour: the default
         b.u16(0);
         b.u16(0);
         b.u32(0);
@@ -394,4 +394,4 @@ QByteArray BiffWorkbook::build(const std::vector<SheetCell>& cells, const QStrin
     return stream;
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -29,4 +29,4 @@ public:
     static QString sheetNameFrom(const QString& name);
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -32,8 +32,7 @@ int sectorsFor(qsizetype bytes)
 }
 
 // One directory entry at `at`.
-void dirEntry(QByteArray& out, qsizetype at, const QString& name, int type, quint32 child, quint32 start,
-              quint32 size)
+void dirEntry(QByteArray& out, qsizetype at, const QString& name, int type, quint32 child, quint32 start, quint32 size)
 {
     const QString n = name.left(31);
     for (qsizetype i = 0; i < n.size(); ++i)
@@ -41,14 +40,14 @@ void dirEntry(QByteArray& out, qsizetype at, const QString& name, int type, quin
     put16(out, at + 64, quint16(n.isEmpty() ? 0 : (n.size() + 1) * 2));
     out[at + 66] = char(type);
     out[at + 67] = char(type == 0 ? 0 : 1);  // black
-    put32(out, at + 68, kNoStream);           // left sibling
-    put32(out, at + 72, kNoStream);           // right sibling
+    put32(out, at + 68, kNoStream);          // left sibling
+    put32(out, at + 72, kNoStream);          // right sibling
     put32(out, at + 76, child);
     put32(out, at + 116, start);
     put32(out, at + 120, size);
 }
 
-} // namespace
+}  // namespace
 
 QByteArray CompoundFile::build(const QString& streamName, const QByteArray& stream)
 {
@@ -131,4 +130,4 @@ QByteArray CompoundFile::build(const QString& streamName, const QByteArray& stre
     return out;
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -22,4 +22,4 @@ public:
     static QByteArray build(const QString& streamName, const QByteArray& stream);
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

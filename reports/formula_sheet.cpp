@@ -7,17 +7,17 @@ namespace vlm::reports {
 
 namespace {
 
-constexpr double kLabel = 9.75;   // the bold labels and the text of the group sections
-constexpr double kHead = 8.25;    // column heads and detail texts
+constexpr double kLabel = 9.75;  // the bold labels and the text of the group sections
+constexpr double kHead = 8.25;   // column heads and detail texts
 
 // The design's own text of the warning box, shown when the catalogue has
 // nothing better for its key.
 const QString kWarningKey = QStringLiteral("Worksheet Warning");
-const QString kWarningText = QStringLiteral(
-    "Appropriate References Should\nBe Consulted.\nSafety And Efficacy Of These\n"
-    "Formulas Are The Responsibility Of\nThe Compounding Pharmacist.");
+const QString kWarningText =
+    QStringLiteral("Appropriate References Should\nBe Consulted.\nSafety And Efficacy Of These\n"
+                   "Formulas Are The Responsibility Of\nThe Compounding Pharmacist.");
 
-} // namespace
+}  // namespace
 
 FormulaSheet::FormulaSheet(ReportContext context) : m_context(std::move(context))
 {
@@ -187,4 +187,4 @@ QString FormulaSheet::typeName(int formType) const
     return listEntry(m_context.formulaTypes, formType);
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

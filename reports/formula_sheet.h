@@ -42,4 +42,4 @@ private:
     std::size_t m_current = 0;
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

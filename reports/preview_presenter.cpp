@@ -81,4 +81,4 @@ QList<QPrintPreviewDialog*> PreviewPresenter::openPreviews() const
     return out;
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

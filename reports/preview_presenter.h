@@ -42,4 +42,4 @@ private:
     mutable QList<QPointer<QPrintPreviewDialog>> m_previews;
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -15,4 +15,4 @@ struct PrintFlags {
     bool g_ReportCancelled = false;
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

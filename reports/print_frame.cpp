@@ -42,7 +42,7 @@ struct Release {
     }
 };
 
-} // namespace
+}  // namespace
 
 PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter, PrintFlags& flags,
                                const ReportCommand& command, bool bExport, const CreateReport& create,
@@ -108,4 +108,4 @@ bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDi
     return true;
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -71,4 +71,4 @@ bool askLabelPosition(LabelDialog& dialog, PrintFlags& flags, LabelPosition& pos
 bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDialog& newDialog,
                    const std::function<std::size_t(const ReportPeriod&)>& read);
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

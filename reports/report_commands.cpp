@@ -45,4 +45,4 @@ const ReportCommand* findReportProcedure(const QString& view, const QString& pro
     return nullptr;
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -36,4 +36,4 @@ const ReportCommand* findReportCommand(const QString& view, const QString& tool,
 // "makeFormula" of "frmCurrFormula" and of "frmInitials").
 const ReportCommand* findReportProcedure(const QString& view, const QString& procedure);
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

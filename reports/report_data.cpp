@@ -57,4 +57,4 @@ LogSheetData logSheetData(const app::clsLog& log)
     return d;
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

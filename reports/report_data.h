@@ -19,7 +19,7 @@
 namespace vlm::app {
 class AppContext;
 class clsFormula;
-} // namespace vlm::app
+}  // namespace vlm::app
 
 namespace vlm::reports {
 
@@ -41,12 +41,12 @@ struct PharmacyBlock {
 // What every design reads besides its own data.
 struct ReportContext {
     Translate T = [](const QString& english) { return english; };
-    QDate today;                 // the date printed as today's
-    QLocale locale;              // the system's number, currency and date forms
-    QString DefCurrency;         // the currency symbol of the settings
+    QDate today;          // the date printed as today's
+    QLocale locale;       // the system's number, currency and date forms
+    QString DefCurrency;  // the currency symbol of the settings
     PharmacyBlock pharmacy;
-    QStringList formulaTypes;    // names by formula type 0 to 9
-    QStringList jarSizes;        // names by jar code 1 to 9 (0: "Combination Mix")
+    QStringList formulaTypes;  // names by formula type 0 to 9
+    QStringList jarSizes;      // names by jar code 1 to 9 (0: "Combination Mix")
 };
 
 // The entry of a list of names; the empty text for an index outside it.
@@ -98,4 +98,4 @@ struct LogSheetData : app::LogRow {
 };
 LogSheetData logSheetData(const app::clsLog& log);
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -71,4 +71,4 @@ void Section::remove(const QString& name)
 ReportDesign::ReportDesign() = default;
 ReportDesign::~ReportDesign() = default;
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -107,7 +107,7 @@ private:
 // is laid out in cells of columnWidth, across and then down (label sheets);
 // the other sections span the page.
 struct PageSetup {
-    int paperWidth = 12240;   // Letter, portrait
+    int paperWidth = 12240;  // Letter, portrait
     int paperHeight = 15840;
     int marginLeft = 1440;
     int marginRight = 1440;
@@ -179,4 +179,4 @@ private:
     int m_pageNumber = 0;
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -34,12 +34,10 @@ void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& 
             items.emplace_back(std::move(t));
             break;
         }
-        case FieldKind::Line:
-            items.emplace_back(LineItem{x0 + f.x1, y0 + f.y1, x0 + f.x2, y0 + f.y2, f.weight});
-            break;
+        case FieldKind::Line: items.emplace_back(LineItem{x0 + f.x1, y0 + f.y1, x0 + f.x2, y0 + f.y2, f.weight}); break;
         case FieldKind::Box:
-            items.emplace_back(BoxItem{{x0 + f.rect.left, y0 + f.rect.top, f.rect.width, f.rect.height},
-                                       f.outline, f.weight, f.fill});
+            items.emplace_back(
+                BoxItem{{x0 + f.rect.left, y0 + f.rect.top, f.rect.width, f.rect.height}, f.outline, f.weight, f.fill});
             break;
         case FieldKind::Barcode:
             for (const TwipsRect& bar : code39Bars(f.text, f.rect))
@@ -49,7 +47,7 @@ void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& 
     }
 }
 
-} // namespace
+}  // namespace
 
 // The state of one run.
 class Layout {
@@ -232,4 +230,4 @@ RenderedReport ReportEngine::run(ReportDesign& design)
     return out;
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -25,4 +25,4 @@ public:
     static constexpr int kMaxPages = 20000;
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -12,4 +12,4 @@ std::vector<const TextItem*> RenderedPage::texts() const
     return out;
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -45,8 +45,8 @@ struct TextItem {
     QString text;
     FontSpec font;
     Align align = Align::Left;
-    bool framed = false;             // a thin frame on all four sides
-    std::optional<Rgb> background;   // filled behind the text
+    bool framed = false;            // a thin frame on all four sides
+    std::optional<Rgb> background;  // filled behind the text
     // The value of a numeric field and its number of decimals, so that an
     // export can write a number instead of its text.
     std::optional<double> number;
@@ -83,7 +83,7 @@ struct BoxItem {
 using PageItem = std::variant<TextItem, LineItem, BoxItem>;
 
 struct RenderedPage {
-    int width = 12240;   // Letter
+    int width = 12240;  // Letter
     int height = 15840;
     std::vector<PageItem> items;
     bool operator==(const RenderedPage&) const = default;
@@ -119,4 +119,4 @@ struct RenderedReport {
 constexpr int kTwipsPerPoint = 20;
 constexpr int kTwipsPerPixel = 15;
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -158,4 +158,4 @@ bool writePdfFile(const RenderedReport& report, const QString& path, QString* er
     return saveFileAtomically(path, bytes, error);
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

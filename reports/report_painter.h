@@ -35,4 +35,4 @@ bool writePdf(const RenderedReport& report, QIODevice& out, QString* error);
 // The PDF as a file, through a temporary file renamed over `path`.
 bool writePdfFile(const RenderedReport& report, const QString& path, QString* error);
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

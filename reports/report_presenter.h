@@ -14,9 +14,9 @@
 namespace vlm::reports {
 
 struct PreviewSettings {
-    QString caption;      // the window's caption
-    QString printerName;  // the report's printer; empty for the system's default
-    PreviewWindow window; // where the window goes
+    QString caption;       // the window's caption
+    QString printerName;   // the report's printer; empty for the system's default
+    PreviewWindow window;  // where the window goes
 };
 
 class ReportPresenter {
@@ -34,4 +34,4 @@ public:
     virtual bool exportSpreadsheet(const RenderedReport& report, const QString& path, QString* error) = 0;
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -31,8 +31,9 @@ void rptFormula::groupHeaderFormat()
 {
     const QLocale& locale = m_context.locale;
     Section& gh = groupHeader;
-    gh[QStringLiteral("txtfrm_Qty")].setNumber(
-        m_formula.makeQuantity, 2, app::formatNumber(double(m_formula.makeQuantity), app::NumberPattern::Plain2, locale));
+    gh[QStringLiteral("txtfrm_Qty")].setNumber(m_formula.makeQuantity, 2,
+                                               app::formatNumber(double(m_formula.makeQuantity),
+                                                                 app::NumberPattern::Plain2, locale));
     gh[QStringLiteral("txtfrm_Units")].setText(m_formula.frm_Units);
     gh[QStringLiteral("txtfrm_Cost")].setText(app::formatSystemCurrency(m_formula.frm_Cost, locale));
     gh[QStringLiteral("txtfrm_AWP")].setText(app::formatSystemCurrency(m_formula.frm_AWP, locale));
@@ -62,4 +63,4 @@ void rptFormula::terminate()
     bindRows(0);
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -26,4 +26,4 @@ private:
     WorksheetData m_formula;
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -11,7 +11,7 @@ void place(Section& s, const char* name, TwipsRect rect)
     s[QLatin1String(name)].rect = rect;
 }
 
-} // namespace
+}  // namespace
 
 rptLogFormula::rptLogFormula(ReportContext context) : FormulaSheet(std::move(context))
 {
@@ -108,11 +108,14 @@ void rptLogFormula::groupHeaderFormat()
     gh[QStringLiteral("txtDateMade")].setText(app::formatDateTime(m_log.log_Date, locale));
     gh[QStringLiteral("txtfrm_Initials")].setText(m_log.log_Initials);
     gh[QStringLiteral("txtfrm_Verified")].setText(m_log.log_Verified);
-    gh[QStringLiteral("txtfrm_Qty")].setNumber(
-        m_log.log_Quantity, 2, app::formatNumber(double(m_log.log_Quantity), app::NumberPattern::Plain2, locale));
+    gh[QStringLiteral("txtfrm_Qty")].setNumber(m_log.log_Quantity, 2,
+                                               app::formatNumber(double(m_log.log_Quantity), app::NumberPattern::Plain2,
+                                                                 locale));
     gh[QStringLiteral("txtlog_Units")].setText(m_log.log_Units);
-    gh[QStringLiteral("txtfrm_Cost")].setText(app::formatMoney(m_log.log_Cost, symbol, app::MoneyPattern::Grouped, locale));
-    gh[QStringLiteral("txtfrm_AWP")].setText(app::formatMoney(m_log.log_AWP, symbol, app::MoneyPattern::Grouped, locale));
+    gh[QStringLiteral("txtfrm_Cost")].setText(
+        app::formatMoney(m_log.log_Cost, symbol, app::MoneyPattern::Grouped, locale));
+    gh[QStringLiteral("txtfrm_AWP")].setText(
+        app::formatMoney(m_log.log_AWP, symbol, app::MoneyPattern::Grouped, locale));
 }
 
 void rptLogFormula::detailFormat()
@@ -149,4 +152,4 @@ void rptLogFormula::terminate()
     bindRows(0);
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

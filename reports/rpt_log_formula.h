@@ -29,4 +29,4 @@ private:
     QString m_instructions;
 };
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

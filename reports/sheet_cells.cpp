@@ -111,4 +111,4 @@ std::vector<SheetCell> sheetCells(const RenderedReport& report)
     return inReadingOrder(std::move(cells));
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

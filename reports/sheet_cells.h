@@ -35,4 +35,4 @@ struct SheetCell {
 // give no cell.
 std::vector<SheetCell> sheetCells(const RenderedReport& report);
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -34,4 +34,4 @@ bool exportXlsFile(const RenderedReport& report, const QString& path, QString* e
     return saveFileAtomically(path, bytes, error);
 }
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

@@ -21,4 +21,4 @@ bool writeXls(const RenderedReport& report, QIODevice& out, QString* error, cons
 // folder and renamed over `path`: a failure leaves an earlier file as it was.
 bool exportXlsFile(const RenderedReport& report, const QString& path, QString* error, const QString& sheetName = {});
 
-} // namespace vlm::reports
+}  // namespace vlm::reports

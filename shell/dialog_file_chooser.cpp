@@ -4,10 +4,9 @@
 
 namespace vlm::app {
 
-QString DialogFileChooser::openFile(QWidget* parent, const QString& title, const QString& folder,
-                                    const QString& filter)
+QString DialogFileChooser::openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

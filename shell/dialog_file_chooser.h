@@ -11,4 +11,4 @@ public:
     QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

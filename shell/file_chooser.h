@@ -17,4 +17,4 @@ public:
     virtual QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -27,7 +27,7 @@ QString joined(const QString& label, const QString& value)
     return text + QLatin1Char(' ') + value;
 }
 
-} // namespace
+}  // namespace
 
 frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -93,4 +93,4 @@ void frmAbout::paintEvent(QPaintEvent*)
     p.drawText(QRect(24, 200, width() - 48, 40), Qt::AlignCenter, QStringLiteral("Control Panel"));
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -28,4 +28,4 @@ private:
     AppContext& m_ctx;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

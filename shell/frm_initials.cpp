@@ -51,7 +51,7 @@ QLineEdit* initialsBox(QWidget* parent, const char* name)
     return box;
 }
 
-} // namespace
+}  // namespace
 
 frmInitials::frmInitials(AppContext& ctx, frmMain* main, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_main(main), m_formula(std::make_shared<clsFormula>(ctx))
@@ -272,7 +272,8 @@ void frmInitials::makeFormula()
             return;
         }
         if (copy->frm_Quantity <= 0) {
-            m_ctx.message(m_ctx.T(QStringLiteral("The formula's quantity is 0, so it cannot be scaled to the quantity made.")),
+            m_ctx.message(m_ctx.T(QStringLiteral(
+                              "The formula's quantity is 0, so it cannot be scaled to the quantity made.")),
                           MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
             m_formula.reset();
             return;
@@ -348,4 +349,4 @@ void frmInitials::acknowledge()
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

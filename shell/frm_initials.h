@@ -75,4 +75,4 @@ private:
     int m_presses = 0;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

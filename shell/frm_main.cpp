@@ -7,8 +7,8 @@
 #include "database_updater.h"
 #include "error_reporter.h"
 #include "frm_about.h"
-#include "frm_sel_print.h"
 #include "frm_report_date.h"
+#include "frm_sel_print.h"
 #include "frm_velmoran.h"
 #include "panel_host.h"
 #include "preview_presenter.h"
@@ -52,7 +52,7 @@ struct ViewRow {
     int number;
     const char* childBand;  // in "Forms"
     const char* viewBand;
-    const char* tool;       // the window-hosting tool
+    const char* tool;  // the window-hosting tool
     const char* title;
     const char* formBarButton;
 };
@@ -80,7 +80,7 @@ QString qs(const char* text)
     return QString::fromUtf8(text);
 }
 
-} // namespace
+}  // namespace
 
 frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_setup(std::move(setup))
@@ -152,8 +152,11 @@ void frmMain::buildLayout()
 
     Band& print = popup(QStringLiteral("mnuPrint"), QStringLiteral("&Print"));
     Band& exportBand = popup(QStringLiteral("mnuExport"), QStringLiteral("&Export"));
-    const char* const reports[][2] = {{"mnuWorksheet", "&Worksheet"}, {"mnuReport", "&Report"}, {"mnuLabel", "&Label"},
-                                      {"mnuJarReport", "&Jar Report"}, {"mnuFormulaLog", "&Formula Log"}};
+    const char* const reports[][2] = {{"mnuWorksheet", "&Worksheet"},
+                                      {"mnuReport", "&Report"},
+                                      {"mnuLabel", "&Label"},
+                                      {"mnuJarReport", "&Jar Report"},
+                                      {"mnuFormulaLog", "&Formula Log"}};
     for (size_t i = 0; i < std::size(reports); ++i) {
         if (i) {
             print.menu()->addSeparator();
@@ -173,8 +176,10 @@ void frmMain::buildLayout()
     item(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
 
     Band& forms = popup(QStringLiteral("mnuForms"), QStringLiteral("Forms"));
-    const char* const formItems[][2] = {{"mnuCurrentFormula", "C&urrent Formula"}, {"mnuFormulas", "&Formulas"},
-                                        {"mnuChemicals", "&Chemicals"}, {"mnuLogs", "&Logs"},
+    const char* const formItems[][2] = {{"mnuCurrentFormula", "C&urrent Formula"},
+                                        {"mnuFormulas", "&Formulas"},
+                                        {"mnuChemicals", "&Chemicals"},
+                                        {"mnuLogs", "&Logs"},
                                         {"mnuPatients", "&Patients"}};
     for (size_t i = 0; i < std::size(formItems); ++i) {
         if (i)
@@ -454,8 +459,8 @@ void frmMain::Form_Load()
             const bool registered = registry->registerServer(library, &error);
             registry->setOnSaveFailed({});  // the registry outlives the window
             if (!registered)
-                throw NumberedError(429, QStringLiteral("The control library %1 cannot be registered: %2")
-                                             .arg(library, error));
+                throw NumberedError(
+                    429, QStringLiteral("The control library %1 cannot be registered: %2").arg(library, error));
         }
         m_velmoran->createControl(*registry);
         PanelHost& panel = m_velmoran->ctlVelmoran1();
@@ -522,7 +527,9 @@ void frmMain::translateForm()
         auto caption = [this](const char* band, const char* tool, const char* text) {
             m_bands.tool(qs(band), qs(tool)).setCaption(T(qs(text)));
         };
-        auto bandCaption = [this](const char* band, const char* text) { m_bands.band(qs(band)).setCaption(T(qs(text))); };
+        auto bandCaption = [this](const char* band, const char* text) {
+            m_bands.band(qs(band)).setCaption(T(qs(text)));
+        };
 
         const QString program = T(QStringLiteral("Velmoran Control Panel"));
         setWindowTitle(program + QStringLiteral(": ") + T(QStringLiteral("Current Formula")));
@@ -796,4 +803,4 @@ void frmMain::closeEvent(QCloseEvent* event)
     Form_Unload();
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

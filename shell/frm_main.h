@@ -58,8 +58,6 @@ public:
 
     static const QString kProductName;  // "Velmoran Control Panel"
 
-
-
     frmMain(AppContext& ctx, Setup setup, QWidget* parent = nullptr);
     ~frmMain() override;
 
@@ -129,4 +127,4 @@ private:
     bool m_ended = false;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -26,7 +26,7 @@ namespace vlm::app {
 namespace {
 
 // The language list; each entry's position is the language number stored.
-const char* const kLanguages[8] = {"English", "Espanol",  "Deutsch",  "Francais",
+const char* const kLanguages[8] = {"English", "Espanol",    "Deutsch",  "Francais",
                                    "Russian", "Portuguese", "Italiano", "Polish"};
 
 // The serial ports the list offers when they are there.
@@ -54,7 +54,7 @@ void showStored(QComboBox* list, const QString& stored)
         list->setEditText(stored);
 }
 
-} // namespace
+}  // namespace
 
 frmOptions::frmOptions(AppContext& ctx, FileChooser& chooser, PrinterList printers, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_chooser(chooser), m_printers(std::move(printers))
@@ -385,8 +385,7 @@ void frmOptions::cmdDB_Click()
 {
     try {
         const QString folder = m_dbLocation.isEmpty() ? QString() : QFileInfo(m_dbLocation).absolutePath();
-        const QString chosen =
-            m_chooser.openFile(this, fraDB->title(), folder, QString::fromLatin1(kDatabaseFilter));
+        const QString chosen = m_chooser.openFile(this, fraDB->title(), folder, QString::fromLatin1(kDatabaseFilter));
         // A cancelled box keeps the path there was.
         if (!chosen.isEmpty())
             showDBLocation(chosen, chosen);
@@ -445,4 +444,4 @@ void frmOptions::cmdCancel_Click()
     reject();
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -120,4 +120,4 @@ private:
     QHash<QWidget*, QVariant> m_unread;  // field -> its value when the load gave up on it
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

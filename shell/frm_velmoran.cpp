@@ -40,8 +40,9 @@ void frmVelmoran::adoptControl(QWidget* control)
     };
     if (!m_panel->mixDoneConnected()) {
         m_ctx.gErr->report(QStringLiteral("frmVelmoran:createControl"),
-                           NumberedError(438, QStringLiteral("The mixer panel control gives no mixDone(QString,QString): "
-                                                             "its finished mixes cannot be logged")));
+                           NumberedError(438,
+                                         QStringLiteral("The mixer panel control gives no mixDone(QString,QString): "
+                                                        "its finished mixes cannot be logged")));
         m_ctx.message(m_ctx.T(QStringLiteral("The mixer panel cannot report finished mixes: they will not be logged.")),
                       MsgButtons::OK, MsgIcon::Critical, m_ctx.title);
     }
@@ -81,4 +82,4 @@ void frmVelmoran::ctlVelmoran1_mixDone(const QString& newLog, const QString& xml
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -56,4 +56,4 @@ private:
     bool m_listener = false;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -10,10 +10,10 @@ namespace vlm::app {
 
 namespace {
 
-const char* const kCaptions[8] = {"English", "Espanol", "Deutsch", "Francais",
+const char* const kCaptions[8] = {"English", "Espanol",    "Deutsch",  "Francais",
                                   "Ruski",   "Portuguese", "Italiano", "Polish"};
 
-} // namespace
+}  // namespace
 
 QString frmWizard::captionOf(int index)
 {
@@ -51,4 +51,4 @@ void frmWizard::optLanguage_Click(int Index)
     accept();
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

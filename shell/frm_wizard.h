@@ -31,4 +31,4 @@ private:
     qint16 m_language = 0;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -13,35 +13,37 @@ namespace {
 constexpr long kNoSuchMember = 438;
 constexpr long kObjectNotSet = 91;
 
-} // namespace
+}  // namespace
 
 PanelHost::PanelHost(QWidget* control, QObject* parent) : QObject(parent), m_control(control)
 {
     if (control) {
-        m_mixDoneConnected = bool(connect(control, SIGNAL(mixDone(QString,QString)), this,
-                                          SLOT(mixDone(QString,QString)), Qt::DirectConnection));
+        m_mixDoneConnected = bool(connect(control, SIGNAL(mixDone(QString, QString)), this,
+                                          SLOT(mixDone(QString, QString)), Qt::DirectConnection));
     }
 }
 
 QWidget& PanelHost::target(const char* member) const
 {
     if (!m_control)
-        throw NumberedError(kObjectNotSet,
-                            QStringLiteral("The mixer panel control is not there (calling %1)").arg(QLatin1String(member)));
+        throw NumberedError(kObjectNotSet, QStringLiteral("The mixer panel control is not there (calling %1)")
+                                               .arg(QLatin1String(member)));
     return *m_control;
 }
 
 void PanelHost::call(const char* member)
 {
     if (!QMetaObject::invokeMethod(&target(member), member, Qt::DirectConnection))
-        throw NumberedError(kNoSuchMember, QStringLiteral("The mixer panel control did not take %1").arg(QLatin1String(member)));
+        throw NumberedError(kNoSuchMember,
+                            QStringLiteral("The mixer panel control did not take %1").arg(QLatin1String(member)));
 }
 
 QStringList PanelHost::list(const char* member)
 {
     QStringList out;
     if (!QMetaObject::invokeMethod(&target(member), member, Qt::DirectConnection, Q_RETURN_ARG(QStringList, out)))
-        throw NumberedError(kNoSuchMember, QStringLiteral("The mixer panel control did not take %1").arg(QLatin1String(member)));
+        throw NumberedError(kNoSuchMember,
+                            QStringLiteral("The mixer panel control did not take %1").arg(QLatin1String(member)));
     return out;
 }
 
@@ -115,4 +117,4 @@ void PanelHost::mixDone(const QString& newLog, const QString& xmlResults)
         onMixDone(newLog, xmlResults);
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

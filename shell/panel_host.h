@@ -61,4 +61,4 @@ private:
     bool m_mixDoneConnected = false;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -1,9 +1,9 @@
 #include "program_dialogs.h"
 
+#include "dialog_file_chooser.h"
 #include "frm_initials.h"
 #include "frm_make.h"
 #include "frm_search_rs.h"
-#include "dialog_file_chooser.h"
 #include "frm_wizard.h"
 
 #include <QInputDialog>
@@ -58,7 +58,7 @@ QString ProgramDialogs::inputBox(AppContext&, const QString& prompt, const QStri
     return ok ? text : QString();
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app
 
 namespace vlm::app {
 
@@ -67,4 +67,4 @@ std::unique_ptr<SearchDialog> ProgramDialogs::newSearchDialog(AppContext& ctx)
     return std::make_unique<frmSearchRS>(ctx);
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -39,4 +39,4 @@ private:
     frmOptions::PrinterList m_printers;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

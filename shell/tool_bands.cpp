@@ -21,7 +21,7 @@ constexpr long kNoSuchItem = 5;
     throw NumberedError(kNoSuchItem, what);
 }
 
-} // namespace
+}  // namespace
 
 // --- Tool ---
 
@@ -213,4 +213,4 @@ Tool& ToolBands::tool(const QString& name) const
     missing(QStringLiteral("There is no tool \"%1\"").arg(name));
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

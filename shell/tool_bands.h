@@ -11,8 +11,8 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -146,4 +146,4 @@ private:
     std::vector<std::unique_ptr<Band>> m_childBands;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -45,4 +45,4 @@ std::unique_ptr<HostedView> makeRecordView(AppContext& ctx, ViewNumber number, V
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -13,4 +13,4 @@ class ViewHost;
 // null for a view the program does not have.
 std::unique_ptr<HostedView> makeRecordView(AppContext& ctx, ViewNumber number, ViewHost& host);
 
-} // namespace vlm::app
+}  // namespace vlm::app

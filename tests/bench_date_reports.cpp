@@ -127,14 +127,14 @@ int main(int argc, char** argv)
         report.setRows(kYear, std::move(rows), totals);
     });
     // The layout: the rows read again and laid out, less their reading.
-    const double oursLayout = medianMs(repetitions,
-                                       [&] {
-                                           rptLogReport report(reportTestContext());
-                                           report.setRows(kYear, app::logReportRows(db, 1, kYear),
-                                                          app::logTotals(db, 1, kYear));
-                                           pages = ReportEngine::run(report);
-                                       })
-                              - oursQuery;
+    const double oursLayout =
+        medianMs(repetitions,
+                 [&] {
+                     rptLogReport report(reportTestContext());
+                     report.setRows(kYear, app::logReportRows(db, 1, kYear), app::logTotals(db, 1, kYear));
+                     pages = ReportEngine::run(report);
+                 })
+        - oursQuery;
     const double oursPdf = medianMs(repetitions, [&] {
         pdf.clear();
         QBuffer out(&pdf);

@@ -78,7 +78,7 @@ Timing measure(int runs, const std::function<bool()>& once)
     return t;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
             return link->SendCommand(row.command, 0, row.data.empty() ? nullptr : &row.data);
         });
         const std::size_t bytes = (row.data.empty() ? 2 : row.data.size() + 2)
-            + pty.server.withSim([](MixerSim& s) { return s.lastReplySize; });
+                                  + pty.server.withSim([](MixerSim& s) { return s.lastReplySize; });
         const double wire = static_cast<double>(bytes) * kByteTime;
         const double target = 1.1 * wire + kDelay;
         const bool fixed = fixedReplyLength(row.command) != 0;
@@ -156,8 +156,7 @@ int main(int argc, char** argv)
         w.run();
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         const double cpu = threadCpu() - cpu0;
-        std::printf("%-34s %8.1f ms, cpu %.3f ms = %.3f%%\n", w.name, seconds * 1e3, cpu * 1e3,
-                    100.0 * cpu / seconds);
+        std::printf("%-34s %8.1f ms, cpu %.3f ms = %.3f%%\n", w.name, seconds * 1e3, cpu * 1e3, 100.0 * cpu / seconds);
     }
     pty.server.withSim([](MixerSim& s) { s.clearFaults(); });
     link->setStatus(enPreProgram);

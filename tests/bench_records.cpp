@@ -55,7 +55,7 @@ Result measure(int repetitions, const std::function<void(int)>& op)
     return {times[times.size() / 2], times.back()};
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -97,64 +97,78 @@ int main(int argc, char** argv)
         std::function<void(int)> op;
     } rows[] = {
         {"formula by key", [&](int i) { clsFormula(ctx).openFormula(key(i, kFormulas)); }},
-        {"formula by name", [&](int i) {
+        {"formula by name",
+         [&](int i) {
              QString s = numbered("Formula ", key(i, kFormulas), 5);
              clsFormula(ctx).openFormula(0, s);
          }},
-        {"formula by NDC (#)", [&](int i) {
+        {"formula by NDC (#)",
+         [&](int i) {
              QString s = numbered("#F", key(i, kFormulas), 5);
              clsFormula(ctx).openFormula(0, s);
          }},
         {"chemical by key", [&](int i) { clsChemical(ctx).openChemical(key(i, kChemicals)); }},
-        {"chemical by name", [&](int i) {
+        {"chemical by name",
+         [&](int i) {
              QString s = numbered("Chemical ", key(i, kChemicals), 5);
              clsChemical(ctx).openChemical(0, s);
          }},
-        {"chemical by NDC (#)", [&](int i) {
+        {"chemical by NDC (#)",
+         [&](int i) {
              QString s = numbered("#C", key(i, kChemicals), 5);
              clsChemical(ctx).openChemical(0, s);
          }},
-        {"chemical by lot ($)", [&](int i) {
+        {"chemical by lot ($)",
+         [&](int i) {
              QString s = numbered("$L", key(i, kChemicals), 5);
              clsChemical(ctx).openChemical(0, s);
          }},
         {"log by key", [&](int i) { clsLog(ctx).openLog(key(i, kLogs)); }},
-        {"log by name", [&](int i) {
+        {"log by name",
+         [&](int i) {
              const int j = key(i, kLogs);
              QString s = numbered("Formula ", j % kFormulas + 1, 5) + numbered(" run ", j, 6);
              clsLog(ctx).openLog(0, s);
          }},
-        {"log by NDC (#)", [&](int i) {
+        {"log by NDC (#)",
+         [&](int i) {
              QString s = numbered("#N", key(i, kLogs), 6);
              clsLog(ctx).openLog(0, s);
          }},
-        {"log by lot (?)", [&](int i) {
+        {"log by lot (?)",
+         [&](int i) {
              QString s = numbered("?LOT", key(i, kLogs), 6);
              clsLog(ctx).openLog(0, s);
          }},
         {"patient by key", [&](int i) { clsPatient(ctx).openPatient(key(i, kPatients)); }},
-        {"patient by last name", [&](int i) {
+        {"patient by last name",
+         [&](int i) {
              QString s = numbered("Last", key(i, kPatients), 4);
              clsPatient(ctx).openPatient(0, s);
          }},
-        {"patient by last,first", [&](int i) {
+        {"patient by last,first",
+         [&](int i) {
              const int p = key(i, kPatients);
              QString s = numbered("Last", p, 4) + numbered(",First", p, 4);
              clsPatient(ctx).openPatient(0, s);
          }},
-        {"patient by phone (#)", [&](int i) {
+        {"patient by phone (#)",
+         [&](int i) {
              QString s = numbered("#555-", key(i, kPatients), 4);
              clsPatient(ctx).openPatient(0, s);
          }},
-        {"addRX by lot (?)", [&](int i) {
+        {"addRX by lot (?)",
+         [&](int i) {
              QString s = numbered("?LOT", key(i, kLogs), 6);
              patient->addRX(s);
          }},
-        {"addLog", [&](int i) {
+        {"addLog",
+         [&](int i) {
              pugi::xml_document doc;
-             loadXmlText(doc, QStringLiteral("<Formula><ID>%1</ID><Name>x</Name><Type>3</Type><Size>4</Size><QTY>30</QTY>"
-                                             "<Make>45</Make><CustomMix PreGrind=\"1\" FreeSpin=\"0\"/></Formula>")
-                                  .arg(key(i, kFormulas)));
+             loadXmlText(doc,
+                         QStringLiteral("<Formula><ID>%1</ID><Name>x</Name><Type>3</Type><Size>4</Size><QTY>30</QTY>"
+                                        "<Make>45</Make><CustomMix PreGrind=\"1\" FreeSpin=\"0\"/></Formula>")
+                             .arg(key(i, kFormulas)));
              clsLog(ctx).addLog(doc, &results);
          }},
         {"copyFormula", [&](int i) { clsFormula(ctx).copyFormula(*sources[std::size_t(i)]); }},

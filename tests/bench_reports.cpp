@@ -44,7 +44,7 @@ RenderedReport logSheet()
     return ReportEngine::run(report);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

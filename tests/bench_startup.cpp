@@ -32,7 +32,7 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,8 +51,8 @@ int main(int argc, char** argv)
         QElapsedTimer seeding;
         seeding.start();
         seedBusyPharmacy(boot.openDB());
-        std::printf("seeded %d logs, %d formulas, %d chemicals, %d patients in %.1f s\n", kLogs, kFormulas,
-                    kChemicals, kPatients, double(seeding.elapsed()) / 1000.0);
+        std::printf("seeded %d logs, %d formulas, %d chemicals, %d patients in %.1f s\n", kLogs, kFormulas, kChemicals,
+                    kPatients, double(seeding.elapsed()) / 1000.0);
     }
     ControlRegistry registry(home.file(QStringLiteral("controls.json")));
     registry.registerServer(QStringLiteral(VLMCTL_SIM_PATH));

@@ -58,7 +58,7 @@ void direct(const QSqlDatabase& db, const QString& sql, const QVariantList& valu
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -101,21 +101,22 @@ int main(int argc, char** argv)
                          loads)});
     lines.push_back({"next record", medianMs([&](int) { view->moveNext(); }, runs),
                      medianMs([&](int i) { direct(db, kRecord + QStringLiteral("ChemicalID = ?"), {i + 2}); }, runs)});
-    lines.push_back({"previous record", medianMs([&](int) { view->movePrevious(); }, runs),
-                     medianMs([&](int i) { direct(db, kRecord + QStringLiteral("ChemicalID = ?"), {runs - i}); }, runs)});
-    lines.push_back({"last record", medianMs([&](int) { view->moveLast(); }, runs),
-                     medianMs([&](int) { direct(db, kRecord + QStringLiteral("ChemicalID = ?"), {kChemicals}); }, runs)});
+    lines.push_back(
+        {"previous record", medianMs([&](int) { view->movePrevious(); }, runs),
+         medianMs([&](int i) { direct(db, kRecord + QStringLiteral("ChemicalID = ?"), {runs - i}); }, runs)});
+    lines.push_back(
+        {"last record", medianMs([&](int) { view->moveLast(); }, runs),
+         medianMs([&](int) { direct(db, kRecord + QStringLiteral("ChemicalID = ?"), {kChemicals}); }, runs)});
     lines.push_back({"first record", medianMs([&](int) { view->moveFirst(); }, runs),
                      medianMs([&](int) { direct(db, kRecord + QStringLiteral("ChemicalID = ?"), {1}); }, runs)});
-    lines.push_back(
-        {"search by name (one match)",
-         medianMs([&](int i) { view->searchChemical(numbered("Chemical ", i % kChemicals + 1, 5)); }, runs),
-         medianMs(
-             [&](int i) {
-                 direct(db, kRecord + QStringLiteral("chm_Name LIKE ? ORDER BY chm_Name"),
-                        {numbered("Chemical ", i % kChemicals + 1, 5) + QLatin1Char('%')});
-             },
-             runs)});
+    lines.push_back({"search by name (one match)",
+                     medianMs([&](int i) { view->searchChemical(numbered("Chemical ", i % kChemicals + 1, 5)); }, runs),
+                     medianMs(
+                         [&](int i) {
+                             direct(db, kRecord + QStringLiteral("chm_Name LIKE ? ORDER BY chm_Name"),
+                                    {numbered("Chemical ", i % kChemicals + 1, 5) + QLatin1Char('%')});
+                         },
+                         runs)});
 
     std::printf("%-30s %10s %10s %8s %10s\n", "", "view ms", "direct ms", "ratio", "target");
     for (const Line& l : lines)

@@ -10,11 +10,10 @@ using namespace vlm::app;
 
 namespace {
 
-const char* const kResults =
-    "<Results Value=\"03040001A\" Desc=\"Value Returned for Previous Mix\">"
-    "<Type Value=\"Normal\" Desc=\"Mix Type\"/><Size Value=\"50 ml\" Desc=\"Jar Size\"/>"
-    "<PreparationNumber Value=\"261\" Desc=\"Preparation\"/>"
-    "<HardwareVersion Value=\"V2.1\" Desc=\"Velmoran Hardware Version\"/></Results>";
+const char* const kResults = "<Results Value=\"03040001A\" Desc=\"Value Returned for Previous Mix\">"
+                             "<Type Value=\"Normal\" Desc=\"Mix Type\"/><Size Value=\"50 ml\" Desc=\"Jar Size\"/>"
+                             "<PreparationNumber Value=\"261\" Desc=\"Preparation\"/>"
+                             "<HardwareVersion Value=\"V2.1\" Desc=\"Velmoran Hardware Version\"/></Results>";
 const char* const kMix = "<CustomMix PreGrind=\"1\" FreeSpin=\"0\"><Mix LiftRPM=\"48\" MixRPM=\"600\" "
                          "MixTime=\"00:01:30\" Cycles=\"0\"/></CustomMix>";
 
@@ -51,7 +50,7 @@ struct AddLogTest : test::RecordFixture {
     clsLog current{ctx};  // the Logs view's current log
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 {

@@ -22,7 +22,7 @@ struct BarcodeDesign : ReportDesign {
     }
 };
 
-} // namespace
+}  // namespace
 
 // The bars are read back by an independent decoder (zbarimg) from the
 // printed page.
@@ -33,12 +33,9 @@ TEST(Barcode39, PrintedBarsDecodeToTheText)
         const char* text;
         const char* decoded;
     } cases[] = {
-        {"V1-00042", "V1-00042"},
-        {"0123456789", "0123456789"},
-        {"ABCDEFGHIJKLM", "ABCDEFGHIJKLM"},
-        {"NOPQRSTUVWXYZ", "NOPQRSTUVWXYZ"},
-        {"lot a7. $5", "LOT A7. $5"},
-        {"L5#261é", "L5261"},  // characters the code does not hold are left out
+        {"V1-00042", "V1-00042"},           {"0123456789", "0123456789"},
+        {"ABCDEFGHIJKLM", "ABCDEFGHIJKLM"}, {"NOPQRSTUVWXYZ", "NOPQRSTUVWXYZ"},
+        {"lot a7. $5", "LOT A7. $5"},       {"L5#261é", "L5261"},  // characters the code does not hold are left out
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -52,12 +49,12 @@ TEST(Barcode39, PrintedBarsDecodeToTheText)
         // The top of the page at 200 dots per inch (the bars run from 1.25 to
         // 5 inches across and from 1.1 to 1.6 inches down), about 3 dots to a
         // narrow bar.
-        test::runTool(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-W"),
-                       QStringLiteral("1300"), QStringLiteral("-H"), QStringLiteral("400"), QStringLiteral("-singlefile"),
-                       pdf, png});
-        const QString decoded = QString::fromUtf8(test::runTool(
-            QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png + QStringLiteral(".png")}));
+        test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"),
+                                                   QStringLiteral("-W"), QStringLiteral("1300"), QStringLiteral("-H"),
+                                                   QStringLiteral("400"), QStringLiteral("-singlefile"), pdf, png});
+        const QString decoded =
+            QString::fromUtf8(test::runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                                                        png + QStringLiteral(".png")}));
         EXPECT_EQ(decoded.trimmed(), QString::fromUtf8(c.decoded)) << c.text;
     }
 }

@@ -16,7 +16,7 @@ struct ChemicalTest : test::RecordFixture {
     std::shared_ptr<clsChemical> open(qint64 key, QString search = {}) { return entry.openChemical(key, search); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ChemicalTest, SearchMarkersAndHostileTexts)
 {

@@ -21,10 +21,9 @@ namespace {
 XmlDoc results(const char* revolutions, const char* preparation, const char* version)
 {
     auto doc = std::make_shared<pugi::xml_document>();
-    const std::string xml = std::string("<Results Value=\"03040001A\" Desc=\"d\">")
-        + "<TotalMixingRevolutions Value=\"" + revolutions + "\"/><LiftingCycles Value=\"261\"/>"
-        + "<PreparationNumber Value=\"" + preparation + "\"/><HardwareVersion Value=\"" + version + "\"/>"
-        + "</Results>";
+    const std::string xml = std::string("<Results Value=\"03040001A\" Desc=\"d\">") + "<TotalMixingRevolutions Value=\""
+                            + revolutions + "\"/><LiftingCycles Value=\"261\"/>" + "<PreparationNumber Value=\""
+                            + preparation + "\"/><HardwareVersion Value=\"" + version + "\"/>" + "</Results>";
     EXPECT_TRUE(doc->load_string(xml.c_str()));
     return doc;
 }
@@ -51,11 +50,11 @@ struct DisplayFixture : ::testing::Test {
 };
 
 const QString kHeader = QStringLiteral("Quilo-Velmoran\n====2000====");
-const QString kResultsPage = QStringLiteral(
-    "Mixing Datas:\nturns             :001234\ncycles           :261\nformtype       :00261\n"
-    "version         :1.23A\nidentnr.         :03040001A");
+const QString kResultsPage =
+    QStringLiteral("Mixing Datas:\nturns             :001234\ncycles           :261\nformtype       :00261\n"
+                   "version         :1.23A\nidentnr.         :03040001A");
 
-} // namespace
+}  // namespace
 
 TEST_F(DisplayFixture, TwipsFollowTheLogicalResolution)
 {
@@ -85,8 +84,8 @@ TEST_F(DisplayFixture, EveryPageOverTheResultsPage)
          "Please make selections\nbelow or to the left\nand press OK.", kHeader, Align::Centre, true, 1140, moved},
         {"press OK", [](clsDisplay& d) { d.showPressOK(); }, "Press OK to\nbegin the mix.", kHeader, Align::Centre,
          true, 1140, moved},
-        {"mount jar", [](clsDisplay& d) { d.showMountJar(); }, "\nMount jar and press OK", kHeader, Align::Centre,
-         true, 1140, 10},
+        {"mount jar", [](clsDisplay& d) { d.showMountJar(); }, "\nMount jar and press OK", kHeader, Align::Centre, true,
+         1140, 10},
         {"calculating", [](clsDisplay& d) { d.showCalculating(); }, "Calculation of data\nplease wait", kHeader,
          Align::Centre, true, 1140, 10},
         {"main mix running", [](clsDisplay& d) { d.showMainMixRunning(); }, "\nPlease wait...",

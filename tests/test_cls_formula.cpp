@@ -14,7 +14,7 @@ struct FormulaTest : test::RecordFixture {
     std::shared_ptr<clsFormula> open(qint64 key, QString search = {}) { return entry.openFormula(key, search); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FormulaTest, NothingFoundGivesABlankFormulaWithoutAWord)
 {
@@ -116,7 +116,8 @@ TEST_F(FormulaTest, OpenedFormulaCarriesItsLinesTotalsAndMix)
     const qint64 key = formula(QStringLiteral("Cream A"));
     run(QStringLiteral("UPDATE Formula SET frm_Mix = ?, frm_AWP = 999 WHERE FormulaID = ?"),
         {QStringLiteral("<CustomMix PreGrind=\"1\" FreeSpin=\"0\"><Mix LiftRPM=\"48\"/></CustomMix>"), key});
-    const qint64 zinc = chemical(QStringLiteral("Zinc oxide"), QStringLiteral("51"), QStringLiteral("L1"), 12500, 20000);
+    const qint64 zinc =
+        chemical(QStringLiteral("Zinc oxide"), QStringLiteral("51"), QStringLiteral("L1"), 12500, 20000);
     const qint64 talc = chemical(QStringLiteral("Talc"), {}, {}, 3333, 0);
     line(key, zinc, 2.0, true, false);
     line(key, talc, 3.0);
@@ -161,7 +162,8 @@ TEST_F(FormulaTest, SaveWritesTrimmedFieldsAndTheComputedAWP)
     EXPECT_EQ(field("Formula", "frm_Quantity", key).toInt(), 60);
     EXPECT_EQ(field("Formula", "frm_AWP", key).toLongLong(), 30000);
     EXPECT_EQ(field("Formula", "frm_GUID", key).toString(), guid);
-    EXPECT_EQ(field("Formula", "frm_Mix", key).toString(), QStringLiteral("<CustomMix PreGrind=\"2\" FreeSpin=\"0\"/>"));
+    EXPECT_EQ(field("Formula", "frm_Mix", key).toString(),
+              QStringLiteral("<CustomMix PreGrind=\"2\" FreeSpin=\"0\"/>"));
 
     run(QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {key});
     EXPECT_EQ(entry.saveFormula(f), nullptr);
@@ -262,7 +264,7 @@ TEST_F(FormulaTest, AddChemicalFindsItsChemicalByMarker)
         {QStringLiteral("L12"), QStringLiteral("L12"), 0},  // a name search
         {QStringLiteral(" ? L12 "), QStringLiteral("L12"), zinc},
         {QStringLiteral(" tal "), QStringLiteral("tal"), talc},
-        {QString(), QString(), 0},                          // key 0
+        {QString(), QString(), 0},  // key 0
         {QStringLiteral("Zinc'; DROP TABLE FormChem; --"), QStringLiteral("Zinc'; DROP TABLE FormChem; --"), 0},
     };
     for (const auto& c : cases) {
@@ -285,7 +287,8 @@ TEST_F(FormulaTest, AddChemicalFindsItsChemicalByMarker)
     EXPECT_EQ(count(QStringLiteral("FormChem")), 5);
     EXPECT_EQ(open(key)->frm_Cost, Money::fromRaw(3 * 25000));  // three zinc lines of 2.5 at 1.00
     ASSERT_FALSE(dialogs.inputs.empty());
-    EXPECT_EQ(dialogs.inputs[0], (QStringList{QStringLiteral("Input desired quantity for chemical"), ctx.title, QString()}));
+    EXPECT_EQ(dialogs.inputs[0],
+              (QStringList{QStringLiteral("Input desired quantity for chemical"), ctx.title, QString()}));
     EXPECT_TRUE(err.reports().empty());
 }
 

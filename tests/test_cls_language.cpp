@@ -20,7 +20,7 @@ struct LanguageFixture : ::testing::Test {
     ErrorReporter err;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LanguageFixture, MissingFileIsCreatedAndMissesAreAppended)
 {
@@ -49,8 +49,7 @@ TEST_F(LanguageFixture, MissingFileIsCreatedAndMissesAreAppended)
         english << QString::fromUtf8(n.node().attribute("English").value());
     }
     EXPECT_EQ(english, (QStringList{QStringLiteral("Formula Name:"), QStringLiteral("O'Neil \"quoted\" ]['"),
-                                    QStringLiteral("ok"), QStringLiteral("OK"), QString(),
-                                    QStringLiteral("\tTab\n")}));
+                                    QStringLiteral("ok"), QStringLiteral("OK"), QString(), QStringLiteral("\tTab\n")}));
     EXPECT_TRUE(err.reports().empty());
 }
 
@@ -63,7 +62,8 @@ TEST_F(LanguageFixture, TranslationsAreUsedAsWritten)
                    "<Translate English=\"Cancel\" Translated=\"Second\"/>"
                    "<Translate English=\"Save\" Translated=\"\"/>"
                    "<Translate English=\"Open\"/>"
-                   "<Translate English=\"Jar\" Translated=\"Tiegel \xC3\xA4\xC3\xB6\xC3\xBC \xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA\xD0\xB0\"/>"
+                   "<Translate English=\"Jar\" Translated=\"Tiegel \xC3\xA4\xC3\xB6\xC3\xBC "
+                   "\xD0\x91\xD0\xB0\xD0\xBD\xD0\xBA\xD0\xB0\"/>"
                    "</Translations>");
     clsLanguage lang(LanguageBuild::Program, &err, home.path());
     lang.setLanguage(2);

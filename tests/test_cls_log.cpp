@@ -17,7 +17,7 @@ struct LogTest : test::RecordFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LogTest, SearchMarkersAndHostileTexts)
 {

@@ -51,7 +51,7 @@ QStringList tree(const pugi::xml_node& node, const QString& prefix = {})
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(OptionsTest, FirstRunWritesTheDefaultsAndLaysDownADatabase)
 {
@@ -202,11 +202,12 @@ TEST_F(OptionsTest, MissingElementsWithADefaultAreCreatedAndSaved)
     // An unsaved write goes to the file together with the re-created element.
     o.setDEA(QStringLiteral("ZZ9999999"));
     EXPECT_EQ(o.DefCurrency(), QStringLiteral("$"));
-    EXPECT_TRUE(onDisk().contains("<DefPrinter>Label printer</DefPrinter>\n\t\t<DefCurrency>$</DefCurrency>\n\t</Options>"))
+    EXPECT_TRUE(
+        onDisk().contains("<DefPrinter>Label printer</DefPrinter>\n\t\t<DefCurrency>$</DefCurrency>\n\t</Options>"))
         << onDisk().constData();
     EXPECT_TRUE(onDisk().contains("<DEA>ZZ9999999</DEA>"));
 
-    EXPECT_EQ(o.ShowPatients(), 0);   // hidden, although a first run shows patients
+    EXPECT_EQ(o.ShowPatients(), 0);  // hidden, although a first run shows patients
     EXPECT_EQ(o.OverrideSpeed(), 0);
     EXPECT_EQ(o.Admin(), QString());  // present but empty: not re-created
     o.setDefPrinter(QStringLiteral("Office"));
@@ -259,16 +260,32 @@ TEST_F(OptionsTest, IntegerSettingsParseAsTheOldProgramDid)
 
     // Language reads the leading number, blanks skipped; rounding halves to even.
     check("//Configuration/Options/Language", &clsOptions::Language,
-          {{"", 0, 0}, {"3", 0, 3}, {"2.5", 0, 2}, {"3.5", 0, 4}, {"5 word", 0, 5}, {" 1 2 ", 0, 12},
-           {"-1.5", 0, -2}, {"abc", 0, 0}, {"7e0x", 0, 7}, {"1e1", 0, 10}, {"40000", err::Overflow, 0}});
+          {{"", 0, 0},
+           {"3", 0, 3},
+           {"2.5", 0, 2},
+           {"3.5", 0, 4},
+           {"5 word", 0, 5},
+           {" 1 2 ", 0, 12},
+           {"-1.5", 0, -2},
+           {"abc", 0, 0},
+           {"7e0x", 0, 7},
+           {"1e1", 0, 10},
+           {"40000", err::Overflow, 0}});
 
     // CommPort (and ShowPatients, OverrideSpeed) take the whole text as a number.
     check("//Configuration/Options/CommPort", &clsOptions::CommPort,
-          {{"2", 0, 2}, {" 3 ", 0, 3}, {"2.5", 0, 2}, {"1e1", 0, 10}, {"", err::TypeMismatch, 0},
-           {"COM1", err::TypeMismatch, 0}, {"1 2", err::TypeMismatch, 0}, {"70000", err::Overflow, 0},
+          {{"2", 0, 2},
+           {" 3 ", 0, 3},
+           {"2.5", 0, 2},
+           {"1e1", 0, 10},
+           {"", err::TypeMismatch, 0},
+           {"COM1", err::TypeMismatch, 0},
+           {"1 2", err::TypeMismatch, 0},
+           {"70000", err::Overflow, 0},
            {"-32768", 0, -32768}});
     o.setShowPatients(0);  // re-creates the missing element first
-    check("//Configuration/Pharmacy/ShowPatients", &clsOptions::ShowPatients, {{"1", 0, 1}, {"yes", err::TypeMismatch, 0}});
+    check("//Configuration/Pharmacy/ShowPatients", &clsOptions::ShowPatients,
+          {{"1", 0, 1}, {"yes", err::TypeMismatch, 0}});
 
     o.setCommPort(-4);
     EXPECT_STREQ(o.document().select_node("//Configuration/Options/CommPort").node().text().get(), "-4");

@@ -17,7 +17,7 @@ struct PatientTest : test::RecordFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PatientTest, SearchMarkersAndHostileTexts)
 {
@@ -41,12 +41,12 @@ TEST_F(PatientTest, SearchMarkersAndHostileTexts)
         {QStringLiteral(" smi "), QStringLiteral("smi"), smith},
         {QStringLiteral("# 405 "), QStringLiteral("405"), smith},
         {QStringLiteral(" 777 #"), QStringLiteral("777"), smyth},
-        {QStringLiteral("   "), QString(), 0},  // as an empty text: key 0
-        {QStringLiteral(",Joa"), QStringLiteral(",Joa"), brown},                // any last name
+        {QStringLiteral("   "), QString(), 0},                    // as an empty text: key 0
+        {QStringLiteral(",Joa"), QStringLiteral(",Joa"), brown},  // any last name
         {QStringLiteral("Jones,John,Jr"), QStringLiteral("Jones,John,Jr"), jones},
         {QStringLiteral("#405"), QStringLiteral("405"), smith},
         {QStringLiteral("40#5"), QStringLiteral("405"), smith},
-        {QStringLiteral("#1,2"), QStringLiteral("1,2"), brown},                 // "#" before the comma
+        {QStringLiteral("#1,2"), QStringLiteral("1,2"), brown},  // "#" before the comma
         {QStringLiteral("o'neil"), QStringLiteral("o'neil"), oneil},
         {QStringLiteral("smi"), QStringLiteral("smi"), smith},
         {QStringLiteral("x' OR '1'='1"), QStringLiteral("x' OR '1'='1"), 0},
@@ -170,7 +170,7 @@ TEST_F(PatientTest, AddRXCrossesTheLogsAmounts)
     } cases[] = {
         {QStringLiteral("#003"), QStringLiteral("003"), ndc},
         {QStringLiteral("?L5"), QStringLiteral("L5"), lot},
-        {QStringLiteral("A#1"), QStringLiteral("A#1"), name},  // only a leading marker counts
+        {QStringLiteral("A#1"), QStringLiteral("A#1"), name},   // only a leading marker counts
         {QStringLiteral(" ? L5 "), QStringLiteral("L5"), lot},  // blanks around text and marker
         {QStringLiteral("Nothing"), QStringLiteral("Nothing"), 0},
         {QStringLiteral("'); DELETE FROM RXs; --"), QStringLiteral("'); DELETE FROM RXs; --"), 0},
@@ -212,7 +212,8 @@ TEST_F(PatientTest, PrescriptionsAreEditedAndDeletedByKey)
 {
     const qint64 key = patient(QStringLiteral("Smith"));
     const qint64 mine = rx(log(QStringLiteral("Cream")), key, QStringLiteral("2024-01-05 00:00:00"));
-    const qint64 theirs = rx(log(QStringLiteral("Gel")), patient(QStringLiteral("Jones")), QStringLiteral("2024-01-06 00:00:00"));
+    const qint64 theirs =
+        rx(log(QStringLiteral("Gel")), patient(QStringLiteral("Jones")), QStringLiteral("2024-01-06 00:00:00"));
     auto p = open(key);
 
     RXEdit edit;

@@ -26,9 +26,10 @@ struct SearchTest : ::testing::Test, test::AppFixture {
         dialogs.newSearch = [](AppContext& c) { return std::make_unique<frmSearchRS>(c); };
         ctx.createOptions();
         ctx.gOptions->setDefCurrency(QStringLiteral("$"));
-        execSql(ctx.openDB(), QStringLiteral("CREATE TABLE Pick (ID INTEGER PRIMARY KEY, Name VARCHAR(50), s19 VARCHAR(19), "
-                                             "s20 VARCHAR(20), s4 VARCHAR(4), Active BOOLEAN, Qty REAL, Cost MONEY, "
-                                             "Jar INTEGER, Mix TEXT, Made DATETIME)"));
+        execSql(ctx.openDB(),
+                QStringLiteral("CREATE TABLE Pick (ID INTEGER PRIMARY KEY, Name VARCHAR(50), s19 VARCHAR(19), "
+                               "s20 VARCHAR(20), s4 VARCHAR(4), Active BOOLEAN, Qty REAL, Cost MONEY, "
+                               "Jar INTEGER, Mix TEXT, Made DATETIME)"));
     }
 
     void add(qint64 id, const QString& name)
@@ -46,8 +47,9 @@ struct SearchTest : ::testing::Test, test::AppFixture {
     }
     QSqlQuery pick()
     {
-        return execSql(ctx.openDB(), QStringLiteral("SELECT ID, Name AS [Formula name], s19, s20, s4, Active, Qty, Cost, "
-                                                    "Jar, Mix, Made FROM Pick ORDER BY ID"));
+        return execSql(ctx.openDB(),
+                       QStringLiteral("SELECT ID, Name AS [Formula name], s19, s20, s4, Active, Qty, Cost, "
+                                      "Jar, Mix, Made FROM Pick ORDER BY ID"));
     }
     // Runs a search of Pick while `act` answers the dialog.
     qint64 search(const std::function<void(frmSearchRS&)>& act, bool* shown = nullptr, QSqlQuery* rs = nullptr)
@@ -63,8 +65,14 @@ struct SearchTest : ::testing::Test, test::AppFixture {
     }
 };
 
-QTableView* listOf(frmSearchRS& dialog) { return dialog.findChild<QTableView*>(QStringLiteral("TDBList1")); }
-QPushButton* button(frmSearchRS& dialog, const char* name) { return dialog.findChild<QPushButton*>(QLatin1String(name)); }
+QTableView* listOf(frmSearchRS& dialog)
+{
+    return dialog.findChild<QTableView*>(QStringLiteral("TDBList1"));
+}
+QPushButton* button(frmSearchRS& dialog, const char* name)
+{
+    return dialog.findChild<QPushButton*>(QLatin1String(name));
+}
 
 void takeRow(frmSearchRS& dialog, int row)
 {
@@ -72,7 +80,7 @@ void takeRow(frmSearchRS& dialog, int row)
     button(dialog, "cmdOK")->click();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SearchTest, NoRowsTellTheUserWithoutADialog)
 {
@@ -178,15 +186,18 @@ TEST_F(SearchTest, EveryOtherWayOutGivesZeroAfterAnEarlierChoice)
 {
     addThree();
     const std::pair<const char*, std::function<void(frmSearchRS&)>> waysOut[] = {
-        {"Cancel", [](frmSearchRS& d) {
+        {"Cancel",
+         [](frmSearchRS& d) {
              listOf(d)->selectRow(1);
              button(d, "cmdCancel")->click();
          }},
-        {"Escape", [](frmSearchRS& d) {
+        {"Escape",
+         [](frmSearchRS& d) {
              listOf(d)->selectRow(1);
              QTest::keyClick(&d, Qt::Key_Escape);
          }},
-        {"close box", [](frmSearchRS& d) {
+        {"close box",
+         [](frmSearchRS& d) {
              listOf(d)->selectRow(1);
              d.close();
          }},
@@ -222,8 +233,8 @@ TEST_F(SearchTest, TheDialogIsPlacedWhereAskedWhenItFits)
     const struct {
         qint32 position, extent, screen, edge;
     } cases[] = {
-        {100, 11865, 20000, 100},    {0, 11865, 20000, 4067},  {8135, 11865, 20000, 8135},
-        {8136, 11865, 20000, 4067},  {-5, 11865, 20000, 4067}, {100, 30000, 20000, -5000},
+        {100, 11865, 20000, 100},   {0, 11865, 20000, 4067},  {8135, 11865, 20000, 8135},
+        {8136, 11865, 20000, 4067}, {-5, 11865, 20000, 4067}, {100, 30000, 20000, -5000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(clsSearch::dialogEdge(c.position, c.extent, c.screen), c.edge) << c.position << " " << c.extent;

@@ -16,12 +16,12 @@ namespace {
 
 using Connection = CommFixture;
 
-const QString kPortMessage = QStringLiteral(
-    "It does not appear that the Velmoran is on or connected to the defined port.\r\n"
-    "Verify the appropriate port is defined under options and the Velmoran is \r\n"
-    "powered on, then restart the program.");
+const QString kPortMessage =
+    QStringLiteral("It does not appear that the Velmoran is on or connected to the defined port.\r\n"
+                   "Verify the appropriate port is defined under options and the Velmoran is \r\n"
+                   "powered on, then restart the program.");
 
-} // namespace
+}  // namespace
 
 TEST_F(Connection, CreatingALinkResetsTheSharedState)
 {
@@ -227,7 +227,11 @@ TEST_F(Connection, AFailedPortLeavesNoExchangeInProgress)
         bool recovers;
     };
     const Case cases[] = {
-        {"the port cannot be opened again", [this] { port->close(); sim.openError = kPortCannotOpen; },
+        {"the port cannot be opened again",
+         [this] {
+             port->close();
+             sim.openError = kPortCannotOpen;
+         },
          [this] { sim.openError = 0; }, true},
         {"the adapter is pulled out", [this] { sim.unplug(); }, [] {}, false},
     };

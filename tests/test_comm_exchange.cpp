@@ -56,7 +56,7 @@ struct Exchange : CommFixture {
     static Bytes tenMinutes() { return encodeProgram(0, 1, {{25, 50, 166, 0}}); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Exchange, RepliesAreAssembledHoweverTheyArrive)
 {
@@ -107,21 +107,25 @@ TEST_F(Exchange, RepliesOfAFixedLengthAreTakenAtOnce)
         bool fixed;
     };
     const Case cases[] = {
-        {cReadVersion, {}, 9, true},  {cReadLastID, {}, 17, true},   {cGetProgram, {}, 68, true},
-        {cStatus, {}, 4, true},       {cStatus2, {}, 4, true},       {cMotorStatus, {}, 4, true},
-        {cGetDataSet1, {}, 4, true},  {cSelectPreSet, {3, 5, 0}, 3, false}, {cGetCurrMix, {}, 6, false},
+        {cReadVersion, {}, 9, true}, {cReadLastID, {}, 17, true},
+        {cGetProgram, {}, 68, true}, {cStatus, {}, 4, true},
+        {cStatus2, {}, 4, true},     {cMotorStatus, {}, 4, true},
+        {cGetDataSet1, {}, 4, true}, {cSelectPreSet, {3, 5, 0}, 3, false},
+        {cGetCurrMix, {}, 6, false},
     };
     comm->setStatus(enMount);
     for (const double byteTime : {0.0, 10.0 / 19200.0}) {
         sim.timing().byteTime = byteTime;
         for (const Case& c : cases) {
-            SCOPED_TRACE(QStringLiteral("command %1, %2").arg(c.command, 0, 16)
+            SCOPED_TRACE(QStringLiteral("command %1, %2")
+                             .arg(c.command, 0, 16)
                              .arg(byteTime > 0 ? QStringLiteral("byte by byte") : QStringLiteral("in one piece"))
                              .toStdString());
             const double t0 = clock.now();
             ASSERT_TRUE(comm->SendCommand(c.command, 0, c.data.empty() ? nullptr : &c.data));
             EXPECT_EQ(sim.lastReplySize, c.replyBytes);
-            const double lastByte = sim.timing().replyDelay + byteTime * static_cast<double>(byteTime > 0 ? c.replyBytes : 0);
+            const double lastByte =
+                sim.timing().replyDelay + byteTime * static_cast<double>(byteTime > 0 ? c.replyBytes : 0);
             EXPECT_NEAR(clock.now() - t0, lastByte + (c.fixed ? 0.0 : gap), 1e-9);
             EXPECT_EQ(port->bytesAvailable(), 0);
         }
@@ -213,15 +217,24 @@ TEST_F(Exchange, SilentMixerTimesOutWithoutPumpingEvents)
         double seconds;
     };
     const Case cases[] = {
-        {cEsc, enMixing, false, 5},          {cReadLastID, enData, false, 5},
-        {cGetDataSet1, enMixing, false, 3},  {cMotorStatus, enMount, false, 3},
-        {cMotorStatus, enPregrind, false, 1}, {cMotorStatus, enBreak, false, 3},
-        {cMotorStatus, enBreakPregrind, false, 3}, {cMotorStatus, enMixing, false, 15},
-        {cStatus2, enPregrind, false, 2},    {cStatus2, enMixing, false, 3},
-        {cStatus2, enBreak, false, 5},       {cStatus2, enBreakPregrind, false, 5},
-        {cStatus2, enFreespin, false, 1},    {cStatus2, enMount, false, 15},
-        {cOK, enFreespin, true, 2},          {cOK, enFreespin, false, 4},
-        {cStatus, enMixing, true, 4},        {cReadVersion, enPreProgram, false, 4},
+        {cEsc, enMixing, false, 5},
+        {cReadLastID, enData, false, 5},
+        {cGetDataSet1, enMixing, false, 3},
+        {cMotorStatus, enMount, false, 3},
+        {cMotorStatus, enPregrind, false, 1},
+        {cMotorStatus, enBreak, false, 3},
+        {cMotorStatus, enBreakPregrind, false, 3},
+        {cMotorStatus, enMixing, false, 15},
+        {cStatus2, enPregrind, false, 2},
+        {cStatus2, enMixing, false, 3},
+        {cStatus2, enBreak, false, 5},
+        {cStatus2, enBreakPregrind, false, 5},
+        {cStatus2, enFreespin, false, 1},
+        {cStatus2, enMount, false, 15},
+        {cOK, enFreespin, true, 2},
+        {cOK, enFreespin, false, 4},
+        {cStatus, enMixing, true, 4},
+        {cReadVersion, enPreProgram, false, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("command %1 status %2").arg(c.command, 0, 16).arg(c.status).toStdString());
@@ -319,7 +332,7 @@ TEST_F(Exchange, CtsWaitsByCommand)
         // The reply itself takes the mixer's delay and the quiet gap.
         EXPECT_NEAR(clock.now() - t0, c.seconds, 0.01);
         EXPECT_EQ(sim.commands().size(), sent + 1);  // no poll
-        pump.processEvents(1.0);  // what is left of the changes
+        pump.processEvents(1.0);                     // what is left of the changes
     }
 }
 

@@ -43,7 +43,7 @@ struct Lifetime : CommFixture {
     qsizetype eventsBeforeAct = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Lifetime, OwnerLetsGoInsideAWait)
 {

@@ -133,7 +133,7 @@ struct Mix : CommFixture {
     double mixStart = 0.0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Mix, WholeMixesEndInTheResultsDocument)
 {

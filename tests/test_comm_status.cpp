@@ -49,7 +49,7 @@ struct Status : CommFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Status, FunctionStateFromStatusBits)
 {
@@ -60,7 +60,7 @@ TEST_F(Status, FunctionStateFromStatusBits)
         bool reset;
     };
     const Case cases[] = {
-        {0x00, enMixing, "functionStatus(0,1)", true},   // the mix has ended
+        {0x00, enMixing, "functionStatus(0,1)", true},  // the mix has ended
         {0x00, enFreespin, "functionStatus(0,1)", true},
         {0x00, enMount, "functionStatus(0,0)", false},
         {0x04, enMixing, "functionStatus(1,1)", false},  // running
@@ -69,10 +69,11 @@ TEST_F(Status, FunctionStateFromStatusBits)
         {0x0C, enMixing, "functionStatus(0,0)", false},
         {0x1C, enMixing, "functionStatus(0,0)", false},
         {0x10, enMixing, "functionStatus(0,0)", false},
-        {0xE3, enMixing, "functionStatus(0,1)", true},   // other bits do not count
+        {0xE3, enMixing, "functionStatus(0,1)", true},  // other bits do not count
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("bits %1 status %2").arg(c.bits, 2, 16, QLatin1Char('0')).arg(c.status).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("bits %1 status %2").arg(c.bits, 2, 16, QLatin1Char('0')).arg(c.status).toStdString());
         comm->setStatus(c.status);
         comm->setMixStep(2.0);
         EXPECT_EQ(replyEvents(cStatus, c.bits), QStringList{QString::fromLatin1(c.event)});
@@ -102,7 +103,13 @@ TEST_F(Status, MixingBitAndDataSetsFromStatus2)
         {"not mixing after an escape in a break", 0x00, enBreak, cEsc, false, 0.0, enBreak,
          QStringList{QStringLiteral("functionStatus(0,0)")} + none},
         {"not mixing in a break after OK", 0x00, enBreak, cOK, false, 0.0, enBreak, none},
-        {"data sets", 0x03, enMixing, cOK, false, 0.0, enMixing,
+        {"data sets",
+         0x03,
+         enMixing,
+         cOK,
+         false,
+         0.0,
+         enMixing,
          {QStringLiteral("data1Loaded(1)"), QStringLiteral("data2Loaded(1)")}},
     };
     for (const Case& c : cases) {

@@ -32,7 +32,7 @@ struct Bus : ::testing::Test {
     Window c{QStringLiteral("c"), journal};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Bus, DeliversInSubscriptionOrderAndSubscribingTwiceChangesNothing)
 {

@@ -23,11 +23,7 @@ TEST(CompoundFile, StreamsOfEverySizeReadBack)
         quint32 fatSectors;
         quint32 extensionSectors;
     } cases[] = {
-        {100, 1, 0},
-        {4096, 1, 0},
-        {4097, 1, 0},
-        {200000, 4, 0},
-        {7500000, 116, 1},
+        {100, 1, 0}, {4096, 1, 0}, {4097, 1, 0}, {200000, 4, 0}, {7500000, 116, 1},
     };
     for (const auto& c : cases) {
         QByteArray stream(c.size, '\0');

@@ -13,7 +13,7 @@ namespace {
 
 const QString kDummy = QStringLiteral(DUMMY_CONTROL_PATH);
 
-} // namespace
+}  // namespace
 
 TEST(ControlRegistry, MakesRegisteredControlsAndKeepsTheirLibraryLoaded)
 {
@@ -29,8 +29,8 @@ TEST(ControlRegistry, MakesRegisteredControlsAndKeepsTheirLibraryLoaded)
     QWidget* control = registry.createControl(QStringLiteral("Test.Dummy"), nullptr, &error);
     ASSERT_NE(control, nullptr) << error.toStdString();
     int sum = 0;
-    EXPECT_TRUE(QMetaObject::invokeMethod(control, "add", Qt::DirectConnection, Q_RETURN_ARG(int, sum),
-                                          Q_ARG(int, 2), Q_ARG(int, 3)));
+    EXPECT_TRUE(QMetaObject::invokeMethod(control, "add", Qt::DirectConnection, Q_RETURN_ARG(int, sum), Q_ARG(int, 2),
+                                          Q_ARG(int, 3)));
     EXPECT_EQ(sum, 5);
 
     // While a control lives its library stays loaded.

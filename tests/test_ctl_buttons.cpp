@@ -43,7 +43,7 @@ const ScreenCase kScreens[] = {
 
 class ScreenEnabling : public ControlFixture, public ::testing::WithParamInterface<ScreenCase> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(ScreenEnabling, SetsWhatItsRowNamesAndKeepsTheRest)
 {
@@ -76,11 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Panel, ScreenEnabling, ::testing::ValuesIn(kScreens),
 namespace {
 
 // 2500 RPM mixing: allowed in jars up to 30 ml, too fast in a 1000 ml jar.
-const QString kFastStep = QStringLiteral(
-    "<CustomMix PreGrind=\"0\" FreeSpin=\"1\">"
-    "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:00:30\" Cycles=\"0\"/>"
-    "<Mix LiftRPM=\"1200\" MixRPM=\"2496\" MixTime=\"00:00:30\" Cycles=\"0\"/>"
-    "</CustomMix>");
+const QString kFastStep = QStringLiteral("<CustomMix PreGrind=\"0\" FreeSpin=\"1\">"
+                                         "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:00:30\" Cycles=\"0\"/>"
+                                         "<Mix LiftRPM=\"1200\" MixRPM=\"2496\" MixTime=\"00:00:30\" Cycles=\"0\"/>"
+                                         "</CustomMix>");
 
 struct ExecuteCase {
     const char* name;
@@ -101,7 +100,7 @@ const ExecuteCase kExecutes[] = {
 
 class Execute : public ControlFixture, public ::testing::WithParamInterface<ExecuteCase> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(Execute, OKOnTheStartUpScreenChecksAndStartsTheFormula)
 {

@@ -20,7 +20,7 @@ QPushButton* debugButton(const ctlVelmoran& panel, const char* name)
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ControlFixture, TheDebugButtonsSendOneCommandEach)
 {
@@ -29,10 +29,14 @@ TEST_F(ControlFixture, TheDebugButtonsSendOneCommandEach)
         const char* button;
         const char* caption;
         int command;
-    } cases[] = {{"cmdBreak", "Escape", cEsc},           {"cmdInterrupt", "Interrupt Mix", cInteruptMix},
-                 {"cmdCurrentMix", "Current Mix", cGetCurrMix}, {"cmdDataSet1", "Data Set 1", cGetDataSet1},
-                 {"cmdDataSet2", "Data Set 2", cGetDataSet2}, {"cmdMotorStatus", "Motor Status", cMotorStatus},
-                 {"cmdStatus1", "Status 1", cStatus},        {"cmdStatus2", "Status 2", cStatus2}};
+    } cases[] = {{"cmdBreak", "Escape", cEsc},
+                 {"cmdInterrupt", "Interrupt Mix", cInteruptMix},
+                 {"cmdCurrentMix", "Current Mix", cGetCurrMix},
+                 {"cmdDataSet1", "Data Set 1", cGetDataSet1},
+                 {"cmdDataSet2", "Data Set 2", cGetDataSet2},
+                 {"cmdMotorStatus", "Motor Status", cMotorStatus},
+                 {"cmdStatus1", "Status 1", cStatus},
+                 {"cmdStatus2", "Status 2", cStatus2}};
     for (const bool on : {false, true}) {
         if (on) {
             ASSERT_TRUE(powerOn());
@@ -128,5 +132,6 @@ TEST_P(TwoEscapes, OnTheWayToTheStartPosition)
     EXPECT_TRUE(messages().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Panel, TwoEscapes, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "escape_deferred" : "escape_at_once"); });
+INSTANTIATE_TEST_SUITE_P(Panel, TwoEscapes, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "escape_deferred" : "escape_at_once");
+});

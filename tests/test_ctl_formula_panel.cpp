@@ -24,7 +24,7 @@ bool pick(QComboBox* combo, int index)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ControlFixture, TheJarSizeFollowsTheQuantityToMake)
 {
@@ -129,8 +129,10 @@ TEST_F(ControlFixture, BadFormulaDocumentsAreReportedAndLeaveThePanelClear)
     const QString mix = QStringLiteral("<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>");
     const Case cases[] = {
         {"not XML", QStringLiteral("<Formula><ID>"), "ctlVelmoran:setFormulabyXML", false, 0},
-        {"no Make", QStringLiteral("<Formula><ID>1</ID><Name>A</Name><QTY>1</QTY><Type>3</Type><Size>3</Size>%1"
-                                   "</Formula>").arg(mix),
+        {"no Make",
+         QStringLiteral("<Formula><ID>1</ID><Name>A</Name><QTY>1</QTY><Type>3</Type><Size>3</Size>%1"
+                        "</Formula>")
+             .arg(mix),
          "ctlVelmoran:setFormulabyXML", false, 1},
         {"QTY not a number", formulaXml(3, 3, 30).replace(QStringLiteral("<QTY>100"), QStringLiteral("<QTY>abc")),
          "ctlVelmoran:setFormulabyXML", false, 7},

@@ -35,7 +35,7 @@ class Host : public QObject {
 public:
     explicit Host(QWidget* panel) : m_panel(panel)
     {
-        connected = connect(panel, SIGNAL(mixDone(QString,QString)), this, SLOT(onMixDone(QString,QString)));
+        connected = connect(panel, SIGNAL(mixDone(QString, QString)), this, SLOT(onMixDone(QString, QString)));
     }
 
     struct Done {
@@ -92,7 +92,7 @@ const char* const kPreset =
     "<Formula><ID>41</ID><Name>Cold cream</Name><Type>3</Type><Size>5</Size><QTY>100</QTY><Make>100</Make>"
     "<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/></Formula>";
 
-} // namespace
+}  // namespace
 
 TEST(ControlLibrary, RunsWholeMixesWhenLoadedByItsProgId)
 {
@@ -180,8 +180,8 @@ TEST(ControlLibrary, TheShippedLibraryLoadsAndTellsThatNoMixerIsThere)
     EXPECT_EQ(list(panel, "FormulaTypes"), QStringList(10, QString()));
     EXPECT_EQ(list(panel, "TimeIndexs").value(166), QStringLiteral("00:10:00"));
     // Init_Control with three arguments: port, language, Override Speed.
-    EXPECT_TRUE(QMetaObject::invokeMethod(panel, "Init_Control", Qt::DirectConnection, Q_ARG(short, 7),
-                                          Q_ARG(short, 0), Q_ARG(short, 0)));
+    EXPECT_TRUE(QMetaObject::invokeMethod(panel, "Init_Control", Qt::DirectConnection, Q_ARG(short, 7), Q_ARG(short, 0),
+                                          Q_ARG(short, 0)));
     EXPECT_EQ(list(panel, "FormulaTypes").value(3), QStringLiteral("Normal"));
     const QSize size = panel->size();
     panel->resize(size / 2);
@@ -264,7 +264,7 @@ public slots:
 
 class Unload : public ::testing::TestWithParam<WaitCase> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(Unload, WaitsUntilTheLibrarysCodeHasReturned)
 {
@@ -295,7 +295,8 @@ TEST_P(Unload, WaitsUntilTheLibrarysCodeHasReturned)
     }
     startUp(panel, shipped ? 7 : 1, false);
     MixDoneHandler handler;
-    ASSERT_TRUE(QObject::connect(panel, SIGNAL(mixDone(QString,QString)), &handler, SLOT(onMixDone(QString,QString))));
+    ASSERT_TRUE(
+        QObject::connect(panel, SIGNAL(mixDone(QString, QString)), &handler, SLOT(onMixDone(QString, QString))));
 
     bool acted = false;
     int unloadedInside = -1;

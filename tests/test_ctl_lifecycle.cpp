@@ -19,8 +19,7 @@ QStringList tenEmpty()
     return QStringList(10, QString());
 }
 
-
-} // namespace
+}  // namespace
 
 TEST_F(ControlFixture, CreationGivesTheFaceAndTheTimeTable)
 {
@@ -216,7 +215,8 @@ TEST_F(ControlFixture, MixDoneCarriesBothDocumentsAndTheHostMayPressOKInside)
         const std::size_t before = world.sim.commands().size();
         panel.cmdOK_Click();  // as the initials dialog does
         const std::vector<int> all = world.sim.commands();
-        seen.push_back({newLog, results, std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end())});
+        seen.push_back(
+            {newLog, results, std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end())});
     });
     startMix(3, 5, 120);
     panel.pressOK();
@@ -326,7 +326,7 @@ const InsideCase kInside[] = {
     {"delete_in_calculation", Where::CalculateWait, Action::Delete},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(Inside, NothingInUseIsDestroyed)
 {

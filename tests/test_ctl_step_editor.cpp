@@ -79,7 +79,7 @@ protected:
     StepEditor editor{sharedState};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(StepEditorTest, TheLabelsShowWhatTheUpDownsMean)
 {
@@ -231,9 +231,9 @@ TEST(MixSpeedCap, ByJarAndOverrideSpeed)
         bool overspeed;
         int jar;
         std::optional<int> cap;
-    } cases[] = {{false, 1, 208}, {false, 3, 208}, {false, 4, 191}, {false, 6, 191}, {false, 7, 175},
-                 {false, 8, 175}, {false, 9, 166}, {false, 0, none}, {false, 10, none}, {true, 9, 250},
-                 {true, 0, 250}};
+    } cases[] = {{false, 1, 208},   {false, 3, 208}, {false, 4, 191}, {false, 6, 191},
+                 {false, 7, 175},   {false, 8, 175}, {false, 9, 166}, {false, 0, none},
+                 {false, 10, none}, {true, 9, 250},  {true, 0, 250}};
     for (const auto& c : cases)
         EXPECT_EQ(mixSpeedCap(c.overspeed, c.jar), c.cap) << c.overspeed << " " << c.jar;
 }

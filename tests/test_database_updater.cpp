@@ -32,7 +32,7 @@ const QByteArray kTwoSteps = "<DatabaseUpdate>"
                              "<Sql>UPDATE Patient SET pat_Email = ''</Sql></Step>"
                              "</DatabaseUpdate>";
 
-} // namespace
+}  // namespace
 
 TEST_F(Updater, RunsTheStepsAboveTheStoredVersionInOrder)
 {
@@ -97,9 +97,10 @@ TEST_F(Updater, RefusesAClosedConnectionAndAnUnusableScript)
     EXPECT_TRUE(err.reports().empty());
 
     QSqlDatabase conn = ctx.openDB();
-    for (const QByteArray& bad : {QByteArray("<Other/>"), QByteArray("<DatabaseUpdate><Step Version='x'/></DatabaseUpdate>"),
-                                  QByteArray("<DatabaseUpdate><Step Version='2'/><Step Version='2'/></DatabaseUpdate>"),
-                                  QByteArray("<DatabaseUpdate>")}) {
+    for (const QByteArray& bad :
+         {QByteArray("<Other/>"), QByteArray("<DatabaseUpdate><Step Version='x'/></DatabaseUpdate>"),
+          QByteArray("<DatabaseUpdate><Step Version='2'/><Step Version='2'/></DatabaseUpdate>"),
+          QByteArray("<DatabaseUpdate>")}) {
         EXPECT_FALSE(updater.ApplyScript(conn, script(bad), version)) << bad.constData();
     }
     EXPECT_FALSE(updater.ApplyScript(conn, home.file(QStringLiteral("missing.xml")), version));

@@ -1,6 +1,6 @@
+#include "app_fakes.h"
 #include "db_values.h"
 #include "error_reporter.h"
-#include "app_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(Money, TextIsReadExactlyAndWrittenInItsOrdinaryForm)
     const Case cases[] = {
         {"12.5", true, 125000, "12.5"},
         {" -3.0001 ", true, -30001, "-3.0001"},
-        {"0.00005", true, 1, "0.0001"},    // fifth decimal rounds, halves away from zero
+        {"0.00005", true, 1, "0.0001"},  // fifth decimal rounds, halves away from zero
         {"-0.00005", true, -1, "-0.0001"},
         {"0.00004", true, 0, "0"},
         {".5", true, 5000, "0.5"},
@@ -96,8 +96,9 @@ TEST(Dates, LocalIsoTextWithNullForNoDate)
 
 TEST(StoredXml, DocumentsAreKeptWholeAndBadTextLoadsEmpty)
 {
-    const QString mix = QString::fromUtf8("<CustomMix PreGrind=\"2\" FreeSpin=\"0\"><Mix LiftRPM=\"48\" MixRPM=\"600\" "
-                                          "MixTime=\"00:01:30\" Cycles=\"0\"/><Note>O'Neil &amp; Müller</Note></CustomMix>");
+    const QString mix =
+        QString::fromUtf8("<CustomMix PreGrind=\"2\" FreeSpin=\"0\"><Mix LiftRPM=\"48\" MixRPM=\"600\" "
+                          "MixTime=\"00:01:30\" Cycles=\"0\"/><Note>O'Neil &amp; Müller</Note></CustomMix>");
     pugi::xml_document doc;
     xmlFromDb(doc, mix);
     EXPECT_EQ(xmlToDb(doc), QVariant(mix));

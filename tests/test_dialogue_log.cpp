@@ -43,7 +43,7 @@ QString raw(const pugi::xml_document& doc)
     return QString::fromUtf8(xmlToBytes(doc, false, false));
 }
 
-} // namespace
+}  // namespace
 
 TEST(BitString, LeastSignificantBitFirst)
 {
@@ -66,14 +66,16 @@ TEST_F(LogFixture, SendAndReceiveRecordsInTimeOrder)
         log.DecodeBuffer(buffer, false, false, view);
     }
     const QString timer = QStringLiteral("45296.25");
-    const QString expected = QStringLiteral(
-        "<VelmoranCommands>"
-        "<Send Command=\"A1 A1 \" Status=\"enMixing\" Screen=\"sMainMix\" Timer=\"%1\"/>"
-        "<Receive Response=\"06 \" Bits=\"BEMPTY\" Status=\"enMixing\" Screen=\"sMainMix\" Timer=\"%1\"/>"
-        "<Receive Response=\"06 A1 \" Bits=\"BEMPTY\" Status=\"enMixing\" Screen=\"sMainMix\" Timer=\"%1\"/>"
-        "<Receive Response=\"06 A1 14 B5 \" Bits=\"B00101000\" Status=\"enMixing\" Screen=\"sMainMix\" "
-        "Timer=\"%1\"/>"
-        "</VelmoranCommands>").arg(timer);
+    const QString expected =
+        QStringLiteral(
+            "<VelmoranCommands>"
+            "<Send Command=\"A1 A1 \" Status=\"enMixing\" Screen=\"sMainMix\" Timer=\"%1\"/>"
+            "<Receive Response=\"06 \" Bits=\"BEMPTY\" Status=\"enMixing\" Screen=\"sMainMix\" Timer=\"%1\"/>"
+            "<Receive Response=\"06 A1 \" Bits=\"BEMPTY\" Status=\"enMixing\" Screen=\"sMainMix\" Timer=\"%1\"/>"
+            "<Receive Response=\"06 A1 14 B5 \" Bits=\"B00101000\" Status=\"enMixing\" Screen=\"sMainMix\" "
+            "Timer=\"%1\"/>"
+            "</VelmoranCommands>")
+            .arg(timer);
     EXPECT_EQ(raw(log.commandDoc()), expected);
     // The command log is on disk after every record.
     pugi::xml_document onDisk;
@@ -81,9 +83,11 @@ TEST_F(LogFixture, SendAndReceiveRecordsInTimeOrder)
     EXPECT_EQ(raw(onDisk), expected);
 
     const QString run = raw(log.runDoc());
-    EXPECT_TRUE(run.contains(QStringLiteral(
-        "<Status1><Response Value=\"06 \" Bits=\"BEMPTY\" Status=\"enMixing\" Screen=\"sMainMix\" Timer=\"%1\" "
-        "Debug=\"False\"/>").arg(timer)))
+    EXPECT_TRUE(run.contains(
+        QStringLiteral(
+            "<Status1><Response Value=\"06 \" Bits=\"BEMPTY\" Status=\"enMixing\" Screen=\"sMainMix\" Timer=\"%1\" "
+            "Debug=\"False\"/>")
+            .arg(timer)))
         << run.toStdString();
     EXPECT_EQ(run.count(QStringLiteral("<Response ")), 3);
 }
@@ -92,15 +96,15 @@ TEST_F(LogFixture, RunLogSectionsByCommand)
 {
     DialogueLog log(state);
     const Bytes reply{0, 0x90, 0x04, 0x94};
-    const std::int32_t commands[] = {cGetCurrMix, cStatus2, cMotorStatus, cGetDataSet1,
-                                     cGetDataSet2, cGetProgram, cOK, cReadLastID};
+    const std::int32_t commands[] = {cGetCurrMix,  cStatus2,    cMotorStatus, cGetDataSet1,
+                                     cGetDataSet2, cGetProgram, cOK,          cReadLastID};
     for (std::int32_t cmd : commands)
         log.DecodeBuffer(reply, false, true, ExchangeView{cmd, enMount, &reply});
     log.SaveXML();
     const QString run = runFile();
     for (const char* section : {"CurrentMix", "Status2", "MotorStatus", "DataSet1", "DataSet2", "GetProgram"})
         EXPECT_TRUE(run.contains(QStringLiteral("<%1>").arg(QLatin1String(section)))) << section;
-    EXPECT_EQ(run.count(QStringLiteral("<Response ")), 6);  // cOK and cReadLastID make no run record
+    EXPECT_EQ(run.count(QStringLiteral("<Response ")), 6);          // cOK and cReadLastID make no run record
     EXPECT_EQ(run.count(QStringLiteral("Bits=\"B00100000\"")), 3);  // Status2, MotorStatus, DataSet1
     EXPECT_EQ(run.count(QStringLiteral("Debug=\"True\"")), 6);
     EXPECT_EQ(commandFile().count(QStringLiteral("<Receive ")), 8);
@@ -135,8 +139,9 @@ TEST_F(LogFixture, RecordsOutsideTheNameTablesAreReportedNotAppended)
     log.DecodeBuffer(buffer, true, false, ExchangeView{cStatus, enMixing, &buffer});
     EXPECT_EQ(raw(log.commandDoc()), QStringLiteral("<VelmoranCommands/>"));
     EXPECT_EQ(raw(log.runDoc()).count(QStringLiteral("Response")), 0);
-    EXPECT_EQ(err.tags(), (QStringList{QStringLiteral("clsComm:UpdateRunDoc"), QStringLiteral("clsComm:UpdateCommandDoc"),
-                                       QStringLiteral("clsComm:UpdateCommandDoc")}));
+    EXPECT_EQ(err.tags(),
+              (QStringList{QStringLiteral("clsComm:UpdateRunDoc"), QStringLiteral("clsComm:UpdateCommandDoc"),
+                           QStringLiteral("clsComm:UpdateCommandDoc")}));
 }
 
 TEST_F(LogFixture, SavesReplaceTheFileWhole)
@@ -180,7 +185,12 @@ TEST_F(LogFixture, RecordsAreAddedToTheFileNotRewritten)
         {"removed", [&] { QFile::remove(path); }, false},
         {"cut short", [&] { test::writeAll(path, test::readAll(path).left(300)); }, false},
         {"replaced by a shorter log", [&] { test::writeAll(path, "<VelmoranCommands />\n"); }, false},
-        {"replaced by a folder", [&] { QFile::remove(path); QDir().mkdir(path); }, true},
+        {"replaced by a folder",
+         [&] {
+             QFile::remove(path);
+             QDir().mkdir(path);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +218,7 @@ namespace {
 
 using CommandLogSession = test::CommFixture;
 
-} // namespace
+}  // namespace
 
 // A session with the mixer in service mode writes the command log that the
 // log wrote when every record rewrote the file (captured then), and the file
@@ -226,8 +236,12 @@ TEST_F(CommandLogSession, WritesTheSameFileAsEver)
             EXPECT_TRUE(comm->SendCommand(cStatus));
         },
         [&] { EXPECT_TRUE(comm->SendCommand(cStatus2)); },
-        [&] { EXPECT_TRUE(comm->SendCommand(cSelectPreSet, 0, Bytes{0, 4, 15})); },
-        [&] { EXPECT_TRUE(comm->SendCommand(cSetProgram, 0, encodeProgram(2, 1, {{25, 50, 30, 0}}))); },
+        [&] {
+            EXPECT_TRUE(comm->SendCommand(cSelectPreSet, 0, Bytes{0, 4, 15}));
+        },
+        [&] {
+            EXPECT_TRUE(comm->SendCommand(cSetProgram, 0, encodeProgram(2, 1, {{25, 50, 30, 0}})));
+        },
         [&] { EXPECT_TRUE(comm->SendCommand(cGetProgram)); },
         [&] {
             sim.addFault(Fault::Split, cReadLastID, 1);

@@ -23,13 +23,13 @@ XmlDoc document(const std::string& xml)
 std::string customMix(const char* preGrind, const char* freeSpin, const std::string& steps = {})
 {
     return std::string("<CustomMix PreGrind=\"") + preGrind + "\" FreeSpin=\"" + freeSpin + "\">" + steps
-        + "</CustomMix>";
+           + "</CustomMix>";
 }
 
 std::string step(const char* lift, const char* mix, const char* time, const char* cycles, const char* name = "Mix")
 {
     return std::string("<") + name + " LiftRPM=\"" + lift + "\" MixRPM=\"" + mix + "\" MixTime=\"" + time
-        + "\" Cycles=\"" + cycles + "\"/>";
+           + "\" Cycles=\"" + cycles + "\"/>";
 }
 
 struct FormatMix : ::testing::Test {
@@ -38,7 +38,7 @@ struct FormatMix : ::testing::Test {
     ControlState state;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FormatMix, ByteZeroIsPreGrindAndFreeSpin)
 {
@@ -48,9 +48,14 @@ TEST_F(FormatMix, ByteZeroIsPreGrindAndFreeSpin)
         int byte0;
     };
     const Case cases[] = {
-        {"3", "1", 0x31}, {"0", "1", 0x01}, {"15", "15", 0xFF}, {"0", "0", 0x00},
+        {"3", "1", 0x31},
+        {"0", "1", 0x01},
+        {"15", "15", 0xFF},
+        {"0", "0", 0x00},
         // The leading number of the text, rounded half to even.
-        {"2.5", "3.5", 0x24}, {"3 cycles", "", 0x30}, {"none", " 7", 0x07},
+        {"2.5", "3.5", 0x24},
+        {"3 cycles", "", 0x30},
+        {"none", " 7", 0x07},
     };
     for (const Case& c : cases) {
         const Bytes program = format(customMix(c.preGrind, c.freeSpin));
@@ -68,7 +73,7 @@ TEST_F(FormatMix, StepsBecomeSpeedTimeAndCycleCodes)
     // 30 / 12 are 2.5.  A time not in the table is code 0; a child of any
     // name is a step.
     const std::string steps = step("1200", "1200", "00:03:00", "0") + step("36", "18", "00:03:01", "7.5", "Step")
-        + step("60", "30", "00:00:00", "6.5", "Other");
+                              + step("60", "30", "00:00:00", "6.5", "Other");
     const Bytes program = format(customMix("0", "2", steps));
     EXPECT_EQ(Bytes(program.begin() + 1, program.begin() + 13), (Bytes{50, 100, 120, 0, 2, 2, 0, 8, 2, 2, 0, 6}));
     EXPECT_TRUE(std::all_of(program.begin() + 13, program.end(), [](auto b) { return b == 0; }));
@@ -89,7 +94,7 @@ TEST_F(FormatMix, DocumentsThatMakeNoProgram)
     for (int i = 0; i < 17; ++i)
         seventeen += step("480", "600", "00:00:10", "0");
     const std::string cases[] = {
-        customMix("0", "16"),   // would have been byte 0x10: a pregrind of 1
+        customMix("0", "16"),  // would have been byte 0x10: a pregrind of 1
         customMix("16", "0"),
         customMix("-1", "0"),
         customMix("0", "1", seventeen),

@@ -26,7 +26,7 @@ struct ScalingTest : test::RecordFixture {
     qint64 key = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ScalingTest, Base30MadeAs45ScalesTotalsLinesAndJarInMemoryOnly)
 {
@@ -46,9 +46,9 @@ TEST_F(ScalingTest, Base30MadeAs45ScalesTotalsLinesAndJarInMemoryOnly)
     EXPECT_EQ(lines[0].fch_Qty, 3.0);
     EXPECT_EQ(lines[0].chm_Cost, Money::fromRaw(37500));  // 1.25 x 3.000
     EXPECT_EQ(lines[0].chm_AWP, Money::fromRaw(60000));
-    EXPECT_EQ(lines[1].fch_Qty, 1.0);                      // 1.00005 shown with three decimals
-    EXPECT_EQ(lines[1].chm_Cost, Money::fromRaw(3300));    // 0.3333 rounded to cents
-    EXPECT_EQ(lines[2].fch_Qty, 0.0);                      // never given: 0.000
+    EXPECT_EQ(lines[1].fch_Qty, 1.0);                    // 1.00005 shown with three decimals
+    EXPECT_EQ(lines[1].chm_Cost, Money::fromRaw(3300));  // 0.3333 rounded to cents
+    EXPECT_EQ(lines[2].fch_Qty, 0.0);                    // never given: 0.000
     EXPECT_EQ(lines[2].chm_Cost, Money());
 
     // Nothing of it reached the database.
@@ -63,9 +63,10 @@ TEST_F(ScalingTest, JarSizeFollowsTheQuantityMade)
     const struct {
         qint16 make;
         qint16 jar;
-    } cases[] = {{0, 1}, {15, 1}, {16, 2}, {20, 2}, {21, 3}, {30, 3}, {31, 4}, {50, 4}, {51, 5}, {100, 5},
-                 {101, 6}, {200, 6}, {201, 7}, {300, 7}, {301, 8}, {500, 8}, {501, 9}, {1000, 9},
-                 {1001, 7}, {-5, 7}};  // outside 0 to 1000 the jar stays as it was (7 here)
+    } cases[] = {{0, 1},   {15, 1},  {16, 2},  {20, 2},   {21, 3},   {30, 3},  {31, 4},
+                 {50, 4},  {51, 5},  {100, 5}, {101, 6},  {200, 6},  {201, 7}, {300, 7},
+                 {301, 8}, {500, 8}, {501, 9}, {1000, 9}, {1001, 7}, {-5, 7}};  // outside 0 to 1000 the jar stays as it
+                                                                                // was (7 here)
     for (const auto& c : cases) {
         clsFormula f(ctx);
         f.frm_Quantity = 30;

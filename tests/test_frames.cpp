@@ -51,10 +51,10 @@ TEST(Frames, ReplyChecksumIgnoresTheFirstByte)
         {{0x06}, false},
         {{0x06, 0x00}, true},
         {{0x06, 0x01}, false},
-        {{0xFF, 0x12, 0x12}, true},          // position 2 equal to position 1
+        {{0xFF, 0x12, 0x12}, true},  // position 2 equal to position 1
         {{0x00, 0x10, 0x20, 0x30}, true},
         {{0x00, 0x10, 0x20, 0x31}, false},
-        {{0x55, 0xF0, 0x20, 0x10}, true},    // wraps around 256
+        {{0x55, 0xF0, 0x20, 0x10}, true},  // wraps around 256
     };
     for (const Case& c : cases) {
         Bytes buf = c.reply;

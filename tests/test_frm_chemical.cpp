@@ -81,16 +81,17 @@ struct ChemicalsInMainWindow : ShellFixture {
     frmChemical* view = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ChemicalsView, NavigatesTheKeySetAndClampsAtBothEnds)
 {
     start({QStringLiteral("Zinc oxide"), QStringLiteral("Menthol"), QStringLiteral("Camphor")});
     EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Zinc oxide"));
     EXPECT_EQ(host.caption, QStringLiteral("Velmoran Control Panel: Chemicals  :  Zinc oxide"));
-    const std::pair<const char*, const char*> steps[] = {
-        {"cmdPrevious", "Zinc oxide"}, {"cmdNext", "Menthol"}, {"cmdNext", "Camphor"}, {"cmdNext", "Camphor"},
-        {"cmdFirst", "Zinc oxide"},    {"cmdLast", "Camphor"}, {"cmdPrevious", "Menthol"}};
+    const std::pair<const char*, const char*> steps[] = {{"cmdPrevious", "Zinc oxide"}, {"cmdNext", "Menthol"},
+                                                         {"cmdNext", "Camphor"},        {"cmdNext", "Camphor"},
+                                                         {"cmdFirst", "Zinc oxide"},    {"cmdLast", "Camphor"},
+                                                         {"cmdPrevious", "Menthol"}};
     for (const auto& [tool, name] : steps) {
         cmd(tool);
         EXPECT_EQ(view->txtchm_Name->text(), QLatin1String(name)) << tool;
@@ -178,7 +179,7 @@ TEST_F(ChemicalsView, SaveKeepsPlaceholdersOutAndRefusesWhatCannotBeStored)
     start({QStringLiteral("Menthol")});
     cmd("cmdEdit");
     view->cbochm_Form->setEditText(QStringLiteral("Select Form"));  // the placeholder keeps PWD
-    view->cbochm_Units->setEditText(QString());                    // emptied: stored empty
+    view->cbochm_Units->setEditText(QString());                     // emptied: stored empty
     cmd("cmdSave");
     EXPECT_EQ(stored("chm_Form", QStringLiteral("Menthol")).toString(), QStringLiteral("PWD"));
     EXPECT_EQ(stored("chm_Units", QStringLiteral("Menthol")).toString(), QString());
@@ -235,7 +236,7 @@ TEST_F(ChemicalsInMainWindow, EditsSurviveARefusedSaveAndAReselectionOfTheView)
 TEST_F(ChemicalsView, CloseFormAnswers)
 {
     struct Case {
-        const char* name;      // typed before closing
+        const char* name;  // typed before closing
         MsgResult answer;
         qint16 result;
         bool lockedAfter;
@@ -243,7 +244,7 @@ TEST_F(ChemicalsView, CloseFormAnswers)
     };
     const Case cases[] = {
         {"Menthol", MsgResult::Yes, 6, false, "Edited"},  // saved; the program then ends
-        {"", MsgResult::Yes, 2, false, "Acme"},  // the save is refused: the program keeps running
+        {"", MsgResult::Yes, 2, false, "Acme"},           // the save is refused: the program keeps running
         {"Menthol", MsgResult::No, 7, true, "Acme"},
         {"Menthol", MsgResult::Cancel, 2, false, "Acme"},  // still unlocked, with the edits
     };
@@ -296,9 +297,9 @@ TEST_F(ChemicalsView, MoneyIsTheNumberWithTheSymbolSetBeforeIt)
         qint64 raw;
         const char* shown;
     } cases[] = {
-        {"$", 12345000, "$ 1,234.50"},      {"Fr.", 12345000, "Fr. 1,234.50"}, {"0", 12345000, "0 1,234.50"},
-        {"\xe2\x82\xac", -12345000, "\xe2\x82\xac -1,234.50"}, {"$", 12345678912, "$ 1,234,567.89"},
-        {"0", 0, "0 0.00"},
+        {"$", 12345000, "$ 1,234.50"},        {"Fr.", 12345000, "Fr. 1,234.50"},
+        {"0", 12345000, "0 1,234.50"},        {"\xe2\x82\xac", -12345000, "\xe2\x82\xac -1,234.50"},
+        {"$", 12345678912, "$ 1,234,567.89"}, {"0", 0, "0 0.00"},
     };
     start({QStringLiteral("Menthol")});
     for (const auto& c : cases) {
@@ -325,7 +326,8 @@ TEST_F(ChemicalsView, MoneyIsTheNumberWithTheSymbolSetBeforeIt)
 TEST_F(ChemicalsView, SearchesThroughTheRecordClass)
 {
     start({QStringLiteral("Menthol"), QStringLiteral("Camphor")});
-    execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_NDC = '0042-11', chm_Lot = 'L7' WHERE chm_Name = 'Camphor'"));
+    execSql(ctx.openDB(),
+            QStringLiteral("UPDATE Chemical SET chm_NDC = '0042-11', chm_Lot = 'L7' WHERE chm_Name = 'Camphor'"));
     auto search = [&](const char* text) {
         host.press(QStringLiteral("cmdSearch"), QLatin1String(text));
         return view->txtchm_Name->text();

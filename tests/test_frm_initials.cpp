@@ -42,8 +42,8 @@ struct Initials : ShellFixture {
                                         QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_Mix, "
                                                        "frm_GUID) VALUES ('Zinc salve', 100, ?, 'F-1')"),
                                         {QLatin1String(kOwnMix)}));
-            const qint64 chem = insertedKey(execSql(
-                db, QStringLiteral("INSERT INTO Chemical (chm_Name, chm_GUID) VALUES ('Zinc oxide', 'C-1')")));
+            const qint64 chem = insertedKey(
+                execSql(db, QStringLiteral("INSERT INTO Chemical (chm_Name, chm_GUID) VALUES ('Zinc oxide', 'C-1')")));
             execSql(db, QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, 20)"),
                     {salve, chem});
         });
@@ -75,10 +75,7 @@ struct Initials : ShellFixture {
         presses = dialog.panelPresses();
         return dialog.getFormula();
     }
-    static void type(QWidget* box, const QString& text)
-    {
-        QTest::keyClicks(box, text);
-    }
+    static void type(QWidget* box, const QString& text) { QTest::keyClicks(box, text); }
     static void initials(frmInitials& d)
     {
         type(d.txtInitials, QStringLiteral("ab"));
@@ -90,7 +87,7 @@ struct Initials : ShellFixture {
     int presses = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Initials, AMixWithAKeyLogsItsFormulaAsItWasMade)
 {
@@ -133,7 +130,12 @@ TEST_F(Initials, ClosingWaysAsATable)
         int panelOKs;
         int messages;
     } cases[] = {
-        {"OK with both initials", [](frmInitials& d) { initials(d); d.cmdOK->click(); }, true, 1, 0},
+        {"OK with both initials",
+         [](frmInitials& d) {
+             initials(d);
+             d.cmdOK->click();
+         },
+         true, 1, 0},
         {"blank initials keep the dialog open",
          [](frmInitials& d) {
              type(d.txtInitials, QStringLiteral("AB"));
@@ -143,9 +145,24 @@ TEST_F(Initials, ClosingWaysAsATable)
              d.cmdCancel->click();
          },
          false, 1, 1},
-        {"Cancel", [](frmInitials& d) { initials(d); d.cmdCancel->click(); }, false, 1, 0},
-        {"Escape", [](frmInitials& d) { initials(d); QTest::keyClick(&d, Qt::Key_Escape); }, false, 1, 0},
-        {"the close box", [](frmInitials& d) { initials(d); d.close(); }, false, 1, 0},
+        {"Cancel",
+         [](frmInitials& d) {
+             initials(d);
+             d.cmdCancel->click();
+         },
+         false, 1, 0},
+        {"Escape",
+         [](frmInitials& d) {
+             initials(d);
+             QTest::keyClick(&d, Qt::Key_Escape);
+         },
+         false, 1, 0},
+        {"the close box",
+         [](frmInitials& d) {
+             initials(d);
+             d.close();
+         },
+         false, 1, 0},
         {"the keyboard alone",
          [&](frmInitials& d) {
              keys(d, "ab");
@@ -249,7 +266,8 @@ TEST_F(Initials, OKWithoutAFormulaToLogKeepsTheDialogOpen)
 TEST_F(Initials, AFormulaDeletedSinceTheMixFallsBackToTheTypedName)
 {
     const qint64 other = insertedKey(execSql(
-        ctx.openDB(), QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) VALUES ('Cold cream', 60, 'F-2')")));
+        ctx.openDB(),
+        QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) VALUES ('Cold cream', 60, 'F-2')")));
     execSql(ctx.openDB(), QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {other});
     dialogs.quantityAnswers = {{50, false}};
     std::shared_ptr<clsFormula> f = run(other, [](frmInitials& d) {
@@ -277,7 +295,7 @@ TEST_F(Initials, CancelInTheQuantityDialogLeavesNothingToLogAndKeepsTheName)
 {
     std::shared_ptr<clsFormula> f = run(0, [](frmInitials& d) {
         type(d.txtfrm_Name, QStringLiteral("Zinc"));
-        QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);  // the quantity dialog is cancelled
+        QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);            // the quantity dialog is cancelled
         EXPECT_EQ(d.txtfrm_Name->text(), QStringLiteral("Zinc"));  // to be tried again
         initials(d);
         d.cmdOK->click();

@@ -2,9 +2,9 @@
 // control replaced by a recording stand-in made by the panel's ProgID.
 #include "cls_language.h"
 #include "frm_velmoran.h"
-#include "panel_host.h"
 #include "full_disk.h"
 #include "modal.h"
+#include "panel_host.h"
 #include "program_folder.h"
 #include "read_only_folder.h"
 #include "shell_fixture.h"
@@ -38,7 +38,7 @@ struct StartUpCase {
 
 class StartUp : public ShellFixture, public ::testing::WithParamInterface<StartUpCase> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(StartUp, CallsTheControlInOrderAndHostsTheViews)
 {
@@ -88,14 +88,14 @@ TEST_P(StartUp, CallsTheControlInOrderAndHostsTheViews)
     EXPECT_TRUE(prompter.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AdminAndPatients, StartUp,
-    ::testing::Values(StartUpCase{"service_code", "servicevm", true, false},
-                      StartUpCase{"service_code_with_patients", "servicevm", true, true},
-                      StartUpCase{"other_case", "ServiceVM", false, true},
-                      StartUpCase{"surrounding_blanks", " servicevm ", false, false},
-                      StartUpCase{"empty", "", false, true}, StartUpCase{"default", "0", false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AdminAndPatients, StartUp,
+                         ::testing::Values(StartUpCase{"service_code", "servicevm", true, false},
+                                           StartUpCase{"service_code_with_patients", "servicevm", true, true},
+                                           StartUpCase{"other_case", "ServiceVM", false, true},
+                                           StartUpCase{"surrounding_blanks", " servicevm ", false, false},
+                                           StartUpCase{"empty", "", false, true},
+                                           StartUpCase{"default", "0", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every button of the two toolbars shows a picture of its own from the
 // program's icon theme (not one the platform happens to have), full while
@@ -256,7 +256,8 @@ TEST_F(ShellFixture, TranslateFormAddsEachTextOnceInTheOrderOfFirstUse)
     // English texts as written; the File menu's Export entry has its "&E".
     app::ToolBands& bands = w.ActiveBar();
     EXPECT_EQ(bands.tool(QStringLiteral("mnuFile"), QStringLiteral("mnuExport")).caption(), QStringLiteral("&Export"));
-    EXPECT_EQ(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdMake")).toolTip(), QStringLiteral("&Make Formula"));
+    EXPECT_EQ(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdMake")).toolTip(),
+              QStringLiteral("&Make Formula"));
     EXPECT_EQ(bands.tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuJarReport")).caption(),
               QStringLiteral("&Jar Report"));
 }
@@ -298,8 +299,8 @@ TEST_F(ShellFixture, ClosingAsksTheViewsInOrderAndStopsAtTheFirstCancel)
     views[app::ViewChemicals]->closeAnswer = 7;
     views[app::ViewLogs]->closeAnswer = 6;
     EXPECT_TRUE(w.close());
-    EXPECT_EQ(journal, QStringList({"Formulas:closeForm", "Chemicals:closeForm", "Logs:closeForm",
-                                    "Patients:closeForm"}));
+    EXPECT_EQ(journal,
+              QStringList({"Formulas:closeForm", "Chemicals:closeForm", "Logs:closeForm", "Patients:closeForm"}));
     EXPECT_EQ(recordedCalls(), QStringList({"Kill_Control"}));
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(w.ended());

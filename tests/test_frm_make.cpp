@@ -28,7 +28,7 @@ struct Make : ::testing::Test, AppFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Make, HandsBackTheQuantityOrZero)
 {
@@ -44,12 +44,14 @@ TEST_F(Make, HandsBackTheQuantityOrZero)
              QTest::keyClick(d.txtQTY, Qt::Key_Return);
          },
          50},
-        {"an emptied box", [](frmMake& d) {
+        {"an emptied box",
+         [](frmMake& d) {
              d.txtQTY->clear();
              d.OKButton->click();
          },
          0},
-        {"more than 1000 cannot be typed", [](frmMake& d) {
+        {"more than 1000 cannot be typed",
+         [](frmMake& d) {
              d.txtQTY->clear();
              QTest::keyClicks(d.txtQTY, QStringLiteral("12345"));
              d.OKButton->click();
@@ -126,10 +128,11 @@ TEST_F(Make, ThePrintFlagFollowsTheBoxAndOutlivesTheWindow)
                     d.chkPrint->click();
                     d.OKButton->click();
                 }).printWorksheet);
-    EXPECT_FALSE(run([](frmMake& d) {
-                     d.chkPrint->click();
-                     d.CancelButton->click();
-                 },
+    EXPECT_FALSE(run(
+                     [](frmMake& d) {
+                         d.chkPrint->click();
+                         d.CancelButton->click();
+                     },
                      true)
                      .printWorksheet);
 }

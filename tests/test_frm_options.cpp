@@ -55,8 +55,10 @@ public:
 // Serial ports 1 and 3 are there (pseudo-terminals), 2 and 4 name nothing.
 struct Ports {
     Ports()
-        : com1("VELMORAN_COM1", one.slavePath()), com2("VELMORAN_COM2", QStringLiteral("/dev/no-such-port-2")),
-          com3("VELMORAN_COM3", three.slavePath()), com4("VELMORAN_COM4", QStringLiteral("/dev/no-such-port-4"))
+        : com1("VELMORAN_COM1", one.slavePath()),
+          com2("VELMORAN_COM2", QStringLiteral("/dev/no-such-port-2")),
+          com3("VELMORAN_COM3", three.slavePath()),
+          com4("VELMORAN_COM4", QStringLiteral("/dev/no-such-port-4"))
     {
     }
     PtyPair one, three;
@@ -115,7 +117,7 @@ struct OptionsTest : ::testing::Test, AppFixture {
     QStringList printers{QStringLiteral("Front Desk"), QStringLiteral("Label Printer")};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OptionsTest, EveryFieldMakesTheRoundTripThroughTheSettingsFile)
 {
@@ -453,7 +455,7 @@ struct OptionsRoad : ShellFixture {
     FakeChooser chooser;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OptionsRoad, AFileThatIsNotOursLeadsThroughOptionsToTheFileChosenThere)
 {

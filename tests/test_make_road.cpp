@@ -19,9 +19,9 @@
 #include "shell_fixture.h"
 #include "view_factory.h"
 
-#include <QLabel>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QPainter>
@@ -79,14 +79,16 @@ struct MakeRoad : ShellFixture {
                     const qint64 zinc = chem("Zinc oxide", "Z-17");
                     const qint64 lanolin = chem("Lanolin", "L-3");
                     auto formula = [&](const char* name, int type, const char* mix) {
-                        const qint64 key = insertedKey(execSql(
-                            db,
-                            QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_FormType, frm_JarSize, "
-                                           "frm_Mix, frm_GUID) VALUES (?, 100, ?, 5, ?, ?)"),
-                            {QLatin1String(name), type, QLatin1String(mix), QLatin1String(name)}));
+                        const qint64 key = insertedKey(
+                            execSql(db,
+                                    QStringLiteral(
+                                        "INSERT INTO Formula (frm_Name, frm_Quantity, frm_FormType, frm_JarSize, "
+                                        "frm_Mix, frm_GUID) VALUES (?, 100, ?, 5, ?, ?)"),
+                                    {QLatin1String(name), type, QLatin1String(mix), QLatin1String(name)}));
                         for (const auto& [chemical, qty] : {std::pair{zinc, 20.0}, std::pair{lanolin, 10.0}})
-                            execSql(db, QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) "
-                                                       "VALUES (?, ?, ?)"),
+                            execSql(db,
+                                    QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) "
+                                                   "VALUES (?, ?, ?)"),
                                     {key, chemical, qty});
                         return key;
                     };
@@ -95,9 +97,10 @@ struct MakeRoad : ShellFixture {
                     bare = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, "
                                                                   "frm_FormType, frm_JarSize, frm_Mix, frm_GUID) "
                                                                   "VALUES ('Bare cream', 100, 3, 5, '', 'B')")));
-                    flat = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, "
-                                                                  "frm_Mix, frm_GUID) VALUES ('Flat', 0, "
-                                                                  "'<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>', 'F')")));
+                    flat =
+                        insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, "
+                                                               "frm_Mix, frm_GUID) VALUES ('Flat', 0, "
+                                                               "'<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>', 'F')")));
                 });
         registry.registerServer(QStringLiteral(VLMCTL_SIM_PATH));
         dialogs.real = &programDialogs;
@@ -107,7 +110,8 @@ struct MakeRoad : ShellFixture {
         w.Form_Load();
         panel = w.deviceWindow()->ctlVelmoran1().control();
         using World = ControlSim* (*)(const QWidget*);
-        const auto worldOf = reinterpret_cast<World>(QLibrary(QStringLiteral(VLMCTL_SIM_PATH)).resolve("vlmctl_sim_world"));
+        const auto worldOf =
+            reinterpret_cast<World>(QLibrary(QStringLiteral(VLMCTL_SIM_PATH)).resolve("vlmctl_sim_world"));
         world = worldOf(panel);
         ASSERT_NE(world, nullptr);
         seen = std::make_shared<std::vector<std::pair<QString, QString>>>();
@@ -184,7 +188,7 @@ struct MakeRoad : ShellFixture {
     qint64 preset = 0, custom = 0, flat = 0, bare = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MakeRoad, AFormulaOfAHundredMadeAsFiftyIsMixedAndLogged)
 {
@@ -210,7 +214,8 @@ TEST_F(MakeRoad, AFormulaOfAHundredMadeAsFiftyIsMixedAndLogged)
     const qint64 logId = one(QStringLiteral("SELECT LogID FROM Log")).toLongLong();
     EXPECT_EQ(one(QStringLiteral("SELECT log_Lot FROM Log")).toString(),
               valueAt(results, "/Results/@Value") + valueAt(results, "/Results/PreparationNumber/@Value"));
-    EXPECT_EQ(one(QStringLiteral("SELECT log_Initials || '/' || log_Verified FROM Log")).toString(), QStringLiteral("AB/CD"));
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Initials || '/' || log_Verified FROM Log")).toString(),
+              QStringLiteral("AB/CD"));
     EXPECT_EQ(one(QStringLiteral("SELECT log_Quantity FROM Log")).toInt(), 50);
     EXPECT_EQ(one(QStringLiteral("SELECT FormulaID FROM Log")).toLongLong(), preset);
     EXPECT_EQ(one(QStringLiteral("SELECT group_concat(lch_QTY, ',') FROM LogChem WHERE LogID = ?"), {logId}).toString(),
@@ -262,7 +267,8 @@ TEST_F(MakeRoad, ASecondFormulaIsRefusedWhileTheFirstIsMixing)
     world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::MainMix; }, 120.0);
     make(QStringLiteral("Hydro"), QStringLiteral("30"));
     EXPECT_EQ(prompter.texts().last(),
-              QStringLiteral("A mix is in progress on the Velmoran. The formula can be sent when that mix is finished."));
+              QStringLiteral(
+                  "A mix is in progress on the Velmoran. The formula can be sent when that mix is finished."));
     EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Hydro cream"));  // found, but not sent
 
     auto driver = onModal<frmInitials>([](frmInitials& d) {
@@ -379,7 +385,8 @@ TEST_F(MakeRoad, TheWorksheetAndTheLogSheetArePreviewedAndExported)
     pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Counter printer"));
-    EXPECT_TRUE(reportTexts(*presenter->previews[0].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc salve")));
+    EXPECT_TRUE(
+        reportTexts(*presenter->previews[0].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc salve")));
     // The view's own print: the make quantity, on the printer of the settings.
     pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
     ASSERT_EQ(presenter->previews.size(), 2u);
@@ -390,7 +397,8 @@ TEST_F(MakeRoad, TheWorksheetAndTheLogSheetArePreviewedAndExported)
     pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
     pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuFormulaLog"));
     ASSERT_EQ(presenter->previews.size(), 3u);
-    EXPECT_TRUE(reportTexts(*presenter->previews[2].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc salve")));
+    EXPECT_TRUE(
+        reportTexts(*presenter->previews[2].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc salve")));
     pressTool(*main, QStringLiteral("mnuExport"), QStringLiteral("mnuFormulaLogx"));
     EXPECT_EQ(presenter->exported, QStringList({home.file(QStringLiteral("FormulaLog.xls"))}));
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("FormulaLog.xls"))));
@@ -634,7 +642,7 @@ TEST_F(MakeRoad, TheWorksheetIsExportedAndNothingToPrintIsSaid)
 {
     auto worksheet = [this](bool exportIt) {
         pressTool(*main, QLatin1String(exportIt ? "mnuExport" : "mnuPrint"),
-                        QLatin1String(exportIt ? "mnuWorksheetx" : "mnuWorksheet"));
+                  QLatin1String(exportIt ? "mnuWorksheetx" : "mnuWorksheet"));
     };
     const QString nothing = QStringLiteral("No Formula selected!");
     const QString quantityZero = QStringLiteral("The formula's quantity is 0, so it cannot be scaled to a quantity to "

@@ -22,7 +22,7 @@ Bytes replyFor(const Bytes& program)
     return reply;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MixProgram, EncodesByteZeroAndStepsAtTheirPlaces)
 {
@@ -56,8 +56,11 @@ TEST(MixProgram, ReadsStepsPregrindAndTotalTime)
     const Case cases[] = {
         {"one timed step", encodeProgram(0, 1, {{50, 100, 120, 0}}), false, {{1200, 1200, "00:03:00", 0}}, 180},
         {"pregrind 3", encodeProgram(3, 1, {{1, 1, 1, 0}}), true, {{12, 24, "00:00:01", 0}}, 1},
-        {"three timed steps", encodeProgram(0, 0, {{1, 1, 60, 0}, {1, 1, 177, 0}, {1, 1, 221, 0}}), false,
-         {{12, 24, "00:01:00", 0}, {12, 24, "00:16:00", 0}, {12, 24, "01:00:00", 0}}, 4620},
+        {"three timed steps",
+         encodeProgram(0, 0, {{1, 1, 60, 0}, {1, 1, 177, 0}, {1, 1, 221, 0}}),
+         false,
+         {{12, 24, "00:01:00", 0}, {12, 24, "00:16:00", 0}, {12, 24, "01:00:00", 0}},
+         4620},
         {"speed 0 with a time is a step", encodeProgram(0, 0, {{2, 0, 5, 0}}), false, {{0, 48, "00:00:05", 0}}, 5},
         {"cycles only", encodeProgram(0, 0, {{2, 10, 0, 9}}), false, {{120, 48, "00:00:00", 9}}, 0},
     };

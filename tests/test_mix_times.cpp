@@ -38,7 +38,7 @@ TEST(MixTimes, CodeIsFoundByExactText)
     ControlState st;
     BuildTimeIndexs(st);
     const std::pair<const char*, int> cases[] = {
-        {"00:03:00", 120}, {"00:03:03", 0}, {"0:03:00", 0}, {"00:00:00", 0},
+        {"00:03:00", 120}, {"00:03:03", 0},   {"0:03:00", 0},    {"00:00:00", 0},
         {" 00:03:00", 0},  {"09:00:00", 255}, {"01:00:00", 221}, {"", 0},
     };
     for (const auto& [text, code] : cases)

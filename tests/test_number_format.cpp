@@ -19,7 +19,7 @@ Money money(const char* text)
     return m;
 }
 
-} // namespace
+}  // namespace
 
 // The symbol is set before the formatted number as text: whatever it holds,
 // the number stays the same.
@@ -43,7 +43,7 @@ TEST(NumberFormat, MoneyIsTheFormattedNumberWithTheSymbolBeforeIt)
         {"1234.5", "", MoneyPattern::Grouped, "1,234.50"},
         {"12", "$", MoneyPattern::Views, "$ 12.00"},
         {"0", "$", MoneyPattern::Grouped, "$0.00"},
-        {"0.005", "$", MoneyPattern::Grouped, "$0.01"},   // halves away from zero
+        {"0.005", "$", MoneyPattern::Grouped, "$0.01"},  // halves away from zero
         {"0.0049", "$", MoneyPattern::Grouped, "$0.00"},
         {"-0.004", "$", MoneyPattern::Grouped, "$0.00"},  // no minus sign on zero
         {"-1234567.891", "$", MoneyPattern::Grouped, "$-1,234,567.89"},
@@ -55,7 +55,8 @@ TEST(NumberFormat, MoneyIsTheFormattedNumberWithTheSymbolBeforeIt)
             << c.amount << " " << c.symbol;
     }
     // The separators are the locale's.
-    EXPECT_EQ(formatMoney(money("1234.5"), QStringLiteral("€"), MoneyPattern::Grouped, kDE), QStringLiteral("€1.234,50"));
+    EXPECT_EQ(formatMoney(money("1234.5"), QStringLiteral("€"), MoneyPattern::Grouped, kDE),
+              QStringLiteral("€1.234,50"));
     // The views' form is the one Money::format gives.
     EXPECT_EQ(money("98765.4321").format(QStringLiteral("$"), kUS),
               formatMoney(money("98765.4321"), QStringLiteral("$"), MoneyPattern::Views, kUS));

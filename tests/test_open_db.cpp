@@ -32,7 +32,7 @@ struct OpenDbTest : ::testing::Test, test::AppFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(OpenDbTest, OpensOnceAndKeepsTheConnection)
 {
@@ -46,7 +46,8 @@ TEST_F(OpenDbTest, OpensOnceAndKeepsTheConnection)
     ctx.gOptions->setDBLocation(home.file(QStringLiteral("elsewhere.db")));
     QSqlDatabase again = ctx.openDB();
     EXPECT_TRUE(again.isOpen());
-    EXPECT_NO_THROW(execSql(again, QStringLiteral("SELECT x FROM Marker")));  // same connection: its temp table is there
+    EXPECT_NO_THROW(
+        execSql(again, QStringLiteral("SELECT x FROM Marker")));  // same connection: its temp table is there
     EXPECT_EQ(ctx.gConnString, connectionText(goodDb()));
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_TRUE(err.reports().empty());

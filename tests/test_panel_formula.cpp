@@ -25,7 +25,7 @@ QString text(const XmlDoc& doc, const char* element)
     return QString::fromUtf8(doc->child("Formula").child(element).text().get());
 }
 
-} // namespace
+}  // namespace
 
 TEST(PanelFormula, ANewHolderHasAnEmptyCustomMix)
 {
@@ -48,10 +48,8 @@ TEST(PanelFormula, TypeAndJarSizeComeFromTheResultsWhenTheHolderHasNone)
         const char* expectSize;
     };
     const Case cases[] = {
-        {3, 5, "09010001A", "3", "5"},
-        {0, 0, "03040001A", "03", "04"},  // a cleared panel, as after Get last ID
-        {9, 0, "09061500A", "9", "06"},
-        {0, 7, "05020000A", "05", "7"},
+        {3, 5, "09010001A", "3", "5"},  {0, 0, "03040001A", "03", "04"},  // a cleared panel, as after Get last ID
+        {9, 0, "09061500A", "9", "06"}, {0, 7, "05020000A", "05", "7"},
         {3, 5, nullptr, "3", "5"},  // the Results are not read
     };
     for (const Case& c : cases) {
@@ -63,7 +61,8 @@ TEST(PanelFormula, TypeAndJarSizeComeFromTheResultsWhenTheHolderHasNone)
         holder.frm_JarSize = c.jar;
         holder.frm_Quantity = 120;
         holder.makeQuantity = 240;
-        const XmlDoc results = c.resultsValue ? resultsWithValue(c.resultsValue) : std::make_shared<pugi::xml_document>();
+        const XmlDoc results =
+            c.resultsValue ? resultsWithValue(c.resultsValue) : std::make_shared<pugi::xml_document>();
 
         const XmlDoc doc = holder.getFormulaXML(results, &err);
         ASSERT_TRUE(doc) << err.tags().join(QLatin1Char(' ')).toStdString();

@@ -27,7 +27,7 @@ void deleteClosedWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-} // namespace
+}  // namespace
 
 TEST(PreviewPresenter, ThePrinterIsTheNamedOneWhenInstalledElseTheDefault)
 {
@@ -36,11 +36,9 @@ TEST(PreviewPresenter, ThePrinterIsTheNamedOneWhenInstalledElseTheDefault)
         const char* wanted;
         const char* printer;
     } cases[] = {
-        {"Labels", "Labels"},
-        {"Office Laser", "Office Laser"},
+        {"Labels", "Labels"}, {"Office Laser", "Office Laser"},
         {"0", "Front Desk"},  // the setting's default when it is missing
-        {"", "Front Desk"},
-        {"labels", "Front Desk"},
+        {"", "Front Desk"},   {"labels", "Front Desk"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(resolvePrinterName(QString::fromLatin1(c.wanted), installed, QStringLiteral("Front Desk")),

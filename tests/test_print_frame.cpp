@@ -66,7 +66,8 @@ struct PrintFrameTest : ::testing::Test, test::AppFixture {
     PrintOutcome print(const char* view, const char* tool, Input input, StubReport** made = nullptr)
     {
         bool bExport = false;
-        const ReportCommand* command = findReportCommand(QString::fromLatin1(view), QString::fromLatin1(tool), &bExport);
+        const ReportCommand* command =
+            findReportCommand(QString::fromLatin1(view), QString::fromLatin1(tool), &bExport);
         if (!command)
             command = findReportProcedure(QString::fromLatin1(view), QString::fromLatin1(tool));
         EXPECT_NE(command, nullptr) << view << " " << tool;
@@ -103,7 +104,7 @@ struct PrintFrameTest : ::testing::Test, test::AppFixture {
     QString printerAtInput;
 };
 
-} // namespace
+}  // namespace
 
 // The frame as a table: export flag, cancel flag left by the question,
 // errors inside and after the input member.  Each row also shows what did not
@@ -122,29 +123,106 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         QStringList tags;
     } cases[] = {
         {"worksheet preview", "frmFormula", "mnuWorksheet", {}, Input::Fills, PrintOutcome::Previewed, true, {}, {}},
-        {"worksheet export", "frmFormula", "mnuWorksheetx", {}, Input::Fills, PrintOutcome::Exported, false,
-         {QStringLiteral("Worksheet.xls")}, {}},
-        {"log sheet export", "frmLog", "mnuFormulaLogx", {}, Input::Fills, PrintOutcome::Exported, false,
-         {QStringLiteral("FormulaLog.xls")}, {}},
-        {"label dialog closed", "frmLog", "mnuLabel", {}, Input::CancelsLabels, PrintOutcome::Cancelled, false, {}, {}},
-        {"label dialog closed, export", "frmPatient", "mnuLabelx", {}, Input::CancelsLabels, PrintOutcome::Cancelled,
-         false, {}, {}},
-        {"labels exported", "frmLog", "mnuLabelx", {}, Input::Fills, PrintOutcome::Exported, false,
-         {QStringLiteral("LogAvery8160.xls")}, {}},
-        {"date dialog cancelled", "frmLog", "mnuJarReportx", {}, Input::CancelsReport, PrintOutcome::Cancelled, false, {},
+        {"worksheet export",
+         "frmFormula",
+         "mnuWorksheetx",
+         {},
+         Input::Fills,
+         PrintOutcome::Exported,
+         false,
+         {QStringLiteral("Worksheet.xls")},
          {}},
-        {"a flag left from before is overwritten", "frmPatient", "mnuReport", {true, true}, Input::ClearsReport,
-         PrintOutcome::Previewed, true, {}, {}},
-        {"the worksheet reads no cancel flag", "frmFormula", "mnuWorksheet", {true, true}, Input::Fills,
-         PrintOutcome::Previewed, true, {}, {}},
-        {"error in the input member", "frmLog", "mnuFormulaLog", {}, Input::Throws, PrintOutcome::Failed, false, {},
+        {"log sheet export",
+         "frmLog",
+         "mnuFormulaLogx",
+         {},
+         Input::Fills,
+         PrintOutcome::Exported,
+         false,
+         {QStringLiteral("FormulaLog.xls")},
+         {}},
+        {"label dialog closed", "frmLog", "mnuLabel", {}, Input::CancelsLabels, PrintOutcome::Cancelled, false, {}, {}},
+        {"label dialog closed, export",
+         "frmPatient",
+         "mnuLabelx",
+         {},
+         Input::CancelsLabels,
+         PrintOutcome::Cancelled,
+         false,
+         {},
+         {}},
+        {"labels exported",
+         "frmLog",
+         "mnuLabelx",
+         {},
+         Input::Fills,
+         PrintOutcome::Exported,
+         false,
+         {QStringLiteral("LogAvery8160.xls")},
+         {}},
+        {"date dialog cancelled",
+         "frmLog",
+         "mnuJarReportx",
+         {},
+         Input::CancelsReport,
+         PrintOutcome::Cancelled,
+         false,
+         {},
+         {}},
+        {"a flag left from before is overwritten",
+         "frmPatient",
+         "mnuReport",
+         {true, true},
+         Input::ClearsReport,
+         PrintOutcome::Previewed,
+         true,
+         {},
+         {}},
+        {"the worksheet reads no cancel flag",
+         "frmFormula",
+         "mnuWorksheet",
+         {true, true},
+         Input::Fills,
+         PrintOutcome::Previewed,
+         true,
+         {},
+         {}},
+        {"error in the input member",
+         "frmLog",
+         "mnuFormulaLog",
+         {},
+         Input::Throws,
+         PrintOutcome::Failed,
+         false,
+         {},
          {QStringLiteral("frmLog:printLog")}},
-        {"error in the input member, export", "frmChemical", "mnuReportx", {}, Input::Throws, PrintOutcome::Failed,
-         false, {}, {QStringLiteral("frmChemical:printChemicals")}},
-        {"error while the pages are laid out", "frmLog", "mnuReportx", {}, Input::FormatThrows, PrintOutcome::Failed,
-         false, {}, {QStringLiteral("frmLog:printReport")}},
-        {"the current formula view only previews", "frmCurrFormula", "printFormula", {}, Input::Fills,
-         PrintOutcome::Previewed, true, {}, {}},
+        {"error in the input member, export",
+         "frmChemical",
+         "mnuReportx",
+         {},
+         Input::Throws,
+         PrintOutcome::Failed,
+         false,
+         {},
+         {QStringLiteral("frmChemical:printChemicals")}},
+        {"error while the pages are laid out",
+         "frmLog",
+         "mnuReportx",
+         {},
+         Input::FormatThrows,
+         PrintOutcome::Failed,
+         false,
+         {},
+         {QStringLiteral("frmLog:printReport")}},
+        {"the current formula view only previews",
+         "frmCurrFormula",
+         "printFormula",
+         {},
+         Input::Fills,
+         PrintOutcome::Previewed,
+         true,
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         flags = c.before;
@@ -169,7 +247,8 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
             const auto& shown = presenter.previews.front();
             EXPECT_EQ(shown.settings.caption, QStringLiteral("Stub"));
             ASSERT_EQ(shown.report->pages.size(), 1u);
-            EXPECT_EQ(test::pageTexts(shown.report->pages[0]), (QStringList{QStringLiteral("row"), QStringLiteral("row")}));
+            EXPECT_EQ(test::pageTexts(shown.report->pages[0]),
+                      (QStringList{QStringLiteral("row"), QStringLiteral("row")}));
         }
     }
 }
@@ -263,8 +342,7 @@ TEST_F(PrintFrameTest, TheWorksheetThroughTheFrame)
     const ReportCommand* command = findReportCommand(QStringLiteral("frmFormula"), QStringLiteral("mnuWorksheetx"));
     ASSERT_NE(command, nullptr);
     const PrintOutcome outcome = runPrintProcedure(
-        ctx, presenter, flags, *command, true,
-        [] { return std::make_unique<rptFormula>(test::reportTestContext()); },
+        ctx, presenter, flags, *command, true, [] { return std::make_unique<rptFormula>(test::reportTestContext()); },
         feed<rptFormula>([](rptFormula& r) { r.setFormula(test::sampleWorksheet(3)); }));
     ASSERT_EQ(outcome, PrintOutcome::Exported);
     const QJsonObject book = test::readXls(ProgramFolder::filePath(QStringLiteral("Worksheet.xls")));

@@ -22,10 +22,11 @@ namespace {
 struct Grid : ::testing::Test {
     Grid()
     {
-        grid.gridModel()->setColumns({{QStringLiteral("chm_Name"), QStringLiteral("Name")},
-                                      {QStringLiteral("fch_Qty"), QStringLiteral("Qty"), GridColumn::Kind::Number, 3, true},
-                                      {QStringLiteral("chm_Cost"), QStringLiteral("Cost"), GridColumn::Kind::Money},
-                                      {QStringLiteral("fch_QS"), QStringLiteral("QS"), GridColumn::Kind::Flag, 0, true}});
+        grid.gridModel()->setColumns(
+            {{QStringLiteral("chm_Name"), QStringLiteral("Name")},
+             {QStringLiteral("fch_Qty"), QStringLiteral("Qty"), GridColumn::Kind::Number, 3, true},
+             {QStringLiteral("chm_Cost"), QStringLiteral("Cost"), GridColumn::Kind::Money},
+             {QStringLiteral("fch_QS"), QStringLiteral("QS"), GridColumn::Kind::Flag, 0, true}});
         grid.gridModel()->setCurrency(QStringLiteral("$"));
         grid.gridModel()->onEdit = [this](qint64 key, const QString& column, const QVariant& value) {
             edits << QStringLiteral("%1 %2 %3").arg(key).arg(column, value.toString());
@@ -41,7 +42,7 @@ struct Grid : ::testing::Test {
     bool accept = true;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Grid, ShowsColumnsByNameWithTheirFormats)
 {

@@ -10,7 +10,7 @@ using namespace vlm::reports;
 
 namespace {
 struct ReportDataTest : test::RecordFixture {};
-} // namespace
+}  // namespace
 
 TEST_F(ReportDataTest, WorksheetDataIsTheFormulaScaledToTheQuantityToMake)
 {

@@ -83,7 +83,7 @@ QStringList list(std::initializer_list<const char*> items)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ReportEngine, SectionsFollowEachOtherAndBreakIntoPages)
 {
@@ -97,10 +97,7 @@ TEST(ReportEngine, SectionsFollowEachOtherAndBreakIntoPages)
          {},
          {},
          {list({"RH@100", "PH1@600", "GH@900", "GF@1100", "RF@1300", "PF1@3500"})}},
-        {"one row",
-         {"A"},
-         {},
-         {list({"RH@100", "PH1@600", "GHA@900", "D0@1100", "GF@1700", "RF@1900", "PF1@3500"})}},
+        {"one row", {"A"}, {}, {list({"RH@100", "PH1@600", "GHA@900", "D0@1100", "GF@1700", "RF@1900", "PF1@3500"})}},
         {"rows fill the page; the group footer and report footer move on when they do not fit",
          {"A", "A", "A", "A"},
          {},
@@ -130,7 +127,8 @@ TEST(ReportEngine, SectionsFollowEachOtherAndBreakIntoPages)
 namespace {
 
 struct LabelDesign : ReportDesign {
-    LabelDesign(int startRow, int startColumn, int labels) : m_startRow(startRow), m_startColumn(startColumn), m_labels(labels)
+    LabelDesign(int startRow, int startColumn, int labels)
+        : m_startRow(startRow), m_startColumn(startColumn), m_labels(labels)
     {
         page = {12240, 15840, 0, 0, 720, 720, 3, 4085};
         detail.use(1440);
@@ -163,7 +161,7 @@ struct LabelDesign : ReportDesign {
     bool m_started = false, m_end = false;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ReportEngine, DetailCellsGoAcrossThenDown)
 {

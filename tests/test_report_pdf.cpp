@@ -21,13 +21,14 @@ namespace {
 // pdftotext does not keep runs of blanks.
 QString text(const QString& pdf, int page)
 {
-    return QString::fromUtf8(test::runTool(QStringLiteral("pdftotext"),
-                                           {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                            QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
+    return QString::fromUtf8(
+               test::runTool(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                              QStringLiteral("-layout"), pdf, QStringLiteral("-")}))
         .simplified();
 }
 
-} // namespace
+}  // namespace
 
 // The PDF as a person reads it: pages, paper, texts and embedded fonts.
 TEST(ReportPdf, WorksheetPagesTextsAndFonts)
@@ -44,16 +45,19 @@ TEST(ReportPdf, WorksheetPagesTextsAndFonts)
 
     const QString first = text(pdf, 1);
     const QString second = text(pdf, 2);
-    for (const char* expected : {"Formula Worksheet -- Velmoran", "03-07-24", "Formula Name:  Zinc Oxide Cream 20% Normal",
-                                 "Quantity to Make", "250.00", "$1,234.50", "Chemical 1 ", "12.500", "$3.13",
-                                 "Corner Pharmacy", "Springfield, IL     62701", "Appropriate References Should"}) {
-        EXPECT_TRUE(first.contains(QString::fromUtf8(expected).simplified())) << expected << "\n" << first.toStdString();
+    for (const char* expected :
+         {"Formula Worksheet -- Velmoran", "03-07-24", "Formula Name:  Zinc Oxide Cream 20% Normal", "Quantity to Make",
+          "250.00", "$1,234.50", "Chemical 1 ", "12.500", "$3.13", "Corner Pharmacy", "Springfield, IL     62701",
+          "Appropriate References Should"}) {
+        EXPECT_TRUE(first.contains(QString::fromUtf8(expected).simplified())) << expected << "\n"
+                                                                              << first.toStdString();
     }
     EXPECT_TRUE(first.contains(QStringLiteral("Chemical 36")));
     EXPECT_FALSE(first.contains(QStringLiteral("Chemical 37")));
     for (const char* expected : {"Formula Worksheet -- Velmoran", "Formula Name:  Zinc Oxide Cream 20% Normal",
                                  "Chemical 37", "Chemical 40", "Barrier cream", "Corner Pharmacy"})
-        EXPECT_TRUE(second.contains(QString::fromUtf8(expected).simplified())) << expected << "\n" << second.toStdString();
+        EXPECT_TRUE(second.contains(QString::fromUtf8(expected).simplified())) << expected << "\n"
+                                                                               << second.toStdString();
 
     // Every font is embedded; Arial comes through Liberation Sans.
     const QStringList fonts = QString::fromUtf8(test::runTool(QStringLiteral("pdffonts"), {pdf}))

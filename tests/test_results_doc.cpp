@@ -36,7 +36,7 @@ struct ResultsFixture : ::testing::Test {
     ControlState state;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ResultsFixture, GoldenDocument)
 {
@@ -46,18 +46,17 @@ TEST_F(ResultsFixture, GoldenDocument)
     XmlDoc doc = parseID(r, state);
     ASSERT_TRUE(doc);
     EXPECT_EQ(QString::fromUtf8(xmlToBytes(*doc, false, false)),
-              QStringLiteral(
-                  "<Results Value=\"03040001A\" Desc=\"Value Returned for Previous Mix\">"
-                  "<Type Value=\"Normal\" Desc=\"Mix Type\"/>"
-                  "<Size Value=\"50 ml\" Desc=\"Jar Size\"/>"
-                  "<ManualSetting Value=\"0\" Desc=\"Manual Program Number\"/>"
-                  "<PreGrind Value=\"1\" Desc=\"Number of Additional PreGrind Cycles\"/>"
-                  "<Interuption Value=\"A\" Desc=\"A = Without Interuption U = With Interuption\"/>"
-                  "<TotalMixingRevolutions Value=\"10000\" Desc=\"Total Mixing Motor Revolutions\"/>"
-                  "<LiftingCycles Value=\"261\" Desc=\"Lifting Motor Cycles\"/>"
-                  "<PreparationNumber Value=\"261\" Desc=\"Preparation\"/>"
-                  "<HardwareVersion Value=\"1.23A\" Desc=\"Velmoran Hardware Version\"/>"
-                  "</Results>"));
+              QStringLiteral("<Results Value=\"03040001A\" Desc=\"Value Returned for Previous Mix\">"
+                             "<Type Value=\"Normal\" Desc=\"Mix Type\"/>"
+                             "<Size Value=\"50 ml\" Desc=\"Jar Size\"/>"
+                             "<ManualSetting Value=\"0\" Desc=\"Manual Program Number\"/>"
+                             "<PreGrind Value=\"1\" Desc=\"Number of Additional PreGrind Cycles\"/>"
+                             "<Interuption Value=\"A\" Desc=\"A = Without Interuption U = With Interuption\"/>"
+                             "<TotalMixingRevolutions Value=\"10000\" Desc=\"Total Mixing Motor Revolutions\"/>"
+                             "<LiftingCycles Value=\"261\" Desc=\"Lifting Motor Cycles\"/>"
+                             "<PreparationNumber Value=\"261\" Desc=\"Preparation\"/>"
+                             "<HardwareVersion Value=\"1.23A\" Desc=\"Velmoran Hardware Version\"/>"
+                             "</Results>"));
     EXPECT_TRUE(err.reports().empty());
     EXPECT_TRUE(prompter.shown.empty());
 }

@@ -27,7 +27,8 @@ const Route kRoutes[] = {
      "Velmoran Control Panel: Chemicals  :  record of Chemicals"},
     {"FormBar", "cmdLogs", app::ViewLogs, "Logs", "Velmoran Control Panel: Logs  :  record of Logs"},
     {"mnuForms", "mnuLogs", app::ViewLogs, "Logs", "Velmoran Control Panel: Logs  :  record of Logs"},
-    {"FormBar", "cmdPatients", app::ViewPatients, "Patients", "Velmoran Control Panel: Patients  :  record of Patients"},
+    {"FormBar", "cmdPatients", app::ViewPatients, "Patients",
+     "Velmoran Control Panel: Patients  :  record of Patients"},
     {"mnuForms", "mnuPatients", app::ViewPatients, "Patients",
      "Velmoran Control Panel: Patients  :  record of Patients"},
     {"mnuForms", "mnuFormulas", app::ViewFormulas, "Formulas",
@@ -48,7 +49,7 @@ struct Router : ShellFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Router, SwitchesViewsAndRaisesBtnClickForTheListeners)
 {
@@ -140,8 +141,8 @@ TEST_F(Router, ExitWithCancelKeepsRoutingAndAnAcceptedExitEndsIt)
     EXPECT_EQ(ended, 1);
     // Nothing is routed once the program has ended.
     pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
-    EXPECT_EQ(journal, QStringList({"Formulas:closeForm", "Chemicals:closeForm", "Logs:closeForm",
-                                    "Patients:closeForm"}));
+    EXPECT_EQ(journal,
+              QStringList({"Formulas:closeForm", "Chemicals:closeForm", "Logs:closeForm", "Patients:closeForm"}));
     EXPECT_EQ(recordedCalls(), QStringList({"Kill_Control"}));
 }
 

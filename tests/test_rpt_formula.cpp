@@ -26,7 +26,7 @@ int rowsOn(const RenderedPage& page)
     return int(pageTexts(page).filter(QRegularExpression(QStringLiteral("^Chemical \\d+$"))).size());
 }
 
-} // namespace
+}  // namespace
 
 // Letter with margins 360/720: 36 rows fit under the page and group headers
 // of the first page; later pages repeat the page header with the values of
@@ -104,9 +104,10 @@ TEST(Worksheet, FieldsShowTheScaledFormula)
     EXPECT_NE(findText(page, QStringLiteral("___/___/_____")), nullptr);
     EXPECT_NE(findText(page, QStringLiteral("Springfield, IL     62701")), nullptr);
     EXPECT_NE(findText(page, QStringLiteral("Levigate the zinc oxide, then add the base.")), nullptr);
-    const TextItem* warning = findText(page, QStringLiteral("Appropriate References Should\nBe Consulted.\nSafety And "
-                                                            "Efficacy Of These\nFormulas Are The Responsibility Of\nThe "
-                                                            "Compounding Pharmacist."));
+    const TextItem* warning =
+        findText(page, QStringLiteral("Appropriate References Should\nBe Consulted.\nSafety And "
+                                      "Efficacy Of These\nFormulas Are The Responsibility Of\nThe "
+                                      "Compounding Pharmacist."));
     ASSERT_NE(warning, nullptr);
     EXPECT_TRUE(warning->framed);
 

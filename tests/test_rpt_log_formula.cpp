@@ -22,7 +22,7 @@ RenderedReport render(const LogSheetData& data, ReportContext context = test::re
     return ReportEngine::run(report);
 }
 
-} // namespace
+}  // namespace
 
 TEST(LogSheet, FieldsShowTheLogAndItsSnapshot)
 {

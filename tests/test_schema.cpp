@@ -37,7 +37,10 @@ struct SchemaTest : ::testing::Test, test::AppFixture {
         return 0;
     }
 
-    qint64 chemical() { return insert(QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES (?)"), {QStringLiteral("Zinc oxide")}); }
+    qint64 chemical()
+    {
+        return insert(QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES (?)"), {QStringLiteral("Zinc oxide")});
+    }
     qint64 formula() { return insert(QStringLiteral("INSERT INTO Formula (frm_Name) VALUES ('Cream A')")); }
     qint64 log() { return insert(QStringLiteral("INSERT INTO Log (log_Name) VALUES ('Cream A')")); }
 };
@@ -45,14 +48,15 @@ struct SchemaTest : ::testing::Test, test::AppFixture {
 constexpr long kForeignKey = 787;
 constexpr long kCheck = 275;
 
-} // namespace
+}  // namespace
 
 TEST_F(SchemaTest, ForeignKeysAreEnforcedOnTheSharedConnection)
 {
     const qint64 chem = chemical();
     const qint64 form = formula();
-    const qint64 line = insert(QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, 2.5)"),
-                               {form, chem});
+    const qint64 line =
+        insert(QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, 2.5)"),
+               {form, chem});
 
     // A chemical used by a line cannot go; once the line is gone it can.
     try {
@@ -66,8 +70,10 @@ TEST_F(SchemaTest, ForeignKeysAreEnforcedOnTheSharedConnection)
     EXPECT_EQ(refusal(QStringLiteral("DELETE FROM Chemical WHERE ChemicalID = ?"), {chem}), 0);
 
     // Lines, prescriptions and snapshots must name rows that exist.
-    EXPECT_EQ(refusal(QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID) VALUES (?, 999)"), {form}), kForeignKey);
-    EXPECT_EQ(refusal(QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID) VALUES (0, ?)"), {chemical()}), kForeignKey);
+    EXPECT_EQ(refusal(QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID) VALUES (?, 999)"), {form}),
+              kForeignKey);
+    EXPECT_EQ(refusal(QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID) VALUES (0, ?)"), {chemical()}),
+              kForeignKey);
     EXPECT_EQ(refusal(QStringLiteral("INSERT INTO LogChem (LogID) VALUES (999)")), kForeignKey);
 
     // A log used by a prescription cannot go; its snapshot goes with it.
@@ -123,11 +129,13 @@ TEST_F(SchemaTest, MoneyAndDatesKeepTheirStoredForm)
     const qint64 form = formula();
     for (const auto& [cost, qty] : {std::pair{12500, 3.0}, std::pair{3333, 1.5}}) {
         const qint64 chem = insert(QStringLiteral("INSERT INTO Chemical (chm_Cost) VALUES (?)"), {qint64(cost)});
-        run(QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, ?)"), {form, chem, qty});
+        run(QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, ?)"),
+            {form, chem, qty});
     }
-    QSqlQuery total = run(QStringLiteral("SELECT SUM(chm_Cost * fch_Qty) FROM Chemical JOIN FormChem USING (ChemicalID) "
-                                         "WHERE FormulaID = ?"),
-                          {form});
+    QSqlQuery total =
+        run(QStringLiteral("SELECT SUM(chm_Cost * fch_Qty) FROM Chemical JOIN FormChem USING (ChemicalID) "
+                           "WHERE FormulaID = ?"),
+            {form});
     ASSERT_TRUE(total.next());
     EXPECT_EQ(Money::fromDb(total.value(0)).toString(), QStringLiteral("4.25"));  // 3.75 + 0.49995 rounded
 
@@ -142,8 +150,10 @@ TEST_F(SchemaTest, MoneyAndDatesKeepTheirStoredForm)
 TEST_F(SchemaTest, TextComparesWithoutCaseAndNameSearchesUseAnIndex)
 {
     chemical();
-    EXPECT_TRUE(run(QStringLiteral("SELECT 1 FROM Chemical WHERE chm_Name = ?"), {QStringLiteral("ZINC OXIDE")}).next());
-    EXPECT_TRUE(run(QStringLiteral("SELECT 1 FROM Chemical WHERE chm_Name LIKE ? || '%'"), {QStringLiteral("zINC")}).next());
+    EXPECT_TRUE(
+        run(QStringLiteral("SELECT 1 FROM Chemical WHERE chm_Name = ?"), {QStringLiteral("ZINC OXIDE")}).next());
+    EXPECT_TRUE(
+        run(QStringLiteral("SELECT 1 FROM Chemical WHERE chm_Name LIKE ? || '%'"), {QStringLiteral("zINC")}).next());
 
     struct Search {
         const char* sql;
@@ -157,7 +167,8 @@ TEST_F(SchemaTest, TextComparesWithoutCaseAndNameSearchesUseAnIndex)
         {"SELECT FormChemID FROM FormChem WHERE FormulaID = ?", "FormChem_Formula"},
     };
     for (const Search& s : searches) {
-        QSqlQuery plan = run(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(s.sql), {QStringLiteral("A%")});
+        QSqlQuery plan =
+            run(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(s.sql), {QStringLiteral("A%")});
         QString detail;
         while (plan.next())
             detail += plan.value(3).toString() + QLatin1Char('\n');
@@ -185,5 +196,6 @@ TEST_F(SchemaTest, ANewDatabaseHasItsOptionsRowAndNeverReplacesAFile)
     // Nothing half-made is left behind.
     const QStringList left = QDir(home.path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : left)
-        EXPECT_FALSE(name.endsWith(QLatin1String(".new")) || name.contains(QLatin1String("journal"))) << name.toStdString();
+        EXPECT_FALSE(name.endsWith(QLatin1String(".new")) || name.contains(QLatin1String("journal")))
+            << name.toStdString();
 }

@@ -56,7 +56,7 @@ struct CtsLine {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(SerialDevicePath, PortNumberOrEnvironment)
 {

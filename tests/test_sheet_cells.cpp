@@ -14,7 +14,7 @@ TextItem text(int left, int top, const char* value)
     return t;
 }
 
-} // namespace
+}  // namespace
 
 // Rows follow the tops page by page; columns are the distinct left edges of
 // the whole report, so report columns stay sheet columns.
@@ -22,14 +22,15 @@ TEST(SheetCells, ReadingOrderRowsAndColumns)
 {
     RenderedReport r;
     r.pages.resize(2);
-    r.pages[0].items = {text(3000, 500, "Qty"), text(500, 500, "Name"), LineItem{0, 600, 100, 600, 1},
-                        text(500, 800, "Zinc"), text(3000, 800, "12.500"), text(7000, 800, "  "),
+    r.pages[0].items = {text(3000, 500, "Qty"),   text(500, 500, "Name"),    LineItem{0, 600, 100, 600, 1},
+                        text(500, 800, "Zinc"),   text(3000, 800, "12.500"), text(7000, 800, "  "),
                         text(500, 800, "overlap")};
     r.pages[1].items = {text(500, 500, "Name"), text(8000, 500, "Page 2"), text(3000, 900, "")};
     const std::vector<SheetCell> expected = {
-        {0, 0, QStringLiteral("Name"), std::nullopt, 0}, {0, 1, QStringLiteral("Qty"), std::nullopt, 0},
-        {1, 0, QStringLiteral("Zinc"), std::nullopt, 0}, {1, 1, QStringLiteral("overlap"), std::nullopt, 0}, {1, 2, QStringLiteral("12.500"), std::nullopt, 0},
-        {2, 0, QStringLiteral("Name"), std::nullopt, 0}, {2, 2, QStringLiteral("Page 2"), std::nullopt, 0},
+        {0, 0, QStringLiteral("Name"), std::nullopt, 0},   {0, 1, QStringLiteral("Qty"), std::nullopt, 0},
+        {1, 0, QStringLiteral("Zinc"), std::nullopt, 0},   {1, 1, QStringLiteral("overlap"), std::nullopt, 0},
+        {1, 2, QStringLiteral("12.500"), std::nullopt, 0}, {2, 0, QStringLiteral("Name"), std::nullopt, 0},
+        {2, 2, QStringLiteral("Page 2"), std::nullopt, 0},
     };
     EXPECT_EQ(sheetCells(r), expected);
 }

@@ -86,7 +86,7 @@ public:
     int rows = 1;
 };
 
-} // namespace
+}  // namespace
 
 // The model check fails the test on a fault of the model, where it happens;
 // a sound model passes.

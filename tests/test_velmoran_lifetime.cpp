@@ -11,15 +11,15 @@ using namespace vlm::test;
 namespace {
 
 enum class Where {
-    IntroWait,           // Escape on sMount: the wait before sStartUp
-    PregrindWait,        // OK on sMount with a pregrind
-    StartPositionWait,   // OK on sPreGrindReady: the mixer moves to its start position
-    StartMixWait,        // the wait after cOperateMix
-    CalculateWait,       // the end of a mix
-    ClearBufferWait,     // the pause after a custom mix
-    ScreenChangeHandler, // the control's handler of screenChange(sPreGrindRunning)
-    StoppedWaitHandler,  // the control's handler of a deferred Escape
-    MixDoneHandler,      // the control's handler of mixDone
+    IntroWait,            // Escape on sMount: the wait before sStartUp
+    PregrindWait,         // OK on sMount with a pregrind
+    StartPositionWait,    // OK on sPreGrindReady: the mixer moves to its start position
+    StartMixWait,         // the wait after cOperateMix
+    CalculateWait,        // the end of a mix
+    ClearBufferWait,      // the pause after a custom mix
+    ScreenChangeHandler,  // the control's handler of screenChange(sPreGrindRunning)
+    StoppedWaitHandler,   // the control's handler of a deferred Escape
+    MixDoneHandler,       // the control's handler of mixDone
 };
 
 struct PowerOffCase {
@@ -38,9 +38,8 @@ protected:
     // model on, and the mix as far as the case needs it.
     void prepare(Where where)
     {
-        const bool pregrind =
-            where == Where::PregrindWait || where == Where::ScreenChangeHandler || where == Where::StartPositionWait
-            || where == Where::StoppedWaitHandler;
+        const bool pregrind = where == Where::PregrindWait || where == Where::ScreenChangeHandler
+                              || where == Where::StartPositionWait || where == Where::StoppedWaitHandler;
         loadFormula(pregrind ? 5 : 3, pregrind ? 2 : 5);
         ASSERT_TRUE(powerOn());
         if (where == Where::StartMixWait || where == Where::ClearBufferWait)
@@ -134,7 +133,7 @@ const PowerOffCase kPowerOffs[] = {
     {"in the mixDone handler", Where::MixDoneHandler},
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(PowerOff, TheModelEndsQuietly)
 {

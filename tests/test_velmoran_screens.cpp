@@ -10,14 +10,14 @@ namespace {
 
 // How the panel got to the screen of a case, by real keys and mixes.
 enum class Road {
-    StartUp,        // power on with a preset formula (Normal, jar 5)
-    Mount,          // started: the mixer waits for the jar
-    MountPregrind,  // the same with a program that has a pregrind
-    MountAfterOK,   // OK pressed on sMount, the main mix not shown yet
-    MainMix,        // the main mix runs
-    BreakMix,       // Escape during the main mix
-    PregrindReady,  // the pregrind has run
-    BreakPregrind,  // Escape during the pregrind
+    StartUp,          // power on with a preset formula (Normal, jar 5)
+    Mount,            // started: the mixer waits for the jar
+    MountPregrind,    // the same with a program that has a pregrind
+    MountAfterOK,     // OK pressed on sMount, the main mix not shown yet
+    MainMix,          // the main mix runs
+    BreakMix,         // Escape during the main mix
+    PregrindReady,    // the pregrind has run
+    BreakPregrind,    // Escape during the pregrind
     MainMixPregrind,  // the main mix of a program with a pregrind, after it
 };
 
@@ -43,43 +43,128 @@ const QStringList kNone;
 
 const Case kCases[] = {
     {"OK on sMount starts the main mix", Road::Mount, cOK, false, sMount, enMixing, {"showMountJar"}, {sMount}},
-    {"OK on sMount runs the pregrind first", Road::MountPregrind, cOK, false, sPreGrindReady, enFreespin,
-     {"showPregrindRunning", "showPregrindReady"}, {sPreGrindRunning, sPreGrindReady}, -1, 1},
+    {"OK on sMount runs the pregrind first",
+     Road::MountPregrind,
+     cOK,
+     false,
+     sPreGrindReady,
+     enFreespin,
+     {"showPregrindRunning", "showPregrindReady"},
+     {sPreGrindRunning, sPreGrindReady},
+     -1,
+     1},
     {"OK on sMount not taken leaves the panel ready for OK", Road::Mount, cOK, true, sMount, enMount, kNone, {}},
-    {"OK on sMount with a pregrind not taken", Road::MountPregrind, cOK, true, sMount, enMount,
-     {"showPregrindRunning", "showMountJar"}, {}, -1, 0},
-    {"Escape on sMount keeps the selection", Road::Mount, cEsc, false, sStartUp, enPreProgram, {"showPressOK"},
-     {sIntro, sStartUp}, 5},
-    {"Escape on sMount not taken still ends at sStartUp, ready for OK", Road::Mount, cEsc, true, sStartUp,
-     enPreProgram, {"showPressOK"}, {sIntro, sStartUp}, 3},
-    {"Escape on sMount just after OK breaks the mix", Road::MountAfterOK, cEsc, false, sBreakMix, enBreak,
-     {"showMainMixBreak"}, {sBreakMix}},
+    {"OK on sMount with a pregrind not taken",
+     Road::MountPregrind,
+     cOK,
+     true,
+     sMount,
+     enMount,
+     {"showPregrindRunning", "showMountJar"},
+     {},
+     -1,
+     0},
+    {"Escape on sMount keeps the selection",
+     Road::Mount,
+     cEsc,
+     false,
+     sStartUp,
+     enPreProgram,
+     {"showPressOK"},
+     {sIntro, sStartUp},
+     5},
+    {"Escape on sMount not taken still ends at sStartUp, ready for OK",
+     Road::Mount,
+     cEsc,
+     true,
+     sStartUp,
+     enPreProgram,
+     {"showPressOK"},
+     {sIntro, sStartUp},
+     3},
+    {"Escape on sMount just after OK breaks the mix",
+     Road::MountAfterOK,
+     cEsc,
+     false,
+     sBreakMix,
+     enBreak,
+     {"showMainMixBreak"},
+     {sBreakMix}},
     {"Plus on sMount", Road::Mount, cPlus, false, sMount, enMount, {"showMountJar"}, {sMount}},
     {"Minus on sStartUp", Road::StartUp, cMinus, false, sStartUp, enPreProgram, {"showPressOK"}, {sStartUp}},
     {"Plus on sMainMix", Road::MainMix, cPlus, false, sMainMix, enMixing, {"showMainMixRunning"}, {sMainMix}},
     {"Escape on sMainMix", Road::MainMix, cEsc, false, sBreakMix, enBreak, {"showMainMixBreak"}, {sBreakMix}},
     {"Escape on sMainMix not taken", Road::MainMix, cEsc, true, sMainMix, enMixing, kNone, {}},
-    {"OK on sBreakMix resumes", Road::BreakMix, cOK, false, sMainMix, enMixing, {"showMainMixRunning"},
-     {sMainMix}},
-    {"Escape on sBreakMix ends the mix", Road::BreakMix, cEsc, false, sStartUp, enPreProgram, {"showPressOK"},
+    {"OK on sBreakMix resumes", Road::BreakMix, cOK, false, sMainMix, enMixing, {"showMainMixRunning"}, {sMainMix}},
+    {"Escape on sBreakMix ends the mix",
+     Road::BreakMix,
+     cEsc,
+     false,
+     sStartUp,
+     enPreProgram,
+     {"showPressOK"},
      {sStartUp}},
     {"Escape on sBreakMix not taken", Road::BreakMix, cEsc, true, sBreakMix, enBreak, kNone, {}},
     {"Plus on sBreakMix", Road::BreakMix, cPlus, false, sBreakMix, enBreak, kNone, {sBreakMix}},
-    {"OK on sPreGrindReady goes on to the jar", Road::PregrindReady, cOK, false, sMount, enMount,
-     {"showMountJar"}, {sMount}, -1, 1},
-    {"Plus on sPreGrindReady repeats the pregrind", Road::PregrindReady, cPlus, false, sMount, enMount,
-     {"showMountJar"}, {sMount}, -1, 0},
-    // The key reaches sStartUp still set, so its entry runs twice.
-    {"Escape on sPreGrindReady ends", Road::PregrindReady, cEsc, false, sStartUp, enPreProgram,
-     {"showPressOK", "showPressOK"}, {sIntro, sStartUp}, 3, 0},
-    {"OK on sPreGrindReady not taken", Road::PregrindReady, cOK, true, sPreGrindReady, enFreespin, kNone, {}, -1,
+    {"OK on sPreGrindReady goes on to the jar",
+     Road::PregrindReady,
+     cOK,
+     false,
+     sMount,
+     enMount,
+     {"showMountJar"},
+     {sMount},
+     -1,
      1},
-    {"OK on sBreakPregrind restarts the pregrind", Road::BreakPregrind, cOK, false, sPreGrindReady, enFreespin,
-     {"showPregrindRunning", "showPregrindReady"}, {sPreGrindRunning, sPreGrindReady}, -1, 1},
-    {"OK on sBreakPregrind not taken", Road::BreakPregrind, cOK, true, sBreakPregrind, enBreakPregrind,
-     {"showPregrindRunning", "showPregrindBreak"}, {}},
-    {"Escape on sBreakPregrind ends", Road::BreakPregrind, cEsc, false, sStartUp, enPreProgram, {"showPressOK"},
-     {sIntro, sStartUp}, 3},
+    {"Plus on sPreGrindReady repeats the pregrind",
+     Road::PregrindReady,
+     cPlus,
+     false,
+     sMount,
+     enMount,
+     {"showMountJar"},
+     {sMount},
+     -1,
+     0},
+    // The key reaches sStartUp still set, so its entry runs twice.
+    {"Escape on sPreGrindReady ends",
+     Road::PregrindReady,
+     cEsc,
+     false,
+     sStartUp,
+     enPreProgram,
+     {"showPressOK", "showPressOK"},
+     {sIntro, sStartUp},
+     3,
+     0},
+    {"OK on sPreGrindReady not taken", Road::PregrindReady, cOK, true, sPreGrindReady, enFreespin, kNone, {}, -1, 1},
+    {"OK on sBreakPregrind restarts the pregrind",
+     Road::BreakPregrind,
+     cOK,
+     false,
+     sPreGrindReady,
+     enFreespin,
+     {"showPregrindRunning", "showPregrindReady"},
+     {sPreGrindRunning, sPreGrindReady},
+     -1,
+     1},
+    {"OK on sBreakPregrind not taken",
+     Road::BreakPregrind,
+     cOK,
+     true,
+     sBreakPregrind,
+     enBreakPregrind,
+     {"showPregrindRunning", "showPregrindBreak"},
+     {}},
+    {"Escape on sBreakPregrind ends",
+     Road::BreakPregrind,
+     cEsc,
+     false,
+     sStartUp,
+     enPreProgram,
+     {"showPressOK"},
+     {sIntro, sStartUp},
+     3},
 };
 
 class Roads : public PanelFixture {
@@ -87,7 +172,7 @@ protected:
     void drive(Road road)
     {
         const bool pregrind = road == Road::MountPregrind || road == Road::PregrindReady || road == Road::BreakPregrind
-            || road == Road::MainMixPregrind;
+                              || road == Road::MainMixPregrind;
         if (pregrind)
             loadFormula(5, 2);  // the preset of type 5 has a pregrind
         else
@@ -139,8 +224,7 @@ protected:
             ASSERT_EQ(screen(), sBreakPregrind);
             ASSERT_EQ(status(), enBreakPregrind);
             return;
-        default:
-            return;
+        default: return;
         }
     }
 
@@ -158,7 +242,7 @@ protected:
 
 class Screens : public Roads, public ::testing::WithParamInterface<Case> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(Screens, KeyMovesTheScreenMachine)
 {

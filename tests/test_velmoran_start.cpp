@@ -14,11 +14,10 @@ namespace {
 
 // Two steps: 1200 RPM lift and mix for three minutes (time code 120), then
 // 480 / 600 RPM for 6 cycles.
-const char* const kTwoSteps =
-    "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
-    "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:03:00\" Cycles=\"0\"/>"
-    "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/>"
-    "</CustomMix>";
+const char* const kTwoSteps = "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
+                              "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:03:00\" Cycles=\"0\"/>"
+                              "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/>"
+                              "</CustomMix>";
 const Bytes kTwoStepsProgram = encodeProgram(0, 2, {{50, 100, 120, 0}, {20, 50, 0, 6}});
 
 struct StartCase {
@@ -28,9 +27,9 @@ struct StartCase {
     const char* customMix;
     std::vector<std::pair<Fault, int>> faults;
     std::vector<int> sent;
-    Bytes selection;             // data of cSelectPreSet, when sent
-    const char* message;         // the message box shown, or none
-    bool started;                // sMount and enMount; otherwise sStartUp and enPreProgram
+    Bytes selection;               // data of cSelectPreSet, when sent
+    const char* message;           // the message box shown, or none
+    bool started;                  // sMount and enMount; otherwise sStartUp and enPreProgram
     std::optional<Bytes> program;  // the program uploaded
 };
 
@@ -47,26 +46,81 @@ const StartCase kStarts[] = {
     {"manual", 9, 4, kTwoSteps, {}, kCustomStart, {0, 4, 15}, nullptr, true, kTwoStepsProgram},
     {"steps make any type custom", 2, 6, kTwoSteps, {}, kCustomStart, {0, 6, 15}, nullptr, true, kTwoStepsProgram},
     {"manual without steps", 9, 3, nullptr, {}, kCustomStart, {0, 3, 15}, nullptr, true, encodeProgram(0, 0, {})},
-    {"operate refused", 3, 5, nullptr, {{Fault::Refuse, cOperateMix}}, kPresetStart, {3, 5, 0},
-     "Please reset Velmoran.", false, std::nullopt},
-    {"operate not answered", 3, 5, nullptr, {{Fault::Silent, cOperateMix}}, kPresetStart, {3, 5, 0},
-     "Please reset Velmoran.", false, std::nullopt},
-    {"preset selection not answered", 3, 5, nullptr, {{Fault::Silent, cSelectPreSet}}, {cSelectPreSet},
-     {3, 5, 0}, "Please reset Velmoran.", false, std::nullopt},
-    {"custom selection not answered", 9, 4, kTwoSteps, {{Fault::Silent, cSelectPreSet}}, {cSelectPreSet},
-     {0, 4, 15}, "Please reset Velmoran.", false, std::nullopt},
-    {"upload not answered", 9, 4, kTwoSteps, {{Fault::Silent, cSetProgram}}, {cSelectPreSet, cSetProgram},
-     {0, 4, 15}, "Please reset Velmoran.", false, kTwoStepsProgram},
-    {"program read back not answered", 9, 4, kTwoSteps, {{Fault::Silent, cGetProgram}},
-     {cSelectPreSet, cSetProgram, cGetCurrMix, cGetProgram}, {0, 4, 15}, "Please reset Velmoran.", false,
+    {"operate refused",
+     3,
+     5,
+     nullptr,
+     {{Fault::Refuse, cOperateMix}},
+     kPresetStart,
+     {3, 5, 0},
+     "Please reset Velmoran.",
+     false,
+     std::nullopt},
+    {"operate not answered",
+     3,
+     5,
+     nullptr,
+     {{Fault::Silent, cOperateMix}},
+     kPresetStart,
+     {3, 5, 0},
+     "Please reset Velmoran.",
+     false,
+     std::nullopt},
+    {"preset selection not answered",
+     3,
+     5,
+     nullptr,
+     {{Fault::Silent, cSelectPreSet}},
+     {cSelectPreSet},
+     {3, 5, 0},
+     "Please reset Velmoran.",
+     false,
+     std::nullopt},
+    {"custom selection not answered",
+     9,
+     4,
+     kTwoSteps,
+     {{Fault::Silent, cSelectPreSet}},
+     {cSelectPreSet},
+     {0, 4, 15},
+     "Please reset Velmoran.",
+     false,
+     std::nullopt},
+    {"upload not answered",
+     9,
+     4,
+     kTwoSteps,
+     {{Fault::Silent, cSetProgram}},
+     {cSelectPreSet, cSetProgram},
+     {0, 4, 15},
+     "Please reset Velmoran.",
+     false,
      kTwoStepsProgram},
-    {"program that cannot be built", 9, 4, "<CustomMix PreGrind=\"0\" FreeSpin=\"16\"><Mix/></CustomMix>", {}, {},
-     {}, "Invalid custom mix settings", false, std::nullopt},
+    {"program read back not answered",
+     9,
+     4,
+     kTwoSteps,
+     {{Fault::Silent, cGetProgram}},
+     {cSelectPreSet, cSetProgram, cGetCurrMix, cGetProgram},
+     {0, 4, 15},
+     "Please reset Velmoran.",
+     false,
+     kTwoStepsProgram},
+    {"program that cannot be built",
+     9,
+     4,
+     "<CustomMix PreGrind=\"0\" FreeSpin=\"16\"><Mix/></CustomMix>",
+     {},
+     {},
+     {},
+     "Invalid custom mix settings",
+     false,
+     std::nullopt},
 };
 
 class Start : public PanelFixture, public ::testing::WithParamInterface<StartCase> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(Start, SendsTheSelectionTheProgramAndOperates)
 {
@@ -122,7 +176,7 @@ struct StartMix : PanelFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(StartMix, AProgramReadBackOtherThanTheUploadStopsTheStart)
 {
@@ -214,8 +268,7 @@ TEST_F(StartMix, WholeMixesEndWithTheResultsAndTheFormula)
         const XmlDoc& newLog = listener.newLogs[0];
         EXPECT_EQ(value(newLog, "/Formula/Type"), QLatin1String(c.newType));
         EXPECT_EQ(value(newLog, "/Formula/Size"), QLatin1String(c.newSize));
-        EXPECT_EQ(newLog->select_node("/Formula/CustomMix").node().select_nodes("Mix").size(),
-                  c.customMix ? 2u : 0u);
+        EXPECT_EQ(newLog->select_node("/Formula/CustomMix").node().select_nodes("Mix").size(), c.customMix ? 2u : 0u);
 
         // OK on the results: the intro, then sStartUp with the defaults.
         listener.screens.clear();

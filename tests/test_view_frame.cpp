@@ -34,8 +34,8 @@ private:
 struct Controls {
     QWidget window;
     QLineEdit* txtName = add<QLineEdit>("txtfrm_Name");
-    QLineEdit* inner = add<QLineEdit>("mytxtBox");       // "txt" anywhere
-    QLineEdit* capital = add<QLineEdit>("Txtother");     // "Txt" is not "txt"
+    QLineEdit* inner = add<QLineEdit>("mytxtBox");    // "txt" anywhere
+    QLineEdit* capital = add<QLineEdit>("Txtother");  // "Txt" is not "txt"
     PickBox* cboType = add<PickBox>("cbofrm_Type");
     Grid* grdLines = add<Grid>("grdIngredients");
     QSpinBox* updSpeed = add<QSpinBox>("updMixRPM");
@@ -52,7 +52,7 @@ struct Controls {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(LockRules, TheFirstRuleThatMatchesTheNameDecides)
 {
@@ -65,8 +65,12 @@ TEST(LockRules, TheFirstRuleThatMatchesTheNameDecides)
         {"Formulas", {txtRule(), cboRule(), grdRule(), cmdRule()}, true, true, true, true},
         {"Chemicals", {txtRule(), cboRule()}, true, false, false, false},
         {"Logs", {txtRule(), cboRule(), grdRule()}, true, true, false, false},
-        {"Patients", {txtRule(), cboRule(), grdRule(), {{QStringLiteral("cmd")}, "Enabled", false}}, true, true,
-         false, true},
+        {"Patients",
+         {txtRule(), cboRule(), grdRule(), {{QStringLiteral("cmd")}, "Enabled", false}},
+         true,
+         true,
+         false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
@@ -125,7 +129,7 @@ const Row kMatrix[] = {
     {{"mnuJarReport", "mnuJarReportx"}, "000 000 011 000 000"},
 };
 
-} // namespace
+}  // namespace
 
 TEST(ToolbarStates, EveryViewStateAndToolFollowsTheTable)
 {

@@ -25,9 +25,8 @@ TEST(Wizard, AClickChoosesTheLanguageAndClosingChoosesEnglish)
                 button = b;
         }
         ASSERT_NE(button, nullptr) << c.caption;
-        auto driver = onModal<app::frmWizard>([&](app::frmWizard&) { 
-            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-        });
+        auto driver = onModal<app::frmWizard>(
+            [&](app::frmWizard&) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2)); });
         wizard.exec();
         EXPECT_EQ(wizard.Language(), c.language) << c.caption;
     }
@@ -56,7 +55,7 @@ TEST(Wizard, ButtonsStandInTwoAlphabeticalColumns)
 
 namespace {
 struct About : RecordFixture {};
-} // namespace
+}  // namespace
 
 TEST_F(About, ShowsTheProgramAndDatabaseVersionsAndClosesOnAClick)
 {

@@ -74,7 +74,7 @@ QJsonArray cell(int row, int column, const char* kind, const QJsonValue& value, 
     return {row, column, QString::fromLatin1(kind), value, QString::fromLatin1(format)};
 }
 
-} // namespace
+}  // namespace
 
 // The export read back by an independent reader: every visible text of the
 // pages is a cell, in reading order, numbers as numbers with their decimals.

@@ -40,4 +40,4 @@ void CommandBus::raise(const QString& strKey, const QString& strSearch)
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -43,4 +43,4 @@ private:
     std::vector<CommandListener*> m_listeners;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

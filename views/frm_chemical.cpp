@@ -21,9 +21,9 @@
 
 namespace vlm::app {
 
-const QStringList frmChemical::kUnits = {"AMP", "CAPS", "CC",  "DROP", "EACH", "GMS", "GR",  "GTTS", "IU",
+const QStringList frmChemical::kUnits = {"AMP", "CAPS", "CC",  "DROP", "EACH", "GMS", "GR",   "GTTS", "IU",
                                          "LIT", "LITR", "MCG", "MEQ",  "MGS",  "MLS", "TABS", "VIAL"};
-const QStringList frmChemical::kForms = {"BOTTLE", "CAP", "CRM",  "CRYS",  "CUBE", "FLAKE", "GEL",  "GRAM",
+const QStringList frmChemical::kForms = {"BOTTLE", "CAP",  "CRM", "CRYS",  "CUBE", "FLAKE", "GEL", "GRAM",
                                          "INJ",    "LIQU", "PWD", "SOLID", "SOLN", "SUSP",  "TAB", "UNG"};
 
 namespace {
@@ -43,7 +43,7 @@ RecordView::Traits traits()
     return t;
 }
 
-} // namespace
+}  // namespace
 
 frmChemical::frmChemical(AppContext& ctx, ViewHost& host, QWidget* parent)
     : RecordView(ctx, host, traits(), parent), m_chemical(std::make_shared<clsChemical>(ctx))
@@ -299,4 +299,4 @@ void frmChemical::printChemicals(bool bExport)
         });
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

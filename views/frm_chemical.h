@@ -67,4 +67,4 @@ private:
     std::vector<std::pair<QLabel*, const char*>> m_labels;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -66,7 +66,7 @@ const ResultRow kResults[] = {
     {"lblVersion", "Hardware Version", "lbldisp_Version", "HardwareVersion"},
 };
 
-} // namespace
+}  // namespace
 
 frmLog::frmLog(AppContext& ctx, ViewHost& host, QWidget* parent)
     : RecordView(ctx, host, traits(), parent), m_log(std::make_shared<clsLog>(ctx))
@@ -110,13 +110,18 @@ frmLog::frmLog(AppContext& ctx, ViewHost& host, QWidget* parent)
     txtlog_Verified->setMaxLength(3);
     txtlog_Notes = new QPlainTextEdit(general);
     txtlog_Notes->setObjectName(QStringLiteral("txtlog_Notes"));
-    const std::tuple<const char*, const char*, QWidget*> general1[] = {
-        {"lbllog_Name", "Formula Name", txtlog_Name},   {"lbllog_Strength", "Strength", txtlog_Strength},
-        {"lbllog_Quantity", "Quantity", txtlog_Quantity}, {"lbllog_Units", "Units", txtlog_Units},
-        {"lbllog_NDC", "NDC", txtlog_NDC},              {"lbllog_Lot", "Lot #", txtlog_Lot},
-        {"lbllog_Date", "Date", txtlog_Date},           {"lblfrm_Cost", "Cost", txtlog_Cost},
-        {"lblfrm_AWP", "AWP", txtlog_AWP},              {"lbllog_Initials", "Logged", txtlog_Initials},
-        {"lbllog_Verified", "Verified", txtlog_Verified}};
+    const std::tuple<const char*, const char*, QWidget*> general1[] = {{"lbllog_Name", "Formula Name", txtlog_Name},
+                                                                       {"lbllog_Strength", "Strength", txtlog_Strength},
+                                                                       {"lbllog_Quantity", "Quantity", txtlog_Quantity},
+                                                                       {"lbllog_Units", "Units", txtlog_Units},
+                                                                       {"lbllog_NDC", "NDC", txtlog_NDC},
+                                                                       {"lbllog_Lot", "Lot #", txtlog_Lot},
+                                                                       {"lbllog_Date", "Date", txtlog_Date},
+                                                                       {"lblfrm_Cost", "Cost", txtlog_Cost},
+                                                                       {"lblfrm_AWP", "AWP", txtlog_AWP},
+                                                                       {"lbllog_Initials", "Logged", txtlog_Initials},
+                                                                       {"lbllog_Verified", "Verified",
+                                                                        txtlog_Verified}};
     int row = 0;
     for (const auto& [name, text, widget] : general1) {
         const int column = (row % 2) * 2;
@@ -266,7 +271,8 @@ void frmLog::refreshChrome()
     std::vector<QVariantList> rows;
     std::vector<qint64> keys;
     for (const LogChemLine& c : l.Chemical()) {
-        rows.push_back({c.lch_Name, c.lch_QTY, c.lch_Lot, c.lch_Cost.raw(), c.lch_AWP.raw(), c.lch_NDC, c.lch_Supplier});
+        rows.push_back(
+            {c.lch_Name, c.lch_QTY, c.lch_Lot, c.lch_Cost.raw(), c.lch_AWP.raw(), c.lch_NDC, c.lch_Supplier});
         keys.push_back(c.LogChemID);
     }
     grdIngredients->bind(std::move(rows), std::move(keys));
@@ -525,4 +531,4 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

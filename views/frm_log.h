@@ -95,4 +95,4 @@ private:
     std::vector<std::pair<QWidget*, const char*>> m_captions;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

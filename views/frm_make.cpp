@@ -5,10 +5,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 #include <cmath>
 
@@ -35,7 +35,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 frmMake::frmMake(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -140,4 +140,4 @@ void frmMake::reject()
     CancelButton_Click();
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

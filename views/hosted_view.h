@@ -29,7 +29,7 @@ public:
     virtual QString captionName() const { return {}; }
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app
 
 namespace vlm::app {
 
@@ -40,7 +40,7 @@ public:
     virtual void addLog(const QString& newLog, const QString& xmlResults) = 0;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app
 
 namespace vlm::app {
 
@@ -63,4 +63,4 @@ public:
     virtual std::shared_ptr<const clsFormula> madeFormula(qint64 FormulaID, qint16 quantity) const = 0;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

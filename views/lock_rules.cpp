@@ -64,4 +64,4 @@ void applyLock(QWidget* window, const LockRules& rules, bool lock)
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -42,4 +42,4 @@ void applyLock(QWidget* window, const LockRules& rules, bool lock);
 // exists.
 void setControlProperty(QObject* control, const char* property, bool value);
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -59,9 +59,9 @@ const reports::ReportCommand& printProcedure(const char* view, const char* proce
 {
     const reports::ReportCommand* c = reports::findReportProcedure(QLatin1String(view), QLatin1String(procedure));
     if (!c)
-        throw NumberedError(5, QStringLiteral("There is no print procedure %1:%2")
-                                   .arg(QLatin1String(view), QLatin1String(procedure)));
+        throw NumberedError(
+            5, QStringLiteral("There is no print procedure %1:%2").arg(QLatin1String(view), QLatin1String(procedure)));
     return *c;
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

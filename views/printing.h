@@ -41,4 +41,4 @@ reports::PrintOutcome printPatientReport(AppContext& ctx, reports::ReportService
 // The command of a view's print procedure; throws when the table has none.
 const reports::ReportCommand& printProcedure(const char* view, const char* procedure);
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -243,8 +243,8 @@ RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent), m_model(new GridMo
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         if (!m_fitting)
             m_userWidths = true;
@@ -366,4 +366,4 @@ qint64 RecordGrid::selectedKey() const
     return m_model->key(selectedRow());
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -117,4 +117,4 @@ private:
     bool m_userWidths = false;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

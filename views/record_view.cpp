@@ -216,8 +216,7 @@ qint16 RecordView::closeForm()
             if (m_traits.lockOnCloseNo)
                 lockForm();
             return 7;
-        default:
-            return 2;
+        default: return 2;
         }
     } catch (const std::exception& e) {
         report("closeForm", e);
@@ -302,4 +301,4 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -34,12 +34,12 @@ public:
         QString closePrompt;  // "Chemical data not saved! Save Changes?"
         ViewKind kind;
         LockRules lockRules;
-        LockRules unlockRules;       // usually the same rows
+        LockRules unlockRules;  // usually the same rows
         bool offersNew = true;
         bool deleteEndsOnFirst = false;  // end on the first record also when declined
-        bool lockOnCloseNo = false;  // lock when No is answered at shut-down
-        bool refreshThenLock = true; // the load step's order
-        QStringList selectionNames;  // the view-switch tools it refreshes on
+        bool lockOnCloseNo = false;      // lock when No is answered at shut-down
+        bool refreshThenLock = true;     // the load step's order
+        QStringList selectionNames;      // the view-switch tools it refreshes on
     };
 
     RecordView(AppContext& ctx, ViewHost& host, Traits traits, QWidget* parent = nullptr);
@@ -139,4 +139,4 @@ protected:
     bool m_listener = false;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -7,14 +7,14 @@ namespace vlm::app {
 const std::vector<GovernedTool>& governedTools()
 {
     static const std::vector<GovernedTool> tools = {
-        {"MainBar", "cmdFirst"},       {"MainBar", "cmdPrevious"},     {"MainBar", "cmdNext"},
-        {"MainBar", "cmdLast"},        {"MainBar", "cmdSearch"},       {"MainBar", "txtSearch"},
-        {"MainBar", "cmdNew"},         {"MainBar", "cmdEdit"},         {"MainBar", "cmdSave"},
-        {"MainBar", "cmdCancel"},      {"MainBar", "cmdCopy"},         {"MainBar", "cmdDelete"},
-        {"MainBar", "cmdMake"},        {"MainBar", "cmdPrint"},        {"MainBar", "cmdExport"},
-        {"mnuPrint", "mnuWorksheet"},  {"mnuPrint", "mnuFormulaLog"},  {"mnuPrint", "mnuLabel"},
-        {"mnuPrint", "mnuReport"},     {"mnuPrint", "mnuJarReport"},   {"mnuExport", "mnuWorksheetx"},
-        {"mnuExport", "mnuFormulaLogx"}, {"mnuExport", "mnuLabelx"},   {"mnuExport", "mnuReportx"},
+        {"MainBar", "cmdFirst"},         {"MainBar", "cmdPrevious"},    {"MainBar", "cmdNext"},
+        {"MainBar", "cmdLast"},          {"MainBar", "cmdSearch"},      {"MainBar", "txtSearch"},
+        {"MainBar", "cmdNew"},           {"MainBar", "cmdEdit"},        {"MainBar", "cmdSave"},
+        {"MainBar", "cmdCancel"},        {"MainBar", "cmdCopy"},        {"MainBar", "cmdDelete"},
+        {"MainBar", "cmdMake"},          {"MainBar", "cmdPrint"},       {"MainBar", "cmdExport"},
+        {"mnuPrint", "mnuWorksheet"},    {"mnuPrint", "mnuFormulaLog"}, {"mnuPrint", "mnuLabel"},
+        {"mnuPrint", "mnuReport"},       {"mnuPrint", "mnuJarReport"},  {"mnuExport", "mnuWorksheetx"},
+        {"mnuExport", "mnuFormulaLogx"}, {"mnuExport", "mnuLabelx"},    {"mnuExport", "mnuReportx"},
         {"mnuExport", "mnuJarReportx"},
     };
     return tools;
@@ -45,7 +45,7 @@ QStringList reportsOf(ViewKind view)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 bool toolAvailable(ViewKind view, ToolState state, const QString& tool)
 {
@@ -61,8 +61,8 @@ bool toolAvailable(ViewKind view, ToolState state, const QString& tool)
         return offersNew && tool == QLatin1String("cmdNew");
 
     const bool locked = state == ToolState::Browse;
-    static const QStringList followLock = {"cmdFirst", "cmdPrevious", "cmdNext",  "cmdLast",  "cmdSearch",
-                                           "txtSearch", "cmdEdit",    "cmdDelete", "cmdPrint", "cmdExport"};
+    static const QStringList followLock = {"cmdFirst",  "cmdPrevious", "cmdNext",   "cmdLast",  "cmdSearch",
+                                           "txtSearch", "cmdEdit",     "cmdDelete", "cmdPrint", "cmdExport"};
     if (followLock.contains(tool))
         return locked;
     if (tool == QLatin1String("cmdNew"))
@@ -85,4 +85,4 @@ void applyToolTable(ToolAvailability& tools, ViewKind view, bool empty, bool loc
     }
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -39,4 +39,4 @@ bool toolAvailable(ViewKind view, ToolState state, const QString& tool);
 // band or tool throws (NumberedError) and leaves the rest as they were.
 void applyToolTable(ToolAvailability& tools, ViewKind view, bool empty, bool locked);
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -67,4 +67,4 @@ NumberProblem MoneyBox::readMoney(Money* amount) const
     return NumberProblem::None;
 }
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -59,4 +59,4 @@ private:
     QString m_symbol;
 };
 
-} // namespace vlm::app
+}  // namespace vlm::app

@@ -227,4 +227,4 @@ inline long errorNumber(const std::function<void()>& f)
     return 0;
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -54,7 +54,8 @@ inline void seedBusyPharmacy(const QSqlDatabase& db)
                                          "chm_Cost, chm_AWP, chm_GUID) VALUES (?, ?, ?, ?, 'g', ?, ?, ?)"));
     for (int i = 1; i <= kChemicals; ++i)
         chemical({i, numbered("Chemical ", i, 5), numbered("C", i, 5), numbered("L", i, 5),
-                  qint64(random.bounded(1, 500000)), qint64(random.bounded(1, 900000)), QUuid::createUuid().toString()});
+                  qint64(random.bounded(1, 500000)), qint64(random.bounded(1, 900000)),
+                  QUuid::createUuid().toString()});
 
     Inserter formula(db, QStringLiteral("INSERT INTO Formula (FormulaID, frm_Name, frm_NDC, frm_Quantity, frm_Mix, "
                                         "frm_GUID) VALUES (?, ?, ?, 30, ?, ?)"));
@@ -95,4 +96,4 @@ inline void seedBusyPharmacy(const QSqlDatabase& db)
     app::execSql(db, QStringLiteral("ANALYZE"));
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -18,4 +18,4 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
     return name;
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

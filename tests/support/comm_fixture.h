@@ -23,9 +23,9 @@ namespace vlm::test {
 inline void fillFormulaLists(ctl::ControlState& state)
 {
     const char* types[] = {"Combination Mix", "Emulsion +", "Emulsion", "Normal", "Suspension < 2%",
-                           "Suspension > 2%", "Gel", "Paste", "Powder", "Manual"};
-    const char* sizes[] = {"Combination Mix", "15 ml", "20 ml", "30 ml", "50 ml",
-                           "100 ml", "200 ml", "300 ml", "500 ml", "1000 ml"};
+                           "Suspension > 2%", "Gel",        "Paste",    "Powder", "Manual"};
+    const char* sizes[] = {"Combination Mix", "15 ml",  "20 ml",  "30 ml",  "50 ml",
+                           "100 ml",          "200 ml", "300 ml", "500 ml", "1000 ml"};
     for (int i = 0; i < 10; ++i) {
         state.g_FormulaTypes[i] = QString::fromLatin1(types[i]);
         state.g_JarSizes[i] = QString::fromLatin1(sizes[i]);
@@ -49,7 +49,10 @@ public:
     void data1Loaded(bool l) override { add(QStringLiteral("data1Loaded(%1)").arg(int(l))); }
     void data2Loaded(bool l) override { add(QStringLiteral("data2Loaded(%1)").arg(int(l))); }
     void timerStatus(bool a) override { add(QStringLiteral("timerStatus(%1)").arg(int(a))); }
-    void functionStatus(bool a, bool s) override { add(QStringLiteral("functionStatus(%1,%2)").arg(int(a)).arg(int(s))); }
+    void functionStatus(bool a, bool s) override
+    {
+        add(QStringLiteral("functionStatus(%1,%2)").arg(int(a)).arg(int(s)));
+    }
     void mixDone(const ctl::XmlDoc& doc) override
     {
         lastDoc = doc;
@@ -130,4 +133,4 @@ protected:
     std::shared_ptr<ctl::clsComm> comm;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -45,11 +45,11 @@ inline QString valueAt(const QString& xml, const char* path)
 
 // Two steps: 1200 RPM lift and mix for three minutes, then 480 / 600 RPM for
 // 6 cycles.
-inline const QString kTwoSteps = QStringLiteral(
-    "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
-    "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:03:00\" Cycles=\"0\"/>"
-    "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/>"
-    "</CustomMix>");
+inline const QString kTwoSteps =
+    QStringLiteral("<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
+                   "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:03:00\" Cycles=\"0\"/>"
+                   "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/>"
+                   "</CustomMix>");
 
 class ControlFixture : public ::testing::Test {
 protected:
@@ -102,4 +102,4 @@ protected:
     std::size_t sentBefore = 0;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

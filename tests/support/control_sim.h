@@ -17,7 +17,9 @@ namespace vlm::test {
 class SimPanelTimer : public ctl::PanelTimer {
 public:
     SimPanelTimer(SimPump& pump, double seconds, std::function<void()> tick)
-        : m_pump(pump), m_seconds(seconds), m_tick(std::move(tick)) {}
+        : m_pump(pump), m_seconds(seconds), m_tick(std::move(tick))
+    {
+    }
     ~SimPanelTimer() override { stop(); }
     void start() override
     {
@@ -71,4 +73,4 @@ struct ControlSim {
     ScriptedPrompter prompter;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -19,4 +19,4 @@ void writeAll(const QString& path, const QByteArray& data)
         f.write(data);
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -149,4 +149,4 @@ private:
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& data);
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -16,10 +16,25 @@ namespace {
 // Command codes the mixer knows (the link's names, kept apart on purpose:
 // the simulator is the other side of the wire).
 enum : int {
-    kProgrammer = 0x81, kLogoff = 0x83, kEsc = 0x85, kMinus = 0x86, kPlus = 0x87, kOK = 0x88,
-    kReadVersion = 0x89, kReadLastID = 0x8B, kGetProgram = 0x90, kSetProgram = 0x91, kSelectPreSet = 0x92,
-    kOperateMix = 0x93, kGetCurrMix = 0x97, kGetDataSet1 = 0x99, kGetDataSet2 = 0x9A, kMotorStatus = 0xA0,
-    kStatus = 0xA1, kStatus2 = 0xA2, kLightSensor = 0xA9,
+    kProgrammer = 0x81,
+    kLogoff = 0x83,
+    kEsc = 0x85,
+    kMinus = 0x86,
+    kPlus = 0x87,
+    kOK = 0x88,
+    kReadVersion = 0x89,
+    kReadLastID = 0x8B,
+    kGetProgram = 0x90,
+    kSetProgram = 0x91,
+    kSelectPreSet = 0x92,
+    kOperateMix = 0x93,
+    kGetCurrMix = 0x97,
+    kGetDataSet1 = 0x99,
+    kGetDataSet2 = 0x9A,
+    kMotorStatus = 0xA0,
+    kStatus = 0xA1,
+    kStatus2 = 0xA2,
+    kLightSensor = 0xA9,
 };
 
 std::size_t dataLength(int command)
@@ -32,7 +47,7 @@ std::size_t dataLength(int command)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::uint8_t replyChecksum(const Bytes& reply)
 {
@@ -51,10 +66,7 @@ Bytes makeReply(int command, const Bytes& data)
     return r;
 }
 
-MixerSim::MixerSim(Timing timing)
-    : accessCode{'V', 'L', 'M', 'P', 'R', 'G', '0', '1'}, m_timing(timing)
-{
-}
+MixerSim::MixerSim(Timing timing) : accessCode{'V', 'L', 'M', 'P', 'R', 'G', '0', '1'}, m_timing(timing) {}
 
 // --- Transport side ---
 
@@ -157,9 +169,8 @@ bool MixerSim::takeFault(Fault fault, int command)
 
 bool MixerSim::silent() const
 {
-    return std::any_of(m_faults.begin(), m_faults.end(), [](const Rule& r) {
-        return r.fault == Fault::Silent && r.command == -1 && r.remaining != 0;
-    });
+    return std::any_of(m_faults.begin(), m_faults.end(),
+                       [](const Rule& r) { return r.fault == Fault::Silent && r.command == -1 && r.remaining != 0; });
 }
 
 void MixerSim::scriptData(int command, const Bytes& data, int times)
@@ -251,7 +262,8 @@ void MixerSim::deliver(int command, Bytes r, double t)
         std::size_t k = 0;
         for (std::size_t size = 1; k < r.size(); size = size % 3 + 1) {
             const std::size_t n = std::min(size, r.size() - k);
-            send(Bytes(r.begin() + static_cast<std::ptrdiff_t>(k), r.begin() + static_cast<std::ptrdiff_t>(k + n)), when);
+            send(Bytes(r.begin() + static_cast<std::ptrdiff_t>(k), r.begin() + static_cast<std::ptrdiff_t>(k + n)),
+                 when);
             k += n;
             when += m_timing.splitGap;
         }
@@ -363,9 +375,7 @@ void MixerSim::handle(const Frame& frame)
         m_loggedOn = false;
         ack(c, t);
         break;
-    case kReadVersion:
-        reply(c, {0x00, '1', '.', '2', '3', 'A'}, t);
-        break;
+    case kReadVersion: reply(c, {0x00, '1', '.', '2', '3', 'A'}, t); break;
     case kReadLastID: {
         const MixData& m = m_last;
         reply(c,
@@ -377,9 +387,7 @@ void MixerSim::handle(const Frame& frame)
               t);
         break;
     }
-    case kGetProgram:
-        reply(c, programInForce(), t);
-        break;
+    case kGetProgram: reply(c, programInForce(), t); break;
     case kSetProgram:
         m_custom = frame.data;
         ack(c, t);
@@ -392,11 +400,11 @@ void MixerSim::handle(const Frame& frame)
         ack(c, t);
         break;
     case kGetCurrMix:
-        reply(c, {static_cast<std::uint8_t>(m_type), static_cast<std::uint8_t>(m_jar), static_cast<std::uint8_t>(m_slot)}, t);
+        reply(c,
+              {static_cast<std::uint8_t>(m_type), static_cast<std::uint8_t>(m_jar), static_cast<std::uint8_t>(m_slot)},
+              t);
         break;
-    case kLightSensor:
-        reply(c, {0x01}, t);
-        break;
+    case kLightSensor: reply(c, {0x01}, t); break;
     case kOperateMix:
         if (takeFault(Fault::Refuse, c) || !m_selected || (m_phase != Phase::Idle && m_phase != Phase::Data)) {
             deliver(c, makeReply(0xFE, {0xFE}), t);  // 06 FE FE FC: refused
@@ -424,21 +432,13 @@ void MixerSim::handle(const Frame& frame)
         ack(c, t);
         onPlus(t);
         break;
-    case kMotorStatus:
-        reply(c, {motorBits()}, t);
-        break;
-    case kStatus:
-        reply(c, {statusBits()}, t);
-        break;
-    case kStatus2:
-        reply(c, {status2Bits()}, t);
-        break;
+    case kMotorStatus: reply(c, {motorBits()}, t); break;
+    case kStatus: reply(c, {statusBits()}, t); break;
+    case kStatus2: reply(c, {status2Bits()}, t); break;
     case kGetDataSet1:
         reply(c, {static_cast<std::uint8_t>(m_malfunction ? 0x04 : (m_selected ? 0x03 : 0x01))}, t);
         break;
-    case kGetDataSet2:
-        reply(c, {0x00, 0x00}, t);
-        break;
+    case kGetDataSet2: reply(c, {0x00, 0x00}, t); break;
     default:
         ack(c, t);  // cMinus, cUnlockOK, cLogoff and the rest
         break;
@@ -471,16 +471,12 @@ void MixerSim::onOK(double t)
         newMove();
         toStartPosition(t);
         break;
-    case Phase::MixBreak:
-        resume(t);
-        break;
+    case Phase::MixBreak: resume(t); break;
     case Phase::Data:
         newMove();
         toIdle(t, 2);
         break;
-    default:
-        togglesAfter(t + m_timing.ack, 1);
-        break;
+    default: togglesAfter(t + m_timing.ack, 1); break;
     }
 }
 
@@ -497,9 +493,7 @@ void MixerSim::onEsc(double t)
         toIdle(t, 2);
         break;
     case Phase::MainMix:
-    case Phase::FreeSpin:
-        pause(t);
-        break;
+    case Phase::FreeSpin: pause(t); break;
     case Phase::MixBreak:  // the mix is abandoned
         newMove();
         toIdle(t, 0);
@@ -516,9 +510,7 @@ void MixerSim::onEsc(double t)
         m_phase = Phase::BreakMotor;
         togglesAfter(t + m_timing.ack, 1);
         break;
-    default:
-        togglesAfter(t + m_timing.ack, 1);
-        break;
+    default: togglesAfter(t + m_timing.ack, 1); break;
     }
 }
 
@@ -588,7 +580,8 @@ void MixerSim::runStep(double t)
 {
     const Step& done = m_steps[m_step];
     m_revolutions += static_cast<std::uint32_t>(done.mixCode * 12 * done.seconds / 60.0);
-    m_cyclesRun += done.cycles != 0 ? static_cast<std::uint32_t>(done.cycles) : static_cast<std::uint32_t>(done.seconds / 5);
+    m_cyclesRun +=
+        done.cycles != 0 ? static_cast<std::uint32_t>(done.cycles) : static_cast<std::uint32_t>(done.seconds / 5);
     if (++m_step >= m_steps.size()) {
         startFreeSpin(t);
         return;
@@ -806,4 +799,4 @@ void SimPump::stopTimer(int id)
     m_timers.erase(id);
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -59,19 +59,31 @@ Bytes makeReply(int command, const Bytes& data);
 class MixerSim {
 public:
     enum class Phase {
-        Idle, Starting, Mount, Pregrind, PregrindFreeSpin, PregrindReady, PregrindBreak,
-        StartPosition, BreakMotor, MainMix, MixBreak, FreeSpin, Calculate, Data,
+        Idle,
+        Starting,
+        Mount,
+        Pregrind,
+        PregrindFreeSpin,
+        PregrindReady,
+        PregrindBreak,
+        StartPosition,
+        BreakMotor,
+        MainMix,
+        MixBreak,
+        FreeSpin,
+        Calculate,
+        Data,
     };
 
     struct Timing {
-        double replyDelay = 0.002;    // end of a frame to the first reply byte
-        double byteTime = 0.0;        // per byte on the line (10 / 19200 when paced)
-        double ack = 0.2;             // a key to its CTS change
-        double spacing = 0.2;         // between the CTS changes of one move
-        double pregrindCycle = 1.0;   // seconds per pregrind cycle
-        double freeSpinUnit = 0.5;    // seconds per free-spin unit (at least one unit)
-        double liftCycle = 1.0;       // seconds per cycle of a step that runs by cycles
-        double calculate = 1.0;       // from the end of the free spin to the data
+        double replyDelay = 0.002;   // end of a frame to the first reply byte
+        double byteTime = 0.0;       // per byte on the line (10 / 19200 when paced)
+        double ack = 0.2;            // a key to its CTS change
+        double spacing = 0.2;        // between the CTS changes of one move
+        double pregrindCycle = 1.0;  // seconds per pregrind cycle
+        double freeSpinUnit = 0.5;   // seconds per free-spin unit (at least one unit)
+        double liftCycle = 1.0;      // seconds per cycle of a step that runs by cycles
+        double calculate = 1.0;      // from the end of the free spin to the data
         double splitGap = 0.001;
         double prefixPause = 0.002;
         double staleAfter = 0.05;
@@ -149,7 +161,7 @@ public:
     const Bytes& customProgram() const { return m_custom; }
     Bytes programInForce() const;
     const MixData& lastMix() const { return m_last; }
-    int portOpens = 0;  // counted by the port
+    int portOpens = 0;              // counted by the port
     std::size_t lastReplySize = 0;  // bytes of the last reply sent
 
     // Program of a preset: PreGrind 1 for type 5, else 0; FreeSpin 2; two
@@ -323,4 +335,4 @@ private:
     int m_nextTimer = 1;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

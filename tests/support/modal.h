@@ -71,4 +71,4 @@ std::unique_ptr<ModalDriver> onModal(F act, int timeoutMs = 5000)
         timeoutMs);
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -33,4 +33,4 @@ private:
     QAbstractItemModelTester m_tester;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -22,16 +22,56 @@ class RecordingDisplay : public ctl::clsDisplay {
 public:
     RecordingDisplay(const ctl::ControlState& state, QStringList& painted) : clsDisplay(state), m_painted(painted) {}
 
-    void showSelectPrompt() override { note("showSelectPrompt"); clsDisplay::showSelectPrompt(); }
-    void showPressOK() override { note("showPressOK"); clsDisplay::showPressOK(); }
-    void showMountJar() override { note("showMountJar"); clsDisplay::showMountJar(); }
-    void showCalculating() override { note("showCalculating"); clsDisplay::showCalculating(); }
-    void showMixingData(const ctl::XmlDoc& doc) override { note("showMixingData"); clsDisplay::showMixingData(doc); }
-    void showMainMixRunning() override { note("showMainMixRunning"); clsDisplay::showMainMixRunning(); }
-    void showMainMixBreak() override { note("showMainMixBreak"); clsDisplay::showMainMixBreak(); }
-    void showPregrindRunning() override { note("showPregrindRunning"); clsDisplay::showPregrindRunning(); }
-    void showPregrindBreak() override { note("showPregrindBreak"); clsDisplay::showPregrindBreak(); }
-    void showPregrindReady() override { note("showPregrindReady"); clsDisplay::showPregrindReady(); }
+    void showSelectPrompt() override
+    {
+        note("showSelectPrompt");
+        clsDisplay::showSelectPrompt();
+    }
+    void showPressOK() override
+    {
+        note("showPressOK");
+        clsDisplay::showPressOK();
+    }
+    void showMountJar() override
+    {
+        note("showMountJar");
+        clsDisplay::showMountJar();
+    }
+    void showCalculating() override
+    {
+        note("showCalculating");
+        clsDisplay::showCalculating();
+    }
+    void showMixingData(const ctl::XmlDoc& doc) override
+    {
+        note("showMixingData");
+        clsDisplay::showMixingData(doc);
+    }
+    void showMainMixRunning() override
+    {
+        note("showMainMixRunning");
+        clsDisplay::showMainMixRunning();
+    }
+    void showMainMixBreak() override
+    {
+        note("showMainMixBreak");
+        clsDisplay::showMainMixBreak();
+    }
+    void showPregrindRunning() override
+    {
+        note("showPregrindRunning");
+        clsDisplay::showPregrindRunning();
+    }
+    void showPregrindBreak() override
+    {
+        note("showPregrindBreak");
+        clsDisplay::showPregrindBreak();
+    }
+    void showPregrindReady() override
+    {
+        note("showPregrindReady");
+        clsDisplay::showPregrindReady();
+    }
 
 private:
     void note(const char* page) { m_painted << QString::fromLatin1(page); }
@@ -162,4 +202,4 @@ protected:
     std::size_t sentBefore = 0;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -13,7 +13,8 @@ namespace vlm::test {
 
 struct PtyLink {
     PtyLink(int portNumber, const MixerSim::Timing& timing)
-        : sim(timing), server(sim),
+        : sim(timing),
+          server(sim),
           env(("VELMORAN_COM" + QByteArray::number(portNumber)).constData(), server.slavePath())
     {
         state.g_Err = &err;
@@ -37,4 +38,4 @@ struct PtyLink {
     std::shared_ptr<ctl::clsComm> link;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

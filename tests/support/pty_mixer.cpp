@@ -29,7 +29,7 @@ timespec toTimespec(double seconds)
     return timespec{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
 }
 
-} // namespace
+}  // namespace
 
 PtyPair::PtyPair()
 {
@@ -197,4 +197,4 @@ void PtyMixer::run()
     }
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -114,4 +114,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -71,4 +71,4 @@ private:
     QStringList m_said;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

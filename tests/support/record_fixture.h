@@ -35,8 +35,8 @@ struct RecordFixture : ::testing::Test, AppFixture {
     // One column of the row with that key (the key column is <table>ID).
     QVariant field(const char* table, const char* column, qint64 key)
     {
-        return value(QStringLiteral("SELECT %1 FROM %2 WHERE %2ID = ?").arg(QLatin1String(column), QLatin1String(table)),
-                     {key});
+        return value(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %2ID = ?").arg(QLatin1String(column), QLatin1String(table)), {key});
     }
     qint64 count(const QString& table) { return value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong(); }
 
@@ -81,4 +81,4 @@ struct RecordFixture : ::testing::Test, AppFixture {
     }
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

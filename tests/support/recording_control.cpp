@@ -19,7 +19,7 @@ QString flag(bool on)
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-} // namespace
+}  // namespace
 
 class RecordingControl : public QWidget {
     Q_OBJECT
@@ -53,9 +53,9 @@ public:
     Q_INVOKABLE QStringList FormulaTypes() const
     {
         journal() << QStringLiteral("FormulaTypes");
-        return {QStringLiteral("Kombination"), QStringLiteral("Emulsion +"), QStringLiteral("Emulsion"),
+        return {QStringLiteral("Kombination"), QStringLiteral("Emulsion +"),      QStringLiteral("Emulsion"),
                 QStringLiteral("Normal"),      QStringLiteral("Suspension < 2%"), QStringLiteral("Suspension > 2%"),
-                QStringLiteral("Gel"),         QStringLiteral("Paste"),    QStringLiteral("Pulver"),
+                QStringLiteral("Gel"),         QStringLiteral("Paste"),           QStringLiteral("Pulver"),
                 QStringLiteral("Manuell")};
     }
     Q_INVOKABLE QStringList JarSizes() const

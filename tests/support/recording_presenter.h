@@ -46,4 +46,4 @@ inline QStringList reportTexts(const reports::RenderedReport& report)
     return out;
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

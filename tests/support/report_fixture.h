@@ -104,4 +104,4 @@ inline void savePicture(const reports::RenderedReport& report, const QString& pi
     pictureOfFirstPage(pdf, picture);
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

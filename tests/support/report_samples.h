@@ -17,15 +17,24 @@ inline reports::ReportContext reportTestContext()
     rc.today = QDate(2024, 3, 7);
     rc.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     rc.DefCurrency = QStringLiteral("$");
-    rc.pharmacy = {QStringLiteral("Corner Pharmacy"), QStringLiteral("12 Main St"), QStringLiteral(" Springfield "),
-                   QStringLiteral("IL "), QStringLiteral(" 62701"), QStringLiteral("555-0100"),
-                   QStringLiteral("555-0101"), QStringLiteral("AB1234567")};
-    rc.formulaTypes = {QStringLiteral("Combination Mix"), QStringLiteral("Emulsion +"), QStringLiteral("Emulsion"),
-                       QStringLiteral("Normal"), QStringLiteral("Suspension < 2%"), QStringLiteral("Suspension > 2%"),
-                       QStringLiteral("Gel"), QStringLiteral("Paste"), QStringLiteral("Powder"), QStringLiteral("Manual")};
-    rc.jarSizes = {QStringLiteral("Combination Mix"), QStringLiteral("15 ml"), QStringLiteral("20 ml"),
-                   QStringLiteral("30 ml"), QStringLiteral("50 ml"), QStringLiteral("100 ml"), QStringLiteral("200 ml"),
-                   QStringLiteral("300 ml"), QStringLiteral("500 ml"), QStringLiteral("1000 ml")};
+    rc.pharmacy = {QStringLiteral("Corner Pharmacy"), QStringLiteral("12 Main St"),
+                   QStringLiteral(" Springfield "),   QStringLiteral("IL "),
+                   QStringLiteral(" 62701"),          QStringLiteral("555-0100"),
+                   QStringLiteral("555-0101"),        QStringLiteral("AB1234567")};
+    rc.formulaTypes = {QStringLiteral("Combination Mix"),
+                       QStringLiteral("Emulsion +"),
+                       QStringLiteral("Emulsion"),
+                       QStringLiteral("Normal"),
+                       QStringLiteral("Suspension < 2%"),
+                       QStringLiteral("Suspension > 2%"),
+                       QStringLiteral("Gel"),
+                       QStringLiteral("Paste"),
+                       QStringLiteral("Powder"),
+                       QStringLiteral("Manual")};
+    rc.jarSizes = {QStringLiteral("Combination Mix"), QStringLiteral("15 ml"),  QStringLiteral("20 ml"),
+                   QStringLiteral("30 ml"),           QStringLiteral("50 ml"),  QStringLiteral("100 ml"),
+                   QStringLiteral("200 ml"),          QStringLiteral("300 ml"), QStringLiteral("500 ml"),
+                   QStringLiteral("1000 ml")};
     return rc;
 }
 
@@ -79,4 +88,4 @@ inline reports::LogSheetData sampleLogSheet(int lines)
     return d;
 }
 
-} // namespace vlm::test
+}  // namespace vlm::test

@@ -196,4 +196,4 @@ struct ShellFixture : ::testing::Test, AppFixture {
     std::unique_ptr<app::frmMain> main;
 };
 
-} // namespace vlm::test
+}  // namespace vlm::test

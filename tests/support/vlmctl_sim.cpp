@@ -24,7 +24,7 @@ Worlds& worlds()
     return all;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" Q_DECL_EXPORT vlm::test::ControlSim* vlmctl_sim_world(const QWidget* panel)
 {
