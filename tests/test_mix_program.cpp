@@ -15,7 +15,10 @@ namespace {
 // program bytes, the checksum.
 Bytes replyFor(const Bytes& program)
 {
-    Bytes reply{0x06, 0x90};
+    Bytes reply;
+    reply.reserve(program.size() + 3);
+    reply.push_back(0x06);
+    reply.push_back(0x90);
     reply.insert(reply.end(), program.begin(), program.end());
     reply.push_back(0);
     reply.back() = CalculateLRC(reply);
