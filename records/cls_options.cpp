@@ -469,17 +469,22 @@ void clsOptions::setOverrideSpeed(qint16 value)
 QString clsOptions::DBVersion()
 {
     try {
-        QSqlQuery query = execSql(m_ctx.openDB(), QStringLiteral("SELECT opt_Version FROM Options"));
-        if (!query.next())
-            err::raise(err::NoCurrentRecord, QStringLiteral("the Options table has no row"));
-        const QVariant version = query.value(0);
-        if (version.isNull())
-            err::raise(err::InvalidUseOfNull, QStringLiteral("opt_Version is empty"));
-        return version.toString();
+        return readDBVersion(m_ctx);
     } catch (const std::exception& e) {
         m_ctx.gErr->report(QStringLiteral("clsOptions:DBVersion"), e);
         return {};
     }
+}
+
+QString clsOptions::readDBVersion(AppContext& ctx)
+{
+    QSqlQuery query = execSql(ctx.openDB(), QStringLiteral("SELECT opt_Version FROM Options"));
+    if (!query.next())
+        err::raise(err::NoCurrentRecord, QStringLiteral("the Options table has no row"));
+    const QVariant version = query.value(0);
+    if (version.isNull())
+        err::raise(err::InvalidUseOfNull, QStringLiteral("opt_Version is empty"));
+    return version.toString();
 }
 
 void clsOptions::setDBVersion(const QString& value)

@@ -88,6 +88,9 @@ public:
     // reported and changes nothing.
     QString DBVersion();
     void setDBVersion(const QString& value);
+    // The same read for a caller that reports a failure itself: throws when
+    // the Options table cannot be read, has no row or holds no version.
+    static QString readDBVersion(AppContext& ctx);
 
     QString path() const { return m_path; }
     const pugi::xml_document& document() const { return m_doc; }

@@ -1,13 +1,12 @@
 #include "frm_about.h"
 
 #include "app_context.h"
+#include "cls_options.h"
 #include "error_reporter.h"
 
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #ifndef VELMORAN_VERSION
 #define VELMORAN_VERSION "1.0.0"
@@ -53,14 +52,10 @@ frmAbout::frmAbout(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ct
 void frmAbout::Form_Load()
 {
     try {
-        QSqlQuery q(m_ctx.openDB());
-        if (!q.exec(QStringLiteral("SELECT opt_Version FROM Options")))
-            throw NumberedError(-2147217865, q.lastError().text());
+        const QString dbVersion = clsOptions::readDBVersion(m_ctx);
         setWindowTitle(joined(m_ctx.T(QStringLiteral("About ")), m_ctx.title));
         lblVersion->setText(joined(m_ctx.T(QStringLiteral("Version: ")), QStringLiteral(VELMORAN_VERSION)));
-        if (!q.next())
-            throw NumberedError(3021, QStringLiteral("The Options table has no row"));
-        lblDBVersion->setText(joined(m_ctx.T(QStringLiteral("DB Version: ")), q.value(0).toString()));
+        lblDBVersion->setText(joined(m_ctx.T(QStringLiteral("DB Version: ")), dbVersion));
     } catch (const std::exception& e) {
         m_ctx.gErr->report(QStringLiteral("frmAbout:Form_Load"), e);
     }
