@@ -84,6 +84,8 @@ struct Case {
     std::function<void(RoundTrip&)> type;
     // The cells that may change, as "<table> <rowid> <column>".
     QStringList changed;
+    // Changes the rows first, as an older file may hold them.
+    const char* before = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -102,7 +104,7 @@ struct RoundTrip : ShellFixture, ::testing::WithParamInterface<Case> {
                 o.setShowPatients(1);
                 o.setDefCurrency(QStringLiteral("$"));
             },
-            [](AppContext& boot) {
+            [this](AppContext& boot) {
                 const QSqlDatabase db = boot.openDB();
                 auto run = [&](const char* sql, const QVariantList& values = {}) {
                     execSql(db, QLatin1String(sql), values);
@@ -121,10 +123,6 @@ struct RoundTrip : ShellFixture, ::testing::WithParamInterface<Case> {
                     "0, 1)");
                 run("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (1, 2, 12.345, "
                     "1, 1)");
-                // The formula's AWP is the total of its lines, as a save
-                // stores it.
-                run("UPDATE Formula SET frm_AWP = (SELECT CAST(ROUND(SUM(chm_AWP * fch_Qty)) AS INTEGER) FROM "
-                    "Chemical INNER JOIN FormChem ON Chemical.ChemicalID = FormChem.ChemicalID)");
                 run("INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Desc, log_Units, log_FormType, "
                     "log_Quantity, log_JarSize, log_NDC, log_Date, log_Lot, log_Initials, log_Verified, "
                     "log_Results, log_Version, log_AWP, log_Cost, log_Notes, log_Mix) VALUES (1, 'Hydro cream', "
@@ -140,6 +138,12 @@ struct RoundTrip : ShellFixture, ::testing::WithParamInterface<Case> {
                 run("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, rxs_Cost, rxs_Price, rxs_Consult, "
                     "rxs_Doctor) VALUES (1, 1, '2025-05-01 00:00:00', 12.345, 12575, 450, 'Apply thinly', "
                     "'Dr. Mill')");
+                if (GetParam().before)
+                    run(GetParam().before);
+                // The formula's AWP is the total of its lines, as a save
+                // stores it.
+                run("UPDATE Formula SET frm_AWP = (SELECT CAST(ROUND(SUM(chm_AWP * fch_Qty)) AS INTEGER) FROM "
+                    "Chemical INNER JOIN FormChem ON Chemical.ChemicalID = FormChem.ChemicalID)");
             });
         viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
         started();
@@ -247,6 +251,32 @@ const Case kCases[] = {
      "cmdPatients",
      [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Doctor", "Dr. Hill"); },
      {"RXs 1 rxs_Doctor"}},
+    // Cells without a value, and days with a time of day, opened in the
+    // grid and left as they were.
+    {"IngredientWithoutQuantityOpenedNotTyped",
+     "cmdFormulas",
+     [](RoundTrip& t) { RoundTrip::editCell(t.ingredients(), 1, "fch_Qty"); },
+     {},
+     "UPDATE FormChem SET fch_Qty = NULL WHERE FormChemID = 2"},
+    {"PrescriptionWithoutValuesOpenedNotTyped",
+     "cmdPatients",
+     [](RoundTrip& t) {
+         for (const char* column : {"rxs_QTY", "rxs_Cost", "rxs_Price", "rxs_Date", "rxs_Consult", "rxs_Doctor"})
+             RoundTrip::editCell(t.prescriptions(), 0, column);
+     },
+     {},
+     "UPDATE RXs SET rxs_QTY = NULL, rxs_Cost = NULL, rxs_Price = NULL, rxs_Consult = NULL, rxs_Doctor = NULL, "
+     "rxs_Date = NULL"},
+    {"PrescriptionDayOpenedNotTyped",
+     "cmdPatients",
+     [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Date"); },
+     {},
+     "UPDATE RXs SET rxs_Date = '2025-05-01 10:30:00'"},
+    {"PatientBornAtATimeOfDayNothingTyped",
+     "cmdPatients",
+     nullptr,
+     {},
+     "UPDATE Patient SET pat_BDay = '1970-05-04 08:30:00'"},
     {"LogNothingTyped", "cmdLogs", nullptr, {}},
     {"LogNotesTyped",
      "cmdLogs",
