@@ -296,10 +296,16 @@ TEST_F(ChemicalsView, MoneyIsTheNumberWithTheSymbolSetBeforeIt)
         const char* symbol;
         qint64 raw;
         const char* shown;
+        const char* editing;  // what the box shows while it can be typed in
     } cases[] = {
-        {"$", 12345000, "$ 1,234.50"},        {"Fr.", 12345000, "Fr. 1,234.50"},
-        {"0", 12345000, "0 1,234.50"},        {"\xe2\x82\xac", -12345000, "\xe2\x82\xac -1,234.50"},
-        {"$", 12345678912, "$ 1,234,567.89"}, {"0", 0, "0 0.00"},
+        {"$", 12345000, "$ 1,234.50", "$ 1,234.50"},
+        {"Fr.", 12345000, "Fr. 1,234.50", "Fr. 1,234.50"},
+        {"0", 12345000, "0 1,234.50", "0 1,234.50"},
+        {"\xe2\x82\xac", -12345000, "\xe2\x82\xac -1,234.50", "\xe2\x82\xac -1,234.50"},
+        {"$", 12345678912, "$ 1,234,567.89", "$ 1,234,567.8912"},
+        {"$", -12575, "$ -1.26", "$ -1.2575"},
+        {"$", 450, "$ 0.05", "$ 0.045"},
+        {"0", 0, "0 0.00", "0 0.00"},
     };
     start({QStringLiteral("Menthol")});
     for (const auto& c : cases) {
@@ -309,18 +315,24 @@ TEST_F(ChemicalsView, MoneyIsTheNumberWithTheSymbolSetBeforeIt)
         execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_AWP = ?"), {c.raw});
         cmd("cmdFirst");
         EXPECT_EQ(view->txtchm_AWP->text(), QString::fromUtf8(c.shown));
-        // Saving what is shown keeps the amount; an amount below 0 is shown
-        // but not taken again.
         cmd("cmdEdit");
+        EXPECT_EQ(view->txtchm_AWP->text(), QString::fromUtf8(c.editing));
+        // A save that did not touch the amount keeps it as stored, neither
+        // rounded to what the box shows nor refused for being below 0.
         prompter.shown.clear();
         cmd("cmdSave");
-        if (c.raw < 0) {
-            EXPECT_EQ(prompter.texts(),
-                      QStringList{QStringLiteral("AWP per Unit: \"-1,234.50\"\nThis cannot be less than 0.")});
-            cmd("cmdCancel");
-        }
-        EXPECT_EQ(stored("chm_AWP", QStringLiteral("Menthol")).toLongLong(), c.raw < 0 ? c.raw : c.raw / 100 * 100);
+        EXPECT_TRUE(prompter.shown.empty());
+        EXPECT_EQ(stored("chm_AWP", QStringLiteral("Menthol")).toLongLong(), c.raw);
+        EXPECT_EQ(view->txtchm_AWP->text(), QString::fromUtf8(c.shown));
     }
+    // An amount below 0 that is typed is refused.
+    cmd("cmdEdit");
+    view->txtchm_AWP->setText(QStringLiteral("-1,234.50"));
+    cmd("cmdSave");
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("AWP per Unit: \"-1,234.50\"\nThis cannot be less than 0.")});
+    cmd("cmdCancel");
+    EXPECT_EQ(stored("chm_AWP", QStringLiteral("Menthol")).toLongLong(), 0);
 }
 
 TEST_F(ChemicalsView, SearchesThroughTheRecordClass)

@@ -113,7 +113,15 @@ TEST_F(Grid, ANumberIsEditedWithEveryDecimalItHas)
     ASSERT_NE(editor, nullptr);
     // A quantity of 0.125 is not rounded to 0.13 on its way to the record.
     EXPECT_EQ(editor->text(), QStringLiteral("0.125"));
-    editor->setText(QStringLiteral("0.125"));
+    // Left as it was shown, the cell hands nothing on: the stored value
+    // stays as it is.
+    grid.commitPending();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the editor goes
+    EXPECT_EQ(edits, QStringList());
+    grid.edit(cell);
+    editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("0.1250"));
     grid.commitPending();
     EXPECT_EQ(edits, QStringList({"40001 fch_Qty 0.125"}));
 }
@@ -249,7 +257,7 @@ TEST_F(Grid, TypedNumbersAreReadInTheUsersLocaleAndWhatIsNoNumberIsTold)
         {"de_DE", "fch_Qty", "2,5", "2.5", NumberProblem::None},
         {"de_DE", "fch_Qty", "2.5", nullptr, NumberProblem::NotANumber},
         {"de_DE", "fch_Qty", "1.234,5", "1234.5", NumberProblem::None},
-        {"de_DE", "chm_Cost", "1,5", "15000", NumberProblem::None},
+        {"de_DE", "chm_Cost", "1,25", "12500", NumberProblem::None},
         {"de_DE", "chm_Cost", "1.5", nullptr, NumberProblem::NotANumber},
     };
     GridModel& m = *grid.gridModel();

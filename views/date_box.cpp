@@ -29,11 +29,18 @@ QString DateBox::format(const QLocale& locale)
 
 void DateBox::setDate(const QDateTime& when)
 {
-    setText(isNoDate(when) ? QString() : QLocale().toString(when.date(), format()));
+    m_given = when;
+    m_shown = isNoDate(when) ? QString() : QLocale().toString(when.date(), format());
+    setText(m_shown);
 }
 
 QDateTime DateBox::date(bool* ok) const
 {
+    if (text() == m_shown) {
+        if (ok)
+            *ok = true;
+        return isNoDate(m_given) ? zeroDate() : m_given;
+    }
     const QString t = text().trimmed();
     QDate day;
     if (!t.isEmpty()) {

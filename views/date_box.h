@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db_values.h"
+
 #include <QDateTime>
 #include <QLineEdit>
 #include <QLocale>
@@ -17,8 +19,10 @@ public:
 
     // The zero date shows an empty box.
     void setDate(const QDateTime& when);
-    // The date typed, at midnight; the zero date for an empty box.  False in
-    // *ok for a text that is not a date.
+    // The date given, as it was given (a time of day included), while the
+    // text is as the box showed it; otherwise the date typed, at midnight,
+    // and the zero date for an empty box.  False in *ok for a text that is
+    // not a date.
     QDateTime date(bool* ok) const;
 
     // The form dates are shown and typed in.
@@ -27,6 +31,10 @@ public:
 protected:
     // The form is shown as a hint in the empty box while it can be typed in.
     void changeEvent(QEvent* event) override;
+
+private:
+    QDateTime m_given = zeroDate();
+    QString m_shown;  // the text as the box last set it
 };
 
 }  // namespace vlm::app

@@ -60,14 +60,23 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        auto* box = static_cast<QDateEdit*>(editor);
         const QDateTime when = index.data(Qt::EditRole).toDateTime();
         if (!isNoDate(when))
-            static_cast<QDateEdit*>(editor)->setDate(when.date());
+            box->setDate(when.date());
+        box->setProperty(kShown, box->date());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        model->setData(index, QDateTime(static_cast<QDateEdit*>(editor)->date(), QTime(0, 0)));
+        // A day left as the box showed it is not written: the prescription
+        // keeps its date as stored, or stays without one.
+        const QDate day = static_cast<QDateEdit*>(editor)->date();
+        if (day != editor->property(kShown).toDate())
+            model->setData(index, QDateTime(day, QTime(0, 0)));
     }
+
+private:
+    static constexpr const char* kShown = "shownDay";
 };
 
 }  // namespace

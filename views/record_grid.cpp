@@ -214,13 +214,24 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* box = qobject_cast<QLineEdit*>(editor); box && isNumber(index))
+        auto* box = qobject_cast<QLineEdit*>(editor);
+        // A cell left as the editor showed it keeps its value as stored
+        // (a cell without one stays without): nothing is written.
+        if (box && box->text() == givenText(index))
+            return;
+        if (box && isNumber(index))
             model->setData(index, box->text(), Qt::EditRole);
         else
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
+    // The text a box editor starts with.
+    static QString givenText(const QModelIndex& index)
+    {
+        const QVariant value = index.data(Qt::EditRole);
+        return isNumber(index) ? editableNumber(value.toDouble()) : value.toString();
+    }
     static bool isNumber(const QModelIndex& index)
     {
         const auto* model = qobject_cast<const GridModel*>(index.model());

@@ -1,5 +1,6 @@
 #include "view_controls.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 
 namespace vlm::app {
@@ -45,8 +46,33 @@ MoneyBox::MoneyBox(QWidget* parent) : QLineEdit(parent)
 
 void MoneyBox::setMoney(Money amount, const QString& symbol)
 {
+    m_amount = amount;
     m_symbol = symbol;
-    setText(amount.format(symbol));
+    m_shown = shownAmount();
+    setText(m_shown);
+}
+
+QString MoneyBox::shownAmount() const
+{
+    const qint64 raw = m_amount.raw();
+    const qint64 beyondCents = raw % 100;
+    if (isReadOnly() || beyondCents == 0)
+        return m_amount.format(m_symbol);
+    // The money format ends with the cents: the amount cut to its cents,
+    // then its third and fourth decimal (the fourth only when not 0).
+    QString more = QStringLiteral("%1").arg(beyondCents < 0 ? -beyondCents : beyondCents, 2, 10, QLatin1Char('0'));
+    if (more.endsWith(QLatin1Char('0')))
+        more.chop(1);
+    return Money::fromRaw(raw - beyondCents).format(m_symbol) + more;
+}
+
+void MoneyBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ReadOnlyChange && text() == m_shown) {
+        m_shown = shownAmount();
+        setText(m_shown);
+    }
+    QLineEdit::changeEvent(event);
 }
 
 QString MoneyBox::typed() const
@@ -60,6 +86,11 @@ QString MoneyBox::typed() const
 
 NumberProblem MoneyBox::readMoney(Money* amount) const
 {
+    // Untouched: the amount as it was given, not as it is shown.
+    if (text() == m_shown) {
+        *amount = m_amount;
+        return NumberProblem::None;
+    }
     const NumberProblem problem = readAmount(typed(), amount);
     if (problem != NumberProblem::Empty)
         return problem;

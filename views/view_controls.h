@@ -43,20 +43,36 @@ private:
 
 // An amount of money shown as the currency symbol and the number; typing
 // takes a number as the user's locale writes it (typed_number.h; the symbol
-// shown before it may stay).
+// shown before it may stay).  The box keeps the amount it was given and
+// hands back exactly that until the user changes its text: an amount with
+// more decimals than it shows is not rounded by a save that did not touch
+// it.  While it can be typed in it shows every decimal the amount has
+// ("$ 1.2575"), while read-only the money format's two ("$ 1.26").
 class MoneyBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit MoneyBox(QWidget* parent = nullptr);
     void setMoney(Money amount, const QString& symbol);
-    // The amount typed into *amount; an empty box is 0.  Otherwise what is
-    // wrong with the text (not an amount, below 0), *amount unchanged.
+    // The amount given when the text is as the box showed it; otherwise the
+    // amount typed into *amount, an empty box being 0.  When what was typed
+    // is no amount (not a number, below 0): what is wrong with it, *amount
+    // unchanged.
     NumberProblem readMoney(Money* amount) const;
     // The text typed, without the symbol.
     QString typed() const;
 
+protected:
+    // Shows the amount again in the form for the new read-only state,
+    // unless the user has changed the text.
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The text that shows the amount given, in the form for the state.
+    QString shownAmount() const;
+
+    Money m_amount;
     QString m_symbol;
+    QString m_shown;  // the text as the box last set it
 };
 
 }  // namespace vlm::app
