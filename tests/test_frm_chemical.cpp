@@ -268,7 +268,8 @@ TEST_F(ChemicalsView, CloseFormAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.answer));
         execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_Supplier = 'Acme'"));
-        cmd("cmdCancel");
+        if (!view->formLocked())  // No has locked the view, and Cancel is not offered then
+            cmd("cmdCancel");
         cmd("cmdEdit");
         view->txtchm_Name->setText(QLatin1String(c.name));
         view->txtchm_Supplier->setText(QStringLiteral("Edited"));
@@ -278,6 +279,7 @@ TEST_F(ChemicalsView, CloseFormAnswers)
         EXPECT_EQ(prompter.shown.front().text, QStringLiteral("Chemical data not saved! Save Changes?"));
         EXPECT_EQ(prompter.shown.front().title, QStringLiteral("Save Data?"));
         EXPECT_EQ(view->formLocked(), c.lockedAfter);
+        EXPECT_EQ(offered("cmdEdit"), c.lockedAfter);  // the tools follow the lock
         EXPECT_EQ(stored("chm_Supplier", QStringLiteral("Menthol")).toString(), QLatin1String(c.storedSupplier));
         if (!c.lockedAfter) {
             EXPECT_EQ(view->txtchm_Supplier->text(), QStringLiteral("Edited"));
