@@ -7,6 +7,7 @@
 #include "record_fixture.h"
 #include "shell_fixture.h"
 #include "view_controls.h"
+#include "view_factory.h"
 #include "view_test_host.h"
 
 #include <QApplication>
@@ -63,13 +64,25 @@ struct ChemicalsView : RecordFixture {
 struct ChemicalsInMainWindow : ShellFixture {
     // Starts the program with the Chemicals view selected; `names` are
     // seeded in table order.
-    void start(const QStringList& names = {})
+    // With `allViews` the program has every record view, the Patients view
+    // included, as a pharmacy runs it.
+    void start(const QStringList& names = {}, bool allViews = false)
     {
-        prepare({}, [&](AppContext& boot) {
-            for (const QString& n : names)
-                seed(boot, n);
-        });
-        onlyView(ViewChemicals, view);
+        prepare([&](clsOptions& o) { o.setShowPatients(allViews ? 1 : 0); },
+                [&](AppContext& boot) {
+                    for (const QString& n : names)
+                        seed(boot, n);
+                });
+        if (allViews) {
+            viewFactory = [this](ViewNumber n, frmMain& m) {
+                std::unique_ptr<HostedView> v = makeRecordView(ctx, n, m);
+                if (n == ViewChemicals)
+                    view = dynamic_cast<frmChemical*>(v.get());
+                return v;
+            };
+        } else {
+            onlyView(ViewChemicals, view);
+        }
         started();
         tool(QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
     }
@@ -255,7 +268,8 @@ TEST_F(ChemicalsView, CloseFormAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.answer));
         execSql(ctx.openDB(), QStringLiteral("UPDATE Chemical SET chm_Supplier = 'Acme'"));
-        cmd("cmdCancel");
+        if (!view->formLocked())  // No has locked the view, and Cancel is not offered then
+            cmd("cmdCancel");
         cmd("cmdEdit");
         view->txtchm_Name->setText(QLatin1String(c.name));
         view->txtchm_Supplier->setText(QStringLiteral("Edited"));
@@ -265,6 +279,7 @@ TEST_F(ChemicalsView, CloseFormAnswers)
         EXPECT_EQ(prompter.shown.front().text, QStringLiteral("Chemical data not saved! Save Changes?"));
         EXPECT_EQ(prompter.shown.front().title, QStringLiteral("Save Data?"));
         EXPECT_EQ(view->formLocked(), c.lockedAfter);
+        EXPECT_EQ(offered("cmdEdit"), c.lockedAfter);  // the tools follow the lock
         EXPECT_EQ(stored("chm_Supplier", QStringLiteral("Menthol")).toString(), QLatin1String(c.storedSupplier));
         if (!c.lockedAfter) {
             EXPECT_EQ(view->txtchm_Supplier->text(), QStringLiteral("Edited"));
@@ -289,6 +304,55 @@ TEST_F(ChemicalsInMainWindow, ShutDownStopsWhileTheChemicalIsNotSaved)
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(stored("chm_Notes", QStringLiteral("Menthol")).toString(), QStringLiteral("typed"));
 }
+
+// Shutting down with the shown Chemicals view and the Patients view both
+// being edited: No to the chemical locks the Chemicals view, Cancel to the
+// patient keeps the program running.  The caption and the tools are then
+// those of the locked Chemicals view, whether the close box or Exit closed.
+struct ChemicalsShutDown : ChemicalsInMainWindow, ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChemicalsShutDown, AnsweredNoThenCancelLeavesTheToolsOfTheLockedView)
+{
+    const bool byExit = GetParam();
+    start({QStringLiteral("Menthol")}, true);
+    tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
+    cmd("cmdNew");  // the Patients view is being edited
+    const auto* patients = dynamic_cast<RecordView*>(main->view(ViewPatients));
+    ASSERT_NE(patients, nullptr);
+    tool(QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
+    cmd("cmdEdit");
+    view->txtchm_Notes->setPlainText(QStringLiteral("typed"));
+
+    prompter.answers = {MsgResult::No, MsgResult::Cancel};
+    if (byExit)
+        tool(QStringLiteral("mnuFile"), QStringLiteral("mnuExit"));
+    else
+        EXPECT_FALSE(main->close());
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("Chemical data not saved! Save Changes?"),
+                                             QStringLiteral("Patient data not saved! Save Changes?")}));
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_FALSE(patients->formLocked());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Chemicals  :  Menthol"));
+    for (const GovernedTool& t : governedTools()) {
+        const QString name = QLatin1String(t.tool);
+        EXPECT_EQ(offered(t.tool), toolAvailable(ViewKind::Chemicals, ToolState::Browse, name)) << t.tool;
+    }
+    // Nothing typed is lost: Edit takes it up again.
+    cmd("cmdEdit");
+    EXPECT_EQ(view->txtchm_Notes->toPlainText(), QStringLiteral("typed"));
+    // The Patients view still offers its own edit.
+    tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
+    EXPECT_TRUE(offered("cmdSave"));
+    EXPECT_FALSE(offered("cmdDelete"));
+
+    prompter.answers = {MsgResult::No, MsgResult::No};
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(ended, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseBoxOrExit, ChemicalsShutDown, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Exit" : "CloseBox"; });
 
 TEST_F(ChemicalsView, MoneyIsTheNumberWithTheSymbolSetBeforeIt)
 {

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "date_box.h"
 #include "frm_curr_formula.h"
+#include "frm_formula.h"
 #include "frm_patient.h"
 #include "frm_velmoran.h"
 #include "label_fixture.h"
@@ -16,6 +17,7 @@
 #include "view_factory.h"
 #include "window_placement.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -630,6 +632,73 @@ TEST_F(PatientsView, NoPatientsViewWhileTheSettingIsOff)
     EXPECT_FALSE(offered("cmdPatients"));
     EXPECT_FALSE(main->ActiveBar().tool(QStringLiteral("mnuForms"), QStringLiteral("mnuPatients")).enabled());
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A screen reader reads a grid's headers and cells as showing, each at its
+// place on the screen, only while the grid is shown: the grids of the views
+// and pages that are not shown read as not there, with no position.
+TEST_F(PatientsView, AScreenReaderSeesOnlyTheGridsThatAreShown)
+{
+    start();
+    main->resize(1000, 640);
+    main->show();
+    view->tabPatient->setCurrentIndex(1);
+    auto* formulas = dynamic_cast<frmFormula*>(main->view(ViewFormulas));
+    auto* current = dynamic_cast<frmCurrFormula*>(main->view(ViewCurrent));
+    ASSERT_NE(formulas, nullptr);
+    ASSERT_NE(current, nullptr);
+
+    // Every child of the grid (corner, headers, cells) as it reads.
+    auto children = [](RecordGrid* grid) {
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        EXPECT_NE(table, nullptr);
+        std::vector<QAccessibleInterface*> all;
+        for (int i = 0; table && i < table->childCount(); ++i)
+            all.push_back(table->child(i));
+        return all;
+    };
+    auto expectHidden = [&](RecordGrid* grid, const char* which) {
+        SCOPED_TRACE(which);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(table->state().invisible);
+        EXPECT_TRUE(table->rect().isEmpty());
+        EXPECT_EQ(table->childAt(main->geometry().center().x(), main->geometry().center().y()), nullptr);
+        const std::vector<QAccessibleInterface*> all = children(grid);
+        ASSERT_GT(all.size(), size_t(1));  // the corner and at least the column headers
+        for (QAccessibleInterface* child : all) {
+            SCOPED_TRACE(child->text(QAccessible::Name).toStdString());
+            EXPECT_TRUE(child->isValid());
+            EXPECT_TRUE(child->state().invisible);
+            EXPECT_TRUE(child->state().offscreen);
+            EXPECT_TRUE(child->rect().isEmpty());
+        }
+    };
+    expectHidden(formulas->grdIngredients, "Formulas view");
+    expectHidden(current->grdIngredients, "Current Formula view");
+
+    // The prescriptions shown: their headers and cells are where they show.
+    ASSERT_EQ(grid().rowCount(), 2);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view->grdRXs);
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->state().invisible);
+    const QAccessibleTableInterface* t = table->tableInterface();
+    ASSERT_NE(t, nullptr);
+    QAccessibleInterface* header = table->child(1);
+    QAccessibleInterface* first = t->cellAt(0, 0);
+    for (QAccessibleInterface* shown : {header, first}) {
+        SCOPED_TRACE(shown->text(QAccessible::Name).toStdString());
+        EXPECT_FALSE(shown->state().invisible);
+        EXPECT_FALSE(shown->state().offscreen);
+        EXPECT_FALSE(shown->rect().isEmpty());
+        EXPECT_TRUE(table->rect().contains(shown->rect().center()));
+    }
+    const QPoint inFirst = first->rect().center();
+    EXPECT_EQ(table->childAt(inFirst.x(), inFirst.y()), first);
+
+    // The page with the patient's address: the prescriptions are not shown.
+    view->tabPatient->setCurrentIndex(0);
+    expectHidden(view->grdRXs, "another page");
 }
 
 TEST_F(PatientsView, PictureOfTheViewWithPrescriptions)

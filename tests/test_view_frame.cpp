@@ -1,16 +1,20 @@
 // What the record views share: locking by control name, the toolbar table of
-// every view and the order in which each view browses its table.
+// every view and the order in which each view browses its table; and the
+// tests' own guard that a test presses only a tool the table offers.
 #include "database.h"
 #include "lock_rules.h"
 #include "shell_fixture.h"
 #include "toolbar_states.h"
 #include "view_controls.h"
 #include "view_factory.h"
+#include "view_test_host.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+
+#include <gtest/gtest-spi.h>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -180,6 +184,43 @@ TEST_F(ShellFixture, TheTableSetsTheSharedToolsAndNothingElse)
     EXPECT_TRUE(bands.tool(QStringLiteral("mnuFile"), QStringLiteral("mnuPrint")).enabled());
     EXPECT_FALSE(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdOptions")).enabled());
     EXPECT_FALSE(bands.tool(QStringLiteral("txtSearch")).lineEdit()->isEnabled());
+}
+
+// A test presses a tool as the user does, so a test that presses a tool the
+// user is not offered fails there, and the command is not routed: in the
+// main window and on the views' test host alike.  An offered tool passes.
+TEST_F(ShellFixture, ATestThatPressesAToolTheUserIsNotOfferedFails)
+{
+    prepare();
+    frmMain& w = started();
+    w.ActiveBar().setToolEnabled(QStringLiteral("MainBar"), QStringLiteral("cmdSave"), false);
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdSave"));
+        pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.GetTestPartResult(0).fatally_failed());
+    const std::string said = failures.GetTestPartResult(0).message();
+    EXPECT_NE(said.find("MainBar/cmdSave is not available"), std::string::npos) << said;
+    EXPECT_EQ(journal, QStringList({"Formulas:cmdNext|"}));
+}
+
+TEST(ViewTestHostGuard, ATestThatPressesAToolTheTableMadeUnavailableFails)
+{
+    struct Listener : CommandListener {
+        void m_frmMain_btnClick(const QString& strKey, const QString&) override { heard << strKey; }
+        QStringList heard;
+    } listener;
+    ViewTestHost host;
+    host.bus().subscribe(&listener);
+    applyToolTable(host, ViewKind::Chemicals, false, true);  // browsing: Save is not offered
+    EXPECT_NONFATAL_FAILURE(host.press(QStringLiteral("cmdSave")), "pressed the unavailable tool cmdSave");
+    host.press(QStringLiteral("cmdEdit"));
+    EXPECT_EQ(listener.heard, QStringList({QStringLiteral("cmdEdit")}));
+    host.bus().unsubscribe(&listener);
 }
 
 // Every indexed column falls as the key rises, so a key set read in the

@@ -68,7 +68,7 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
-        if (!isValid())
+        if (!isValid() || !showing())
             return {};
         QRect r;
         QWidget* on = m_grid->viewport();
@@ -108,6 +108,10 @@ public:
         if (!isValid()) {
             s.invalid = true;
             return s;
+        }
+        if (!showing()) {
+            s.invisible = true;
+            s.offscreen = true;
         }
         if (m_kind != Kind::Cell)
             return s;
@@ -169,6 +173,21 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
 private:
+    // Whether the part of the grid this child is drawn on is on the screen:
+    // a grid on a view or page that is not shown, or a header the grid does
+    // not show, shows none of its children.
+    bool showing() const
+    {
+        switch (m_kind) {
+        case Kind::ColumnHeader: return m_grid->horizontalHeader()->isVisible();
+        case Kind::RowHeader: return m_grid->verticalHeader()->isVisible();
+        case Kind::Corner:
+        case Kind::Cell:
+        case Kind::Gone: break;
+        }
+        return m_grid->isVisible();
+    }
+
     QPointer<RecordGrid> m_grid;
     Kind m_kind;
     int m_row;
@@ -271,6 +290,8 @@ int GridAccessible::indexOfChild(const QAccessibleInterface* child) const
 
 QAccessibleInterface* GridAccessible::childAt(int x, int y) const
 {
+    if (!grid()->isVisible())
+        return nullptr;  // a grid that is not shown has nothing at any point
     const QModelIndex index = grid()->indexAt(grid()->viewport()->mapFromGlobal(QPoint(x, y)));
     return index.isValid() ? child(logicalIndex(index.row(), index.column())) : nullptr;
 }

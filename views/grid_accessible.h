@@ -12,6 +12,10 @@
 // bridge would follow into a crash), a cell kept from before the change
 // reads as gone, and the column headers can be read also while the grid has
 // no rows.
+//
+// A grid that is not on the screen (its view or its page is not the one
+// shown) shows none of its children: they read as invisible and off screen
+// and have no position, as the grid itself does.
 
 #include <QAccessibleWidget>
 

@@ -213,8 +213,16 @@ qint16 RecordView::closeForm()
             // edits: the user has seen why and can mend them.
             return saveForm() ? 6 : 2;
         case MsgResult::No:
-            if (m_traits.lockOnCloseNo)
+            if (m_traits.lockOnCloseNo) {
                 lockForm();
+                // A later view may still keep the program running: the shown
+                // view's caption and tools then follow its lock.  What was
+                // typed stays in the fields, and Edit takes it up again.
+                if (m_listener) {
+                    setCaption();
+                    setMenuOptions();
+                }
+            }
             return 7;
         default: return 2;
         }
