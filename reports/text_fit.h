@@ -1,9 +1,9 @@
 #pragma once
 
 // How the text of a text item is shown so that nothing printed is clipped.
-// The painter draws what fitText gives and the spreadsheet export writes
-// the same text, so the preview, the printout, the PDF and the export say
-// the same thing.
+// The painter draws what fitText gives, so the preview, the printout and
+// the PDF say the same thing; the spreadsheet export, whose cells have no
+// box, writes the whole text.
 //
 // A box holds one line unless its height holds two lines of its font, in
 // which case the text wraps at word boundaries.  A text that does not fit
