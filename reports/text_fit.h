@@ -5,6 +5,9 @@
 // the PDF say the same thing; the spreadsheet export, whose cells have no
 // box, writes the whole text.
 //
+// A field may first take the room beside its box (room_beside.h); the box
+// of its item is then where the text goes.
+//
 // A box holds one line unless its height holds two lines of its font, in
 // which case the text wraps at word boundaries.  A text that does not fit
 // its box is drawn smaller, as much as it takes, down to kLegiblePoints
@@ -48,6 +51,10 @@ struct FittedText {
 };
 
 FittedText fitText(const TextItem& item);
+
+// The width of a box that holds the one-line text of `item` at its design
+// size with kTextPadding on both sides.
+int widthToFit(const TextItem& item);
 
 // The font of a report text at a size, with a pixel size in twips (a point
 // is 20 twips), and its metrics; kept for the run of the program.
