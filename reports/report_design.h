@@ -40,6 +40,9 @@ struct Field {
     int decimals = 0;
     // Money, a quantity or a date: drawn as small as it takes, never cut.
     bool whole = false;
+    // Uses the free room beside its box on its line before it is drawn
+    // smaller (room_beside.h).
+    bool roomBeside = false;
     // The left edge (within its section) of the spreadsheet column it goes
     // to, where that is not its own; see inColumnOf.
     std::optional<int> sheetLeft;

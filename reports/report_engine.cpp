@@ -1,6 +1,7 @@
 #include "report_engine.h"
 
 #include "barcode39.h"
+#include "room_beside.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,9 +10,12 @@ namespace vlm::reports {
 
 namespace {
 
-// The items of a section's visible fields, moved to (x0, y0).
+// The items of a section's visible fields, moved to (x0, y0); texts that
+// may use the room beside their boxes use it.
 void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& items)
 {
+    std::vector<std::size_t> texts;
+    std::vector<bool> mayWiden;
     for (const Field& f : section.fields()) {
         if (!f.visible)
             continue;
@@ -31,6 +35,8 @@ void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& 
             t.whole = f.whole;
             if (f.sheetLeft)
                 t.sheetLeft = x0 + *f.sheetLeft;
+            texts.push_back(items.size());
+            mayWiden.push_back(f.roomBeside);
             items.emplace_back(std::move(t));
             break;
         }
@@ -45,6 +51,12 @@ void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& 
             break;
         }
     }
+    if (std::find(mayWiden.begin(), mayWiden.end(), true) == mayWiden.end())
+        return;
+    std::vector<TextItem*> laid;
+    for (std::size_t i : texts)
+        laid.push_back(&std::get<TextItem>(items[i]));
+    useRoomBeside(laid, mayWiden);
 }
 
 }  // namespace

@@ -47,8 +47,12 @@ rptChemicals::rptChemicals(ReportContext context) : ListReport(std::move(context
     for (const auto& c : kColumns) {
         const Align align = c.centred ? Align::Center : Align::Left;
         ph.text(field("lbl", c.name), {c.left, 0, c.width, 270}, 10, true, align);
-        // The name is bold; money is never cut.
-        dt.text(field("txtChemical_", c.name), {c.left, 90, c.width, 270}, kRow, c.left == 0, align).whole = c.money;
+        // The name is bold; money is never cut.  A value too wide for its
+        // column uses the room its neighbours leave before it is drawn
+        // smaller, and keeps a gap to them.
+        Field& value = dt.text(field("txtChemical_", c.name), {c.left, 90, c.width, 270}, kRow, c.left == 0, align);
+        value.whole = c.money;
+        value.roomBeside = true;
     }
     ph.line(QStringLiteral("Line5"), 0, 270, 10800, 270, 4);
     dt.line(QStringLiteral("Line6"), 90, 450, 10890, 450);

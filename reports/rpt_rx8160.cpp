@@ -27,7 +27,8 @@ rptRX8160::rptRX8160(ReportContext context) : LabelSheet(std::move(context), 402
     caption = QStringLiteral("Prescription Label");
     const Translate& T = m_context.T;
     Section& dt = detail;
-    dt.text(QStringLiteral("txtPharmacy"), {360, 90, 1080, 180}, kSmall, false, Align::Center);
+    // A long name uses the room up to "Lot#" before it is drawn smaller.
+    dt.text(QStringLiteral("txtPharmacy"), {360, 90, 1080, 180}, kSmall, false, Align::Center).roomBeside = true;
     dt.text(QStringLiteral("lblLot"), {2070, 90, 450, 180}, kText).text = T(QStringLiteral("Lot")) + QLatin1Char('#');
     dt.text(QStringLiteral("txtLot"), {2520, 90, 1260, 180}, kText);
     dt.text(QStringLiteral("txtContact"), {360, 270, 3420, 180}, kSmall, false, Align::Center);

@@ -1,6 +1,6 @@
 #include "sheet_cells.h"
 
-#include "text_fit.h"
+#include <QStringList>
 
 #include <algorithm>
 #include <set>
@@ -14,10 +14,16 @@ bool blank(const TextItem& t)
     return t.text.trimmed().isEmpty();
 }
 
-// What the pages show of the item: the export says the same thing.
-QString shown(const TextItem& t)
+// The whole value of the item, in the parts its tab characters separate (a
+// cell has no tab stops): a cell has no box to fit, so nothing is cut.
+QStringList partsOf(const TextItem& t)
 {
-    return fitText(t).text;
+    QStringList parts;
+    for (const QString& part : t.text.split(QLatin1Char('\t'))) {
+        if (!part.trimmed().isEmpty())
+            parts << part;
+    }
+    return parts;
 }
 
 int sheetLeft(const TextItem& t)
@@ -49,13 +55,14 @@ std::vector<SheetCell> gridCells(const RenderedReport& report, const CellGrid& g
         for (const TextItem* t : report.pages[p].texts()) {
             if (blank(*t))
                 continue;
-            const int x = t->rect.left - g.left;
+            const int x = sheetLeft(*t) - g.left;
             const int y = t->rect.top - g.top;
             const int column = std::clamp(x / std::max(1, g.cellWidth), 0, g.columns - 1);
             const int row = int(p) * g.rows + std::max(0, y / g.cellHeight);
             const int inLeft = std::min(indexOf(g.fieldLefts, x - column * g.cellWidth), across - 1);
             const int inTop = std::min(indexOf(g.fieldTops, y - (row - int(p) * g.rows) * g.cellHeight), down - 1);
-            cells.push_back({row * down + inTop, column * across + inLeft, shown(*t), t->number, t->decimals});
+            cells.push_back({row * down + inTop, column * across + inLeft, partsOf(*t).join(QLatin1Char(' ')),
+                             t->number, t->decimals});
         }
     }
     return inReadingOrder(std::move(cells));
@@ -101,11 +108,14 @@ std::vector<SheetCell> sheetCells(const RenderedReport& report)
                 top = t.rect.top;
                 taken.clear();
             }
+            // The parts of a tabbed text go to the columns after its own.
             int column = columnOf(sheetLeft(t));
-            while (taken.count(column))
-                ++column;
-            taken.insert(column);
-            cells.push_back({row, column, shown(t), t.number, t.decimals});
+            for (const QString& part : partsOf(t)) {
+                while (taken.count(column))
+                    ++column;
+                taken.insert(column);
+                cells.push_back({row, column, part, t.number, t.decimals});
+            }
         }
     }
     return inReadingOrder(std::move(cells));

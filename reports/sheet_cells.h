@@ -1,19 +1,21 @@
 #pragma once
 
-// The visible text items of rendered pages as spreadsheet cells, with the
-// texts the pages show (cut where a page cuts them, text_fit.h), in reading
-// order: page after page, a row for each distinct top edge on a page (top to
+// The visible text items of rendered pages as spreadsheet cells, with their
+// whole texts (a page may show a text cut to its box, text_fit.h; a cell has
+// no box), in reading order: page after page, a row for each distinct top edge on a page (top to
 // bottom), and a column for each distinct left edge in the whole report, so
 // that the items of one column of the report stay in one column of the
 // sheet.  An item exported under a heading (TextItem::sheetLeft) takes the
 // heading's column.  Two items of one row at the same left edge take the
-// next free column.
+// next free column.  A text with tab characters gives a cell for each part,
+// in its own column and the free ones after it (no cell holds a tab).
 //
 // A report laid out in cells (RenderedReport::grid, the label sheets) gives
 // every cell a block of rows and columns of its own, one for each distinct
 // top and left edge of the fields in a cell, in the place of the cell on its
-// sheet: a label's block follows its label column even when a column holds
-// no label, and rows of empty labels keep their rows.
+// sheet (the parts of a tabbed text joined with blanks): a label's block
+// follows its label column even when a column holds no label, and rows of
+// empty labels keep their rows.
 
 #include "report_page.h"
 

@@ -235,6 +235,13 @@ double lineWidth(const QString& text, const QFontMetricsF& metrics, bool tabbed)
     return x;
 }
 
+int widthToFit(const TextItem& item)
+{
+    const bool tabbed = item.align == Align::Left && item.text.contains(QLatin1Char('\t'));
+    const double natural = textWidth(item.font, item.font.points, item.text, tabbed);
+    return int(std::ceil(natural / kSlack)) + 2 * kTextPadding + 1;
+}
+
 FittedText fitText(const TextItem& item)
 {
     const bool whole = item.whole || item.number.has_value();

@@ -1,9 +1,12 @@
 #pragma once
 
 // How the text of a text item is shown so that nothing printed is clipped.
-// The painter draws what fitText gives and the spreadsheet export writes
-// the same text, so the preview, the printout, the PDF and the export say
-// the same thing.
+// The painter draws what fitText gives, so the preview, the printout and
+// the PDF say the same thing; the spreadsheet export, whose cells have no
+// box, writes the whole text.
+//
+// A field may first take the room beside its box (room_beside.h); the box
+// of its item is then where the text goes.
 //
 // A box holds one line unless its height holds two lines of its font, in
 // which case the text wraps at word boundaries.  A text that does not fit
@@ -48,6 +51,10 @@ struct FittedText {
 };
 
 FittedText fitText(const TextItem& item);
+
+// The width of a box that holds the one-line text of `item` at its design
+// size with kTextPadding on both sides.
+int widthToFit(const TextItem& item);
 
 // The font of a report text at a size, with a pixel size in twips (a point
 // is 20 twips), and its metrics; kept for the run of the program.

@@ -4,6 +4,10 @@
 
 #include "label_fixture.h"
 #include "report_fixture.h"
+#include "report_painter.h"
+#include "text_fit.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +103,63 @@ TEST(RXLabels, QuantityAsPlainNumberAndCaptionsThroughTheCatalogue)
         EXPECT_NE(findText(page, QString::fromUtf8(text)), nullptr) << text;
     rx.rxs_QTY = 2.25;
     EXPECT_NE(findText(render(rx, test::labelsAt(1, 1), context).pages[0], QStringLiteral("2,25")), nullptr);
+}
+
+// The pharmacy's name uses the free room up to "Lot#" before it is drawn
+// smaller, and "Lot#" with the lot moves right into what the lot leaves free
+// of its box: names as long as pharmacies have print whole (read back from
+// the PDF), never below the legible size and with a gap to "Lot#"; a short
+// name keeps its box and size.  Picture: build/report-rx-label-name.png.
+TEST(RXLabels, ThePharmacyNameUsesTheRoomBesideItBeforeItShrinks)
+{
+    const struct {
+        const char* name;
+        const char* lot;
+        double points;  // the size it is drawn in; 0: smaller than the design's, not below the legible size
+    } cases[] = {
+        {"Corner Pharmacy", "V1-00042", 6},
+        {"Westbrook Compounding Pharmacy", "V1-00042", 6},
+        {"Pharmacie Sainte-Anne-de-Bellevue Centre", "V1-00042", 0},
+        {"Apothecary of the Rocky Mountains", "", 0},
+        {"Apothecary of the Rocky Mountains", "VLM-20241228-0000123", 0},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        ReportContext context = test::reportTestContext();
+        context.pharmacy.StoreName = QString::fromUtf8(c.name);
+        app::RXLabelRow rx = sampleRX();
+        rx.log_Lot = QString::fromUtf8(c.lot);
+        const RenderedReport report = render(rx, test::labelsAt(1, 1), context);
+        const TextItem* name = findText(report.pages[0], context.pharmacy.StoreName);
+        ASSERT_NE(name, nullptr) << c.name;
+        const FittedText fit = fitText(*name);
+        EXPECT_FALSE(fit.cut) << c.name;
+        if (c.points > 0) {
+            EXPECT_EQ(fit.points, c.points) << c.name;
+        } else {
+            EXPECT_LT(fit.points, 6) << c.name;
+            EXPECT_GE(fit.points, kLegiblePoints) << c.name;
+        }
+        if (c.name == std::string("Corner Pharmacy")) {
+            EXPECT_EQ(name->rect, (TwipsRect{360, 720 + 90, 1080, 180}));
+        }
+
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        QString error;
+        ASSERT_TRUE(writePdfFile(report, pdf, &error)) << error.toStdString();
+        const std::vector<test::PdfWord> line =
+            test::wordsOfLine(test::pdfWords(pdf, 1), (720 + 90) / 20.0, (720 + 270) / 20.0);
+        QStringList fields{context.pharmacy.StoreName, QStringLiteral("Lot#")};
+        if (c.lot[0])
+            fields << QString::fromUtf8(c.lot);
+        const auto found = test::fieldsOfLine(line, fields);
+        ASSERT_EQ(found.size(), std::size_t(fields.size())) << c.name;
+        // Within the label, a gap between neighbours.
+        EXPECT_GE(line.front().xMin, 360 / 20.0 - 0.5) << c.name;
+        EXPECT_LE(line.back().xMax, 3780 / 20.0 + 0.5) << c.name;
+        for (std::size_t i = 1; i < found.size(); ++i)
+            EXPECT_GE(line[found[i].first].xMin - line[found[i - 1].second].xMax, 2.8) << c.name;
+        if (c.name == std::string("Pharmacie Sainte-Anne-de-Bellevue Centre") && c.lot[0])
+            test::pictureOfFirstPage(pdf, QStringLiteral(REPORT_PICTURE_DIR "/report-rx-label-name"));
+    }
 }

@@ -2,7 +2,7 @@
 // smaller (down to the legible minimum), then cut at its end with an
 // ellipsis, never inside a number; money, quantities and dates are never
 // cut.  Every field of every report design filled with the longest value it
-// holds comes out whole in the PDF, and the export says what the page says.
+// holds comes out whole in the PDF, and the exports hold whole values.
 #include "text_fit.h"
 
 #include "label_fixture.h"
@@ -15,10 +15,10 @@
 #include "rpt_log_formula.h"
 #include "rpt_log_report.h"
 #include "rpt_patient.h"
-#include "sheet_cells.h"
+#include "xls_export.h"
 
 #include <QFontMetricsF>
-#include <QRegularExpression>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -312,32 +312,8 @@ std::vector<std::pair<std::string, RenderedReport>> longReports(const ReportCont
     return out;
 }
 
-struct Word {
-    QString text;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-};
-
-// The words pdftotext finds on a page, with their boxes in points from the
-// top left corner.
-std::vector<Word> wordsOf(const QString& pdf, int page)
-{
-    const QString html =
-        QString::fromUtf8(test::runTool(QStringLiteral("pdftotext"),
-                                        {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                         QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")}));
-    static const QRegularExpression re(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    std::vector<Word> words;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                         m.captured(4).toDouble()});
-    }
-    return words;
-}
-
 // Whether a word lies in the box of a text item of the page, side to side.
-bool inABox(const Word& w, const RenderedPage& page)
+bool inABox(const test::PdfWord& w, const RenderedPage& page)
 {
     constexpr double kPoint = 1.0;  // of tolerance
     for (const TextItem* t : page.texts()) {
@@ -399,7 +375,7 @@ TEST(TextFit, EveryFieldOfEveryDesignHoldsItsLongestValueWhole)
                 }
                 // Nothing reaches out of its box, where it would have been
                 // clipped or run into its neighbour.
-                for (const Word& w : wordsOf(pdf, int(p) + 1))
+                for (const test::PdfWord& w : test::pdfWords(pdf, int(p) + 1))
                     EXPECT_TRUE(inABox(w, report.pages[p]))
                         << what << ": " << w.text.toStdString() << " at " << w.xMin << ".." << w.xMax << ", " << w.yMin;
             }
@@ -414,27 +390,56 @@ TEST(TextFit, EveryFieldOfEveryDesignHoldsItsLongestValueWhole)
     }
 }
 
-// Where a text is cut, the export holds what the page shows.
-TEST(TextFit, TheExportSaysWhatThePageShows)
+// A spreadsheet cell has no box: the exports hold whole values where the
+// page cuts them (the chemical list, the log sheet), and no cell holds a tab
+// character (the name line of the log report gives a cell for each part).
+// Read back with the independent reader.
+TEST(TextFit, TheExportsHoldWholeValuesWithoutTabs)
 {
-    rptChemicals r(test::reportTestContext());
-    std::vector<app::ChemicalRow> rows = longChemicals();
-    rows[0].chm_Name = QStringLiteral("Hydroxypropyl Methylcellulose 4000 cps, USP grade, from the second supplier");
-    r.setChemicals(rows);
-    const RenderedReport report = ReportEngine::run(r);
-    QString shown;
-    for (const SheetCell& cell : sheetCells(report)) {
-        if (cell.text.startsWith(QStringLiteral("Hydroxypropyl Methylcellulose 4000 cps")))
-            shown = cell.text;
+    const QString name = QStringLiteral("Hydroxypropyl Methylcellulose 4000 cps, USP grade, from the second supplier");
+    const QString supplier = QStringLiteral("Professional Compounding Centers of America, Houston, Texas");
+    const ReportContext c = longContext(QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("$"));
+    std::vector<std::pair<std::string, RenderedReport>> reports = longReports(c);
+    {
+        rptChemicals r(c);
+        std::vector<app::ChemicalRow> rows = longChemicals();
+        rows[0].chm_Name = name;
+        rows[0].chm_Supplier = supplier;
+        r.setChemicals(rows);
+        reports.emplace_back("cut chemical list", ReportEngine::run(r));
     }
-    EXPECT_TRUE(shown.endsWith(kEllipsis)) << shown.toStdString();
-    EXPECT_TRUE(rows[0].chm_Name.startsWith(shown.chopped(1)));
-
+    {
+        rptLogFormula r(c);
+        LogSheetData log = longLog();
+        log.lines[0].lch_Name = name;
+        log.lines[0].lch_Supplier = supplier;
+        r.setLog(log);
+        r.setFormula(QStringLiteral("Levigate."));
+        reports.emplace_back("cut log sheet", ReportEngine::run(r));
+    }
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("cut.pdf"));
-    QString error;
-    ASSERT_TRUE(writePdfFile(report, pdf, &error));
-    const QString page = plain(QString::fromUtf8(
-        test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})));
-    EXPECT_TRUE(page.contains(plain(shown))) << page.toStdString();
+    for (const auto& [what, report] : reports) {
+        const QString path = dir.filePath(QStringLiteral("export.xls"));
+        QString error;
+        ASSERT_TRUE(exportXlsFile(report, path, &error)) << error.toStdString();
+        const QJsonObject book = test::readXls(path);
+        EXPECT_EQ(book[QStringLiteral("log")].toString(), QString()) << what;
+        QStringList texts;
+        for (const QJsonValue& v : book[QStringLiteral("cells")].toArray())
+            texts << v.toArray()[3].toVariant().toString();
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << what << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(kEllipsis)) << what << ": " << text.toStdString();
+        }
+        if (what.starts_with("cut")) {
+            EXPECT_TRUE(texts.contains(name)) << what;
+            EXPECT_TRUE(texts.contains(supplier)) << what;
+        }
+        if (what == "log report") {
+            // The name line: the name and strength, the formula type and the
+            // NDC side by side.
+            for (const char* part : {"Hydrocortisone Acetate Micronized in Eucerin 2.5% w/w", "12345-6789-01"})
+                EXPECT_TRUE(texts.contains(QLatin1String(part))) << part;
+        }
+    }
 }

@@ -15,10 +15,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vlm::test {
 
@@ -68,6 +73,69 @@ inline void pictureOfFirstPage(const QString& pdf, const QString& picture)
                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, picture});
     EXPECT_TRUE(QFile::exists(picture + QStringLiteral(".png"))) << picture.toStdString();
+}
+
+// A word pdftotext finds on a page, with its box in points from the top
+// left corner of the paper.
+struct PdfWord {
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// The words of a page of a PDF (from 1), as `pdftotext -bbox` finds them.
+inline std::vector<PdfWord> pdfWords(const QString& pdf, int page)
+{
+    const QString html = QString::fromUtf8(
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")}));
+    static const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                         m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+// The words of `words` whose middle lies between `top` and `bottom` (points
+// from the top of the paper), left to right.
+inline std::vector<PdfWord> wordsOfLine(const std::vector<PdfWord>& words, double top, double bottom)
+{
+    std::vector<PdfWord> line;
+    for (const PdfWord& w : words) {
+        const double middle = (w.yMin + w.yMax) / 2;
+        if (middle >= top && middle <= bottom)
+            line.push_back(w);
+    }
+    std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+    return line;
+}
+
+// A line's words taken field by field: `fields` are the texts of the fields
+// of the line, left to right, and each must come out whole, as its words.
+// Gives for each field the first and last of its words (indexes into
+// `line`); a field not found whole fails the test and ends the list.
+inline std::vector<std::pair<std::size_t, std::size_t>> fieldsOfLine(const std::vector<PdfWord>& line,
+                                                                     const QStringList& fields)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t next = 0;
+    for (const QString& field : fields) {
+        const QStringList parts = field.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList found;
+        for (std::size_t i = next; i < line.size() && found.size() < parts.size(); ++i)
+            found << line[i].text;
+        if (found != parts) {
+            ADD_FAILURE() << "not whole: " << field.toStdString() << "; found "
+                          << found.join(QLatin1Char(' ')).toStdString();
+            return out;
+        }
+        out.emplace_back(next, next + std::size_t(parts.size()) - 1);
+        next += std::size_t(parts.size());
+    }
+    return out;
 }
 
 // What the independent reader found in a spreadsheet file.
