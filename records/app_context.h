@@ -90,7 +90,7 @@ public:
     virtual QString inputBox(AppContext& ctx, const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;
     // frmSearchRS: a new pick-list window for one search (cls_search.h).  The
-    // real one is frmSearchRS (frm_search_rs.h, library vlm_records_widgets).
+    // real one is frmSearchRS (views/frm_search_rs.h).
     virtual std::unique_ptr<SearchDialog> newSearchDialog(AppContext& ctx) = 0;
 };
 

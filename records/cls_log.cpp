@@ -236,49 +236,21 @@ bool clsLog::deleteLog(const clsLog& log)
     }
 }
 
-std::shared_ptr<clsLog> clsLog::addLog(const pugi::xml_document& logFormula, const pugi::xml_document* xmlResults)
+QString clsLog::lotOf(const pugi::xml_document* xmlResults)
 {
-    const QString tag = kTag + QStringLiteral("addLog");
-    std::shared_ptr<clsFormula> formula;
-    QString initials;
-    QString verified;
-    QString lot;
-    std::unique_ptr<InitialsDialog> dialog;
-    // Once the dialog has closed, the end of the mix is acknowledged on the
-    // panel exactly once, on every way out: after the log is written (or
-    // not), never before.
-    struct Acknowledge {
-        std::unique_ptr<InitialsDialog>& dialog;
-        bool armed = false;
-        ~Acknowledge()
-        {
-            if (armed)
-                dialog->acknowledge();
-        }
-    } acknowledge{dialog};
-    try {
-        dialog = m_ctx->dialogs->newInitialsDialog(*m_ctx);
-        if (!dialog)
-            err::raise(err::ObjectNotSet, QStringLiteral("no log-initials dialog"));
-        dialog->setFormula(logFormula);
-        if (xmlResults)
-            lot = valueAt(*xmlResults, "//Results") + valueAt(*xmlResults, "//Results/PreparationNumber");
-        dialog->setLog_Lot(lot);
-        dialog->showModal();
-        acknowledge.armed = true;
-        formula = dialog->getFormula();
-        if (!formula)
-            return nullptr;
-        initials = dialog->initials();
-        verified = dialog->verified();
-    } catch (const std::exception& e) {
-        m_ctx->gErr->report(tag, e);
-        return nullptr;
-    }
+    if (!xmlResults)
+        return QString();
+    return valueAt(*xmlResults, "//Results") + valueAt(*xmlResults, "//Results/PreparationNumber");
+}
 
+std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry)
+{
+    const pugi::xml_document* xmlResults = entry.results;
     qint64 key = 0;
     try {
-        const clsFormula& f = *formula;
+        if (!entry.formula)
+            err::raise(err::ObjectNotSet, QStringLiteral("no formula to log"));
+        const clsFormula& f = *entry.formula;
         const QVariantList values = {
             f.FormulaID,
             textValue(f.frm_Name),
@@ -290,9 +262,9 @@ std::shared_ptr<clsLog> clsLog::addLog(const pugi::xml_document& logFormula, con
             f.frm_JarSize,
             textValue(f.frm_NDC),
             dateToDb(m_ctx->now()),  // when the dialog closed
-            textValue(lot),
-            textValue(initials),
-            textValue(verified),
+            textValue(entry.lot),
+            textValue(entry.initials),
+            textValue(entry.verified),
             xmlResults ? xmlToDb(*xmlResults) : textValue(QString()),
             textValue(xmlResults ? valueAt(*xmlResults, "//Results/HardwareVersion") : QString()),
             f.frm_AWP.toDb(),
@@ -311,7 +283,7 @@ std::shared_ptr<clsLog> clsLog::addLog(const pugi::xml_document& logFormula, con
         }
         transaction.commit();
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(tag, e);
+        m_ctx->gErr->report(kTag + QStringLiteral("addLog"), e);
         m_ctx->message(m_ctx->T(QStringLiteral("This mix could not be logged.")) + QStringLiteral("\r\n")
                            + QString::fromUtf8(e.what()),
                        MsgButtons::OK, MsgIcon::Critical, m_ctx->title);

@@ -1,7 +1,7 @@
 #pragma once
 
 // One compounding log entry (one preparation made) with its chemical
-// snapshot, and the manager of the table Log; addLog records a finished mix.
+// snapshot, and the manager of the table Log; addLog writes a finished mix.
 
 #include "db_values.h"
 #include "record_support.h"
@@ -81,6 +81,20 @@ private:
 // prefixes, a leading "?" lot prefixes.
 const QList<SearchMarker>& logMarkers();
 
+class clsFormula;
+
+// A finished mix as it is to be logged: the formula as made (scaled to the
+// quantity made, its jar and mix as mixed), the mixer's Results document
+// (null: none), the lot and the initials of the compounder and of the
+// verifier as typed.
+struct MixLogEntry {
+    std::shared_ptr<const clsFormula> formula;
+    const pugi::xml_document* results = nullptr;
+    QString lot;
+    QString initials;
+    QString verified;
+};
+
 class clsLog : public LogRow {
 public:
     // A blank log: key 0, empty fields, the zero date, two empty documents.
@@ -93,20 +107,17 @@ public:
     // false.  Other failures: "clsLog:deleteLog", false.
     bool deleteLog(const clsLog& log);
 
-    // Records a finished mix.  Shows the log-initials dialog with the Formula
-    // document and the lot (the Results document's Value followed by its
+    // Writes a finished mix: the log row and a snapshot row for every line
+    // of the formula as made, in one transaction, texts as given (not
+    // trimmed), dated now; the new log is returned opened.  A failed write
+    // writes nothing, tells the user and is reported ("clsLog:addLog"); the
+    // result is then null.  The object it is called on does not change.
+    std::shared_ptr<clsLog> addLog(const MixLogEntry& entry);
+
+    // The lot of a mix: the Results document's Value followed by its
     // PreparationNumber's Value; a missing element reads as empty text, no
-    // document gives an empty lot).  When the dialog gives a formula, the log
-    // row and a snapshot row for every line of that (scaled) formula are
-    // written in one transaction, texts as given (not trimmed), and the new
-    // log is returned opened.  Cancel, or no formula, writes nothing and gives
-    // null.  A failed write writes nothing, tells the user and is reported
-    // ("clsLog:addLog"); the result is then null.  Only then, once on every
-    // way out after the dialog closed, is the end of the mix acknowledged
-    // on the panel (the dialog's acknowledge), whose waits on the mixer can
-    // no longer change or lose the log.  The object it is called on does
-    // not change.
-    std::shared_ptr<clsLog> addLog(const pugi::xml_document& logFormula, const pugi::xml_document* xmlResults);
+    // document gives an empty lot.
+    static QString lotOf(const pugi::xml_document* xmlResults);
 
     // Fills this object.  Empty or blank strSearch: the entry with that key; a
     // leading "#" searches NDC prefixes, "?" lot prefixes (every such marker

@@ -36,7 +36,8 @@ using SearchRows = std::vector<QList<QVariant>>;
 
 // The pick list's window (frmSearchRS) as clsSearch uses it: a new one for
 // every list shown.  The shell's dialogs make it (ShellDialogs::
-// newSearchDialog); the real one is in frm_search_rs.h, tests answer a fake.
+// newSearchDialog); the real one is in views/frm_search_rs.h, tests answer a
+// fake.
 class SearchDialog {
 public:
     virtual ~SearchDialog() = default;

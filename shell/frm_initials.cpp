@@ -3,9 +3,9 @@
 #include "cls_formula.h"
 #include "error_reporter.h"
 #include "frm_main.h"
-#include "frm_make.h"
 #include "frm_velmoran.h"
 #include "log_initials.h"
+#include "make_quantity.h"
 #include "panel_host.h"
 #include "printing.h"
 
@@ -271,19 +271,11 @@ void frmInitials::makeFormula()
             m_formula.reset();
             return;
         }
-        if (copy->frm_Quantity <= 0) {
-            m_ctx.message(m_ctx.T(QStringLiteral(
-                              "The formula's quantity is 0, so it cannot be scaled to the quantity made.")),
-                          MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+        const MakeOrder answer = askMakeQuantity(m_ctx, copy, false);
+        if (!answer.formula) {
             m_formula.reset();
             return;
         }
-        const QuantityAnswer answer = m_ctx.dialogs->askQuantity(m_ctx, copy->frm_Quantity, false);
-        if (answer.MakeQty <= 0) {
-            m_formula.reset();
-            return;
-        }
-        copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
         if (answer.printWorksheet && m_main)
             printWorksheet(m_ctx, m_main->reportServices(), printProcedure("frmInitials", "makeFormula"), false, copy);
         // A mix that names its formula (one deleted since) ran the program

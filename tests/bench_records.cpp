@@ -78,8 +78,6 @@ int main(int argc, char** argv)
     std::printf("seeded %d logs, %d formulas, %d chemicals, %d patients in %.1f s; %d runs each\n", kLogs, kFormulas,
                 kChemicals, kPatients, double(seeding.elapsed()) / 1000.0, repetitions);
 
-    test::FakeInitials::Script script{QStringLiteral("AB"), QStringLiteral("CD"), false, QString(), 0};
-    fixture.dialogs.newInitials = [&script](AppContext& c) { return std::make_unique<test::FakeInitials>(c, script); };
     pugi::xml_document results;
     loadXmlText(results, QStringLiteral("<Results Value=\"03040001A\"><PreparationNumber Value=\"261\"/>"
                                         "<HardwareVersion Value=\"V2\"/></Results>"));
@@ -164,12 +162,10 @@ int main(int argc, char** argv)
          }},
         {"addLog",
          [&](int i) {
-             pugi::xml_document doc;
-             loadXmlText(doc,
-                         QStringLiteral("<Formula><ID>%1</ID><Name>x</Name><Type>3</Type><Size>4</Size><QTY>30</QTY>"
-                                        "<Make>45</Make><CustomMix PreGrind=\"1\" FreeSpin=\"0\"/></Formula>")
-                             .arg(key(i, kFormulas)));
-             clsLog(ctx).addLog(doc, &results);
+             // The formula as made, as the log-initials dialog hands it over.
+             auto made = clsFormula(ctx).openFormula(key(i, kFormulas));
+             made->setMakeQuantity(45);
+             clsLog(ctx).addLog({made, &results, clsLog::lotOf(&results), QStringLiteral("AB"), QStringLiteral("CD")});
          }},
         {"copyFormula", [&](int i) { clsFormula(ctx).copyFormula(*sources[std::size_t(i)]); }},
     };

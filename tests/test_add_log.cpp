@@ -1,5 +1,6 @@
 #include "cls_formula.h"
 #include "cls_log.h"
+#include "mix_logging.h"
 #include "record_fixture.h"
 #include "xml_file.h"
 
@@ -56,7 +57,7 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 {
     nextKey(QStringLiteral("Log"), 40000);
     clock.advance(4 * 3600 + 15);  // 13:30:15
-    auto added = current.addLog(document, &results);
+    auto added = logMix(ctx, document, &results);
     ASSERT_TRUE(added);
     EXPECT_EQ(script.lotShown, QStringLiteral("03040001A261"));
     EXPECT_EQ(script.shown, 1);
@@ -117,10 +118,10 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 TEST_F(AddLogTest, CancelOrNoFormulaWritesNothing)
 {
     script.cancel = true;
-    EXPECT_EQ(current.addLog(document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, document, &results), nullptr);
     script.cancel = false;
     setDocument(0, 45);  // a mix without a formula, and none typed
-    EXPECT_EQ(current.addLog(document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, document, &results), nullptr);
     EXPECT_EQ(count(QStringLiteral("Log")), 0);
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
     EXPECT_TRUE(prompter.shown.empty());
@@ -129,7 +130,7 @@ TEST_F(AddLogTest, CancelOrNoFormulaWritesNothing)
 
 TEST_F(AddLogTest, MissingResultsReadAsEmptyTexts)
 {
-    auto none = current.addLog(document, nullptr);
+    auto none = logMix(ctx, document, nullptr);
     ASSERT_TRUE(none);
     EXPECT_EQ(script.lotShown, QString());
     EXPECT_EQ(none->log_Lot, QString());
@@ -138,7 +139,7 @@ TEST_F(AddLogTest, MissingResultsReadAsEmptyTexts)
 
     // A document without PreparationNumber and HardwareVersion.
     loadXmlText(results, QStringLiteral("<Results Value=\"03040001A\"/>"));
-    auto partial = current.addLog(document, &results);
+    auto partial = logMix(ctx, document, &results);
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->log_Lot, QStringLiteral("03040001A"));
     EXPECT_EQ(partial->log_Version, QString());
@@ -149,7 +150,7 @@ TEST_F(AddLogTest, AFormulaWithoutLinesGivesALogWithoutSnapshot)
 {
     const qint64 empty = formula(QStringLiteral("Base only"));
     setDocument(empty, 30);
-    auto added = current.addLog(document, &results);
+    auto added = logMix(ctx, document, &results);
     ASSERT_TRUE(added);
     EXPECT_EQ(added->log_Name, QStringLiteral("Base only"));
     EXPECT_TRUE(added->Chemical().empty());
@@ -189,7 +190,7 @@ TEST_F(AddLogTest, ThePanelIsToldOnceTheLogIsWritten)
                 execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
             seen = q.next() ? q.value(0).toLongLong() : -1;
         };
-        current.addLog(document, &results);
+        logMix(ctx, document, &results);
         dropConnection(QStringLiteral("panel"));
         EXPECT_EQ(script.acknowledged, 1);
         EXPECT_EQ(seen, c.logs);
@@ -218,7 +219,7 @@ TEST_F(AddLogTest, AFailedSnapshotRowLeavesNoLogAndTellsTheUser)
 {
     run(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LogChem WHEN NEW.lch_Name = 'Talc' "
                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    EXPECT_EQ(current.addLog(document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, document, &results), nullptr);
     EXPECT_EQ(count(QStringLiteral("Log")), 0);
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsLog:addLog")});

@@ -3,7 +3,7 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
-#include "frm_make.h"
+#include "make_quantity.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "toolbar_states.h"
@@ -34,14 +34,6 @@ QLabel* caption(QWidget* parent, const char* name, QWidget* buddy)
     auto* l = named<QLabel>(parent, name);
     l->setBuddy(buddy);
     return l;
-}
-
-// A formula stored for a quantity of 0 cannot be scaled to any other.
-void tellQuantityZero(AppContext& ctx)
-{
-    ctx.message(ctx.T(QStringLiteral("The formula's quantity is 0, so it cannot be scaled to a quantity to make. "
-                                     "Please enter the quantity the formula is written for.")),
-                MsgButtons::OK, MsgIcon::Warning, ctx.title);
 }
 
 }  // namespace
@@ -185,14 +177,9 @@ void frmCurrFormula::makeFormula()
         std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
         if (!copy || copy->FormulaID <= 0)
             return;
-        if (copy->frm_Quantity <= 0) {
-            tellQuantityZero(m_ctx);
+        const MakeOrder answer = askMakeQuantity(m_ctx, copy, false);
+        if (!answer.formula)
             return;
-        }
-        const QuantityAnswer answer = m_ctx.dialogs->askQuantity(m_ctx, copy->frm_Quantity, false);
-        if (answer.MakeQty <= 0)
-            return;
-        copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
         // A formula never given a mixing program is mixed as the device's
         // preset for its type and jar: an empty program with the panel's own
         // defaults.

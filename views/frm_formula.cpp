@@ -6,8 +6,8 @@
 #include "custom_mix.h"
 #include "custom_mix_editor.h"
 #include "error_reporter.h"
-#include "frm_make.h"
 #include "key_sets.h"
+#include "make_quantity.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "typed_number.h"
@@ -584,19 +584,13 @@ void frmFormula::printFormula(bool bExport)
         std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
         if (!copy)
             return;  // reported by the record store
-        if (copy->FormulaID > 0 && copy->frm_Quantity <= 0) {
-            m_ctx.message(T(QStringLiteral("The formula's quantity is 0, so it cannot be scaled to a quantity to "
-                                           "make. Please enter the quantity the formula is written for.")),
-                          MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
-        } else if (copy->FormulaID > 0) {
-            const QuantityAnswer answer = m_ctx.dialogs->askQuantity(m_ctx, copy->frm_Quantity, true);
-            if (answer.MakeQty > 0) {
-                copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));
-                if (printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmFormula", "printFormula"),
-                                   bExport, copy)
-                    == reports::PrintOutcome::Failed)
-                    return;
-            }
+        if (copy->FormulaID > 0) {
+            const MakeOrder answer = askMakeQuantity(m_ctx, copy, true);
+            if (answer.formula
+                && printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmFormula", "printFormula"), bExport,
+                                  answer.formula)
+                       == reports::PrintOutcome::Failed)
+                return;
         }
         refreshForm();
     } catch (const std::exception& e) {

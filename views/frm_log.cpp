@@ -7,6 +7,7 @@
 #include "error_reporter.h"
 #include "key_sets.h"
 #include "log_initials.h"
+#include "mix_logging.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "rpt_jar_usage.h"
@@ -504,7 +505,7 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
                 giveUpEdits = true;
         }
 
-        std::shared_ptr<clsLog> logged = clsLog(m_ctx).addLog(formula, &results);
+        std::shared_ptr<clsLog> logged = logMix(m_ctx, formula, &results);
         if (!logged) {
             // Nothing logged: the view as it was, or locked when it saved;
             // the caption and the toolbar follow a save.

@@ -8,6 +8,7 @@
 #include "app_fakes.h"
 #include "cls_log.h"
 #include "error_reporter.h"
+#include "mix_logging.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -55,6 +56,6 @@ int main(int argc, char** argv)
     pugi::xml_document results;
     results.load_string("<Results Value=\"03040001A\"><PreparationNumber Value=\"262\"/>"
                         "<HardwareVersion Value=\"V2.1\"/></Results>");
-    vlm::app::clsLog(ctx).addLog(formula, &results);
+    vlm::app::logMix(ctx, formula, &results);
     return 0;
 }

@@ -1,0 +1,49 @@
+#include "mix_logging.h"
+
+#include "app_context.h"
+#include "cls_formula.h"
+#include "cls_log.h"
+#include "error_reporter.h"
+
+namespace vlm::app {
+
+std::shared_ptr<clsLog> logMix(AppContext& ctx, const pugi::xml_document& logFormula,
+                               const pugi::xml_document* xmlResults)
+{
+    MixLogEntry entry;
+    entry.results = xmlResults;
+    std::unique_ptr<InitialsDialog> dialog;
+    // Once the dialog has closed, the end of the mix is acknowledged on the
+    // panel exactly once, on every way out: after the log is written (or
+    // not), never before.
+    struct Acknowledge {
+        std::unique_ptr<InitialsDialog>& dialog;
+        bool armed = false;
+        ~Acknowledge()
+        {
+            if (armed)
+                dialog->acknowledge();
+        }
+    } acknowledge{dialog};
+    try {
+        dialog = ctx.dialogs->newInitialsDialog(ctx);
+        if (!dialog)
+            err::raise(err::ObjectNotSet, QStringLiteral("no log-initials dialog"));
+        dialog->setFormula(logFormula);
+        entry.lot = clsLog::lotOf(xmlResults);
+        dialog->setLog_Lot(entry.lot);
+        dialog->showModal();
+        acknowledge.armed = true;
+        entry.formula = dialog->getFormula();
+        if (!entry.formula)
+            return nullptr;
+        entry.initials = dialog->initials();
+        entry.verified = dialog->verified();
+    } catch (const std::exception& e) {
+        ctx.gErr->report(QStringLiteral("clsLog:addLog"), e);
+        return nullptr;
+    }
+    return clsLog(ctx).addLog(entry);
+}
+
+}  // namespace vlm::app
