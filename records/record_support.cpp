@@ -77,9 +77,21 @@ QVariant textValue(const QString& text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
-QVariant prefixPattern(const QString& text)
+QString prefixCondition(const QString& column, const QString& text, QVariantList& values)
 {
-    return QVariant(text + QLatin1Char('%'));
+    // SQLite's LIKE folds ASCII letters only, yet it reads the start of its
+    // pattern through the column's index.  So the leading ASCII text, up to a
+    // wildcard, narrows the rows through the index first (foldCase agrees with
+    // LIKE there), and casefold() on both sides decides on every letter.
+    qsizetype head = 0;
+    while (head < text.size() && text[head].unicode() < 0x80 && text[head] != QLatin1Char('%')
+           && text[head] != QLatin1Char('_'))
+        ++head;
+    const QString folded = QStringLiteral("casefold(%1) LIKE ?").arg(column);
+    if (head > 0)
+        values << QVariant(text.left(head) + QLatin1Char('%'));
+    values << QVariant(foldCase(text) + QLatin1Char('%'));
+    return head > 0 ? QStringLiteral("(%1 LIKE ? AND %2)").arg(column, folded) : folded;
 }
 
 QString searchCondition(QString& text, const QList<SearchMarker>& markers, const QString& nameColumn, bool anywhere,
@@ -94,8 +106,7 @@ QString searchCondition(QString& text, const QList<SearchMarker>& markers, const
             break;
         }
     }
-    values << prefixPattern(text);
-    return column + QStringLiteral(" LIKE ?");
+    return prefixCondition(column, text, values);
 }
 
 bool askDelete(AppContext& ctx, const QString& what)
