@@ -189,6 +189,7 @@ TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
     const qint64 oil = chemical("Ölsäure");
     const qint64 oestr = chemical("Œstradiol");
     const qint64 delta = chemical("ΔΕΛΤΑ σκόνη");
+    const qint64 creme = chemical("Crème base");
     // The Kelvin sign stays itself: it never folds onto the ASCII k.
     const qint64 kelvin = chemical("\u212Aelvin");
     const struct {
@@ -207,12 +208,14 @@ TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
         {"ŒSTRADIOL", {oestr}},
         {"δέλ", {}},  // an accent is no case
         {"δελτα Σ", {delta}},
+        {"CRÈME", {creme}},
+        {"crè", {creme}},
         {"_ther", {ether}},
         {"%SÄU", {oil}},
         {"ether", {}},
         {"kel", {}},
         {"\u212Ael", {kelvin}},
-        {"", {ether, keto, oil, oestr, delta, kelvin}},
+        {"", {ether, keto, oil, oestr, delta, creme, kelvin}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -227,14 +230,20 @@ TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
         EXPECT_EQ(found, c.found);
     }
 
-    // An ASCII start is read through the name's index.
-    QVariantList values;
-    const QString where = prefixCondition(QStringLiteral("chm_Name"), QStringLiteral("Keto"), values);
-    QSqlQuery plan = run(QStringLiteral("EXPLAIN QUERY PLAN SELECT ChemicalID FROM Chemical WHERE ") + where, values);
-    QString detail;
-    while (plan.next())
-        detail += plan.value(3).toString() + QLatin1Char('\n');
-    EXPECT_TRUE(detail.contains(QLatin1String("Chemical_Name"))) << detail.toStdString();
+    // The start of a search is read through the name's index, also where
+    // it is a letter outside ASCII.
+    for (const char* typed : {"Keto", "éther", "ÉTHER", "crè"}) {
+        SCOPED_TRACE(typed);
+        QVariantList values;
+        const QString where = prefixCondition(QStringLiteral("chm_Name"), QString::fromUtf8(typed), values);
+        QSqlQuery plan =
+            run(QStringLiteral("EXPLAIN QUERY PLAN SELECT ChemicalID FROM Chemical WHERE ") + where, values);
+        QString detail;
+        while (plan.next())
+            detail += plan.value(3).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(detail.contains(QLatin1String("INDEX Chemical_Name"))) << detail.toStdString();
+        EXPECT_FALSE(detail.contains(QLatin1String("SCAN"))) << detail.toStdString();
+    }
 
     // Every connection opened has casefold(); NULL stays NULL.
     const QString path = home.file(QStringLiteral("second.db"));
