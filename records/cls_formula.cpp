@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 namespace vlm::app {
 
@@ -46,20 +47,27 @@ double roundHalfAway(double value, int places)
     return std::round(scaled + std::copysign(nudge, scaled)) / scale;
 }
 
-// A quantity typed into the input box, as the user's locale writes numbers
-// ("2.5", "2,5" in German), blanks around it allowed.  Anything else is a
-// type mismatch; what was typed is told to the user (nothing typed is a
-// cancelled box, not told).
-double typedQuantity(const AppContext& ctx, const QString& answer)
+// Asks the quantity of a new ingredient line until it is a number as the
+// user's locale writes numbers ("2.5", "2,5" in German; blanks around it
+// allowed) or the box is cancelled.  Anything else is told to the user, who
+// is asked again with what was typed, to mend it; it is the user's typing,
+// not a fault of the program.  Nothing for a cancelled (or empty) box.
+std::optional<double> askLineQuantity(AppContext& ctx)
 {
-    double quantity = 0;
-    const NumberProblem problem = readQuantity(answer, &quantity);
-    if (problem == NumberProblem::None)
-        return quantity;
-    if (problem != NumberProblem::Empty)
+    QString typed;
+    for (;;) {
+        const QString answer =
+            ctx.dialogs->inputBox(ctx, ctx.T(QStringLiteral("Input desired quantity for chemical")), ctx.title, typed);
+        double quantity = 0;
+        const NumberProblem problem = readQuantity(answer, &quantity);
+        if (problem == NumberProblem::None)
+            return quantity;
+        if (problem == NumberProblem::Empty)
+            return std::nullopt;
         ctx.message(numberRefusal(ctx, ctx.T(QStringLiteral("Quantity")), answer, problem), MsgButtons::OK,
                     MsgIcon::None, ctx.title);
-    err::raise(err::TypeMismatch, QStringLiteral("the quantity \"%1\" is not a number").arg(answer));
+        typed = answer;
+    }
 }
 
 }  // namespace
@@ -304,14 +312,12 @@ bool clsFormula::addChemical(QString& strSearch)
         const qint64 chemical = dbKey(rs.value(0));
         rs.finish();
 
-        const QString answer =
-            m_ctx->dialogs->inputBox(*m_ctx, m_ctx->T(QStringLiteral("Input desired quantity for chemical")),
-                                     m_ctx->title, QString());
         // The box cancelled (or left empty) is the user's choice, not a fault.
-        if (answer.trimmed().isEmpty())
+        const std::optional<double> quantity = askLineQuantity(*m_ctx);
+        if (!quantity)
             return false;
-        const double quantity = typedQuantity(*m_ctx, answer);
-        const bool added = execSql(db, kInsertLine, {FormulaID, chemical, quantity, false, true}).numRowsAffected() > 0;
+        const bool added =
+            execSql(db, kInsertLine, {FormulaID, chemical, *quantity, false, true}).numRowsAffected() > 0;
         loadLines();
         return added;
     } catch (const std::exception& e) {

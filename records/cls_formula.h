@@ -73,8 +73,8 @@ public:
     // addChemical finds a chemical (empty or blank text: by key 0, so none; a
     // leading "#" NDC prefixes, "?" lot prefixes, with every marker and the
     // blanks around it removed; else name prefixes), asks its quantity and
-    // inserts the line.  A cancelled quantity adds nothing; one that is not a
-    // number adds nothing and is reported.
+    // inserts the line.  A quantity that is not a number is told and asked
+    // again (with what was typed); a cancelled one adds nothing.
     bool addChemical(QString& strSearch);
     // Removes the line with that key; true when a row was deleted.
     bool deleteChemical(qint64 FormChemID);

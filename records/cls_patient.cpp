@@ -102,15 +102,17 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString
         const qsizetype comma = strSearch.indexOf(QLatin1Char(','));
         if (strSearch.contains(QLatin1Char('#'))) {
             strSearch = trimBlanks(strSearch.remove(QLatin1Char('#')));
-            where = QStringLiteral("pat_Phone LIKE ?");
-            values = {prefixPattern(strSearch)};
+            values.clear();
+            where = prefixCondition(QStringLiteral("pat_Phone"), strSearch, values);
         } else if (comma >= 0) {
-            where = QStringLiteral("pat_LName LIKE ? AND pat_FName LIKE ?");
-            values = {prefixPattern(trimBlanks(strSearch.left(comma))),
-                      prefixPattern(trimBlanks(strSearch.mid(comma + 1)))};
+            values.clear();
+            // One after the other: the values follow the order of the ?s.
+            where = prefixCondition(QStringLiteral("pat_LName"), trimBlanks(strSearch.left(comma)), values);
+            where += QStringLiteral(" AND ")
+                     + prefixCondition(QStringLiteral("pat_FName"), trimBlanks(strSearch.mid(comma + 1)), values);
         } else if (!strSearch.isEmpty()) {
-            where = QStringLiteral("pat_LName LIKE ?");
-            values = {prefixPattern(strSearch)};
+            values.clear();
+            where = prefixCondition(QStringLiteral("pat_LName"), strSearch, values);
         }
         const QStringList headers = {
             QString(),

@@ -42,6 +42,36 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// casefold(text) in SQL: foldCase of the value's text; NULL stays NULL.
+void foldCaseInSql(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const void* text = sqlite3_value_text16(argv[0]);
+    if (!text) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    const qsizetype units = sqlite3_value_bytes16(argv[0]) / qsizetype(sizeof(char16_t));
+    const QString folded = foldCase(QString::fromUtf16(static_cast<const char16_t*>(text), units));
+    sqlite3_result_text16(context, folded.utf16(), int(folded.size() * qsizetype(sizeof(char16_t))), SQLITE_TRANSIENT);
+}
+
+// What every connection of the program is given before its first statement.
+void prepareConnection(const QSqlDatabase& db)
+{
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        throw DbError(0, QStringLiteral("No SQLite handle for the database"));
+    const int rc =
+        sqlite3_create_function_v2(handle, "casefold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, &foldCaseInSql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("casefold"));
+}
+
 // A failure while opening or checking: only a lock held by someone else (or
 // a missing driver, number 0) is something other than an unusable file.
 [[noreturn]] void rethrowAsInvalid(const DbError& e)
@@ -218,6 +248,17 @@ int removeUnfinishedDatabases(const QString& path)
     return removed;
 }
 
+QString foldCase(const QString& text)
+{
+    QString folded = text.toCaseFolded();
+    // The Kelvin sign and the long s fold onto "k" and "s": they stay.
+    for (qsizetype i = 0; folded.size() == text.size() && i < text.size(); ++i) {
+        if (folded[i].unicode() < 0x80 && text[i].unicode() >= 0x80)
+            folded[i] = text[i];
+    }
+    return folded;
+}
+
 QSqlDatabase openDatabase(const QString& path, const QString& connectionName)
 {
     dropConnection(connectionName);
@@ -229,6 +270,7 @@ QSqlDatabase openDatabase(const QString& path, const QString& connectionName)
     if (!db.open())
         rethrowAsInvalid(DbError(db.lastError()));
     try {
+        prepareConnection(db);
         checkDatabase(db);
     } catch (...) {
         db.close();

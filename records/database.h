@@ -78,6 +78,15 @@ int removeUnfinishedDatabases(const QString& path);
 // reading and writing and never creates one.
 QString connectionText(const QString& path);
 
+// Text as the program's searches compare it: the case of every letter folded
+// (Unicode's simple case folding: an accented capital and its small letter,
+// a Greek capital sigma and both small sigmas, are one).  Letters outside
+// ASCII never fold onto ASCII letters (the Kelvin sign and the long s stay as
+// they are), so SQLite's own LIKE, which folds ASCII letters only, agrees
+// with it on ASCII text.  Every connection that openDatabase opens has it as
+// the SQL function casefold(text); NULL stays NULL.
+QString foldCase(const QString& text);
+
 // Opens `path` as the connection named `connectionName` (replacing an earlier
 // connection of that name), switches foreign keys on and checks that the file
 // is one of our databases and writable.  Throws InvalidDatabase when it is not,

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "db_values.h"
 
+#include <QMultiHash>
 #include <QSqlError>
 
 #include <cmath>
@@ -77,9 +78,62 @@ QVariant textValue(const QString& text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
-QVariant prefixPattern(const QString& text)
+namespace {
+
+// Every character of the Basic Multilingual Plane that foldCase makes the
+// same as `c` (outside ASCII), `c` among them: for a capital E with an acute
+// accent, that letter and the small one.
+QString sameLetters(QChar c)
 {
-    return QVariant(text + QLatin1Char('%'));
+    static const QMultiHash<char16_t, char16_t> byFolded = [] {
+        QMultiHash<char16_t, char16_t> map;
+        for (char32_t x = 0x80; x < 0x10000; ++x) {
+            if (x >= 0xD800 && x < 0xE000)
+                continue;
+            const QString folded = foldCase(QString(QChar(char16_t(x))));
+            if (folded.size() == 1 && folded[0].unicode() != x)
+                map.insert(folded[0].unicode(), char16_t(x));
+        }
+        return map;
+    }();
+    const QString folded = foldCase(QString(c));
+    QString letters = folded;
+    for (const char16_t x : byFolded.values(folded[0].unicode()))
+        letters += QChar(x);
+    return letters;
+}
+
+}  // namespace
+
+QString prefixCondition(const QString& column, const QString& text, QVariantList& values)
+{
+    // SQLite's LIKE folds ASCII letters only, yet it reads the start of its
+    // pattern through the column's index.  So the start of the text narrows
+    // the rows through the index first: its leading ASCII text (up to a
+    // wildcard), on which foldCase agrees with LIKE, and a letter outside
+    // ASCII after it in each of its forms.  casefold() on both sides then
+    // decides on every letter.
+    qsizetype head = 0;
+    while (head < text.size() && text[head].unicode() < 0x80 && text[head] != QLatin1Char('%')
+           && text[head] != QLatin1Char('_'))
+        ++head;
+    QStringList starts;
+    if (head < text.size() && text[head].unicode() >= 0x80 && !text[head].isSurrogate()) {
+        for (const QChar letter : sameLetters(text[head]))
+            starts << text.left(head) + letter;
+    } else if (head > 0) {
+        starts << text.left(head);
+    }
+    QStringList narrow;
+    for (const QString& start : starts) {
+        narrow << column + QStringLiteral(" LIKE ?");
+        values << QVariant(start + QLatin1Char('%'));
+    }
+    values << QVariant(foldCase(text) + QLatin1Char('%'));
+    const QString folded = QStringLiteral("casefold(%1) LIKE ?").arg(column);
+    if (narrow.isEmpty())
+        return folded;
+    return QStringLiteral("((%1) AND %2)").arg(narrow.join(QStringLiteral(" OR ")), folded);
 }
 
 QString searchCondition(QString& text, const QList<SearchMarker>& markers, const QString& nameColumn, bool anywhere,
@@ -94,8 +148,7 @@ QString searchCondition(QString& text, const QList<SearchMarker>& markers, const
             break;
         }
     }
-    values << prefixPattern(text);
-    return column + QStringLiteral(" LIKE ?");
+    return prefixCondition(column, text, values);
 }
 
 bool askDelete(AppContext& ctx, const QString& what)

@@ -38,9 +38,12 @@ QString trimBlanks(const QString& text);
 // A text bound as it stands: the empty text for a null QString.
 QVariant textValue(const QString& text);
 
-// The pattern of a prefix search: the text as the user typed it followed by
-// the any-characters wildcard (bound as a value, never part of the statement).
-QVariant prefixPattern(const QString& text);
+// The condition of a prefix search of `column` (a text column declared
+// COLLATE NOCASE) for `text` as the user typed it: the column's text begins
+// with `text`, the case of every letter folded on both sides (foldCase).  The
+// engine's wildcards typed ("%", "_") keep their meaning.  Its patterns are
+// appended to `values` (bound, never part of the statement).
+QString prefixCondition(const QString& column, const QString& text, QVariantList& values);
 
 // A marker character of search texts and the column it searches.
 struct SearchMarker {
@@ -52,8 +55,7 @@ struct SearchMarker {
 // of that marker is removed from the text (the caller's variable); without a
 // marker `nameColumn` is searched.  The blanks typed around the text and
 // around a marker are no part of what is searched ("# 12 " searches "12").
-// The condition is a prefix match ("<column> LIKE ?") whose pattern is
-// appended to `values`.
+// The condition is a prefix match of that column (prefixCondition).
 QString searchCondition(QString& text, const QList<SearchMarker>& markers, const QString& nameColumn, bool anywhere,
                         QVariantList& values);
 

@@ -292,41 +292,53 @@ TEST_F(FormulaTest, AddChemicalFindsItsChemicalByMarker)
     EXPECT_TRUE(err.reports().empty());
 }
 
+// Only a number typed as the quantity adds a line.  Anything else is told
+// and asked again, with what was typed, until a number or Cancel: it is the
+// user's typing, never an error of the program.
 TEST_F(FormulaTest, OnlyANumberTypedAsQuantityAddsALine)
 {
     const qint64 key = formula(QStringLiteral("Cream A"));
-    chemical(QStringLiteral("Zinc"));
+    const qint64 zinc = chemical(QStringLiteral("Zinc"));
+    const QString kSQL = QStringLiteral("1, 0, 1); DELETE FROM Chemical; --");
     const struct {
-        QString answer;
+        std::vector<QString> answers;  // then Cancel
+        size_t asked;                  // input boxes shown
         bool added;
         double qty;
-        bool reported;  // an error in the error log
     } cases[] = {
-        {QStringLiteral("2.5"), true, 2.5, false},
-        {QStringLiteral(" 3 "), true, 3, false},
-        {QString(), false, 0, false},  // Cancel: the user's choice, no error
-        {QStringLiteral("  "), false, 0, false},
-        {QStringLiteral("abc"), false, 0, true},
-        {QStringLiteral("2,5"), false, 0, true},
-        {QStringLiteral("1, 0, 1); DELETE FROM Chemical; --"), false, 0, true},
-        {QStringLiteral("nan"), false, 0, true},
+        {{QStringLiteral("2.5")}, 1, true, 2.5},
+        {{QStringLiteral(" 3 ")}, 1, true, 3},
+        {{}, 1, false, 0},  // Cancel
+        {{QStringLiteral("  ")}, 1, false, 0},
+        {{QStringLiteral("abc")}, 2, false, 0},  // told, then Cancel
+        {{QStringLiteral("2,5"), QStringLiteral("2.5")}, 2, true, 2.5},
+        {{kSQL, QStringLiteral("-1"), QStringLiteral("4")}, 3, true, 4},
+        {{QStringLiteral("nan"), QStringLiteral("  ")}, 2, false, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers.empty() ? std::string("Cancel") : c.answers.front().toStdString());
         auto f = open(key);
         const size_t before = f->Chemical().size();
-        const size_t reports = err.reports().size();
-        dialogs.inputAnswers = {c.answer};
+        dialogs.inputs.clear();
+        prompter.shown.clear();
+        dialogs.inputAnswers.assign(c.answers.begin(), c.answers.end());
         QString search = QStringLiteral("Zinc");
-        EXPECT_EQ(f->addChemical(search), c.added) << c.answer.toStdString();
+        EXPECT_EQ(f->addChemical(search), c.added);
         EXPECT_EQ(f->Chemical().size(), before + (c.added ? 1 : 0));
         if (c.added) {
+            EXPECT_EQ(f->Chemical().back().ChemicalID, zinc);
             EXPECT_EQ(f->Chemical().back().fch_Qty, c.qty);
         }
-        EXPECT_EQ(err.reports().size(), reports + (c.reported ? 1 : 0)) << c.answer.toStdString();
+        // Every box after the first offers the answer refused before it,
+        // and every refused answer was told.
+        ASSERT_EQ(dialogs.inputs.size(), c.asked);
+        for (size_t i = 1; i < c.asked; ++i)
+            EXPECT_EQ(dialogs.inputs[i][2], c.answers[i - 1]);
+        EXPECT_EQ(prompter.shown.size(), c.asked - 1);
     }
-    EXPECT_EQ(count(QStringLiteral("FormChem")), 2);
+    EXPECT_EQ(count(QStringLiteral("FormChem")), 4);
     EXPECT_EQ(count(QStringLiteral("Chemical")), 1);
-    EXPECT_EQ(err.tags(), QStringList(4, QStringLiteral("clsFormula:addChemical")));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(FormulaTest, LinesAreRemovedAndEditedThroughTheirFormula)

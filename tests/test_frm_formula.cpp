@@ -291,6 +291,54 @@ TEST_F(FormulasView, ACancelledQuantityOfAnAddIsNoError)
     EXPECT_TRUE(prompter.shown.empty());
 }
 
+// A quantity of Add that is not a number is told and asked again, with what
+// was typed, for the chemical already picked: neither the search nor the
+// pick is thrown away, and the user's typing is no error of the program.
+TEST_F(FormulasView, ABadQuantityOfAnAddIsAskedAgainForThePickedChemical)
+{
+    DefaultLocale locale{QLocale(QStringLiteral("en_US"))};
+    start();
+    const qint64 lactate = insertedKey(
+        execSql(ctx.openDB(),
+                QStringLiteral("INSERT INTO Chemical (chm_Name, chm_GUID) VALUES ('Menthyl lactate', 'ML')")));
+    const QString told =
+        QStringLiteral("Quantity: \"1,5x\"\nThis is not a number as numbers are written here, for example: 1,234.50");
+    const QString ask = QStringLiteral("Input desired quantity for chemical");
+    show("Hydro cream");
+    cmd("cmdEdit");
+
+    // Cancel at the second ask: nothing is added.
+    dialogs.inputAnswers = {QStringLiteral("Ment"), QStringLiteral("1,5x")};
+    dialogs.picks = {lactate};
+    view->cmdAdd->click();
+    ASSERT_EQ(dialogs.inputs.size(), 3u);
+    EXPECT_EQ(dialogs.inputs[1], (QStringList{ask, ctx.title, QString()}));
+    EXPECT_EQ(dialogs.inputs[2], (QStringList{ask, ctx.title, QStringLiteral("1,5x")}));
+    EXPECT_EQ(prompter.texts(), QStringList{told});
+    EXPECT_EQ(gridNames(), (QStringList{QStringLiteral("Zinc oxide"), QStringLiteral("Lanolin")}));
+    EXPECT_EQ(count("FormChem"), 4);
+
+    // A number at the second ask: the line of the chemical picked.
+    dialogs.inputs.clear();
+    prompter.shown.clear();
+    dialogs.inputAnswers = {QStringLiteral("Ment"), QStringLiteral("1,5x"), QStringLiteral("1.5")};
+    dialogs.picks = {menthol};
+    view->cmdAdd->click();
+    ASSERT_EQ(dialogs.pickLists.size(), 2u);
+    EXPECT_EQ(dialogs.pickLists[1].keys, (std::vector<qint64>{menthol, lactate}));
+    EXPECT_EQ(dialogs.inputs.size(), 3u);
+    EXPECT_EQ(prompter.texts(), QStringList{told});
+    EXPECT_EQ(gridNames(),
+              (QStringList{QStringLiteral("Zinc oxide"), QStringLiteral("Lanolin"), QStringLiteral("Menthol")}));
+    EXPECT_EQ(one(QStringLiteral("SELECT fch_Qty FROM FormChem WHERE FormulaID = ? AND ChemicalID = ?"),
+                  {hydro, menthol})
+                  .toDouble(),
+              1.5);
+    cmd("cmdSave");
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(err.logPath()));
+}
+
 TEST_F(FormulasView, AnEmptyTableShowsTheListPromptsAndOffersOnlyNew)
 {
     start(false);

@@ -2,6 +2,7 @@
 #include "cls_options.h"
 #include "database.h"
 #include "db_values.h"
+#include "record_support.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -174,6 +175,88 @@ TEST_F(SchemaTest, TextComparesWithoutCaseAndNameSearchesUseAnIndex)
             detail += plan.value(3).toString() + QLatin1Char('\n');
         EXPECT_TRUE(detail.contains(QLatin1String(s.index))) << s.sql << "\n" << detail.toStdString();
     }
+}
+
+// The searches fold the case of every letter, not only of ASCII ones, keep
+// the engine's wildcards, and still reach an ASCII start through the index.
+TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
+{
+    auto chemical = [&](const char* name) {
+        return insert(QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES (?)"), {QString::fromUtf8(name)});
+    };
+    const qint64 ether = chemical("Éther éthylique");
+    const qint64 keto = chemical("Ketoprofen");
+    const qint64 oil = chemical("Ölsäure");
+    const qint64 oestr = chemical("Œstradiol");
+    const qint64 delta = chemical("ΔΕΛΤΑ σκόνη");
+    const qint64 creme = chemical("Crème base");
+    // The Kelvin sign stays itself: it never folds onto the ASCII k.
+    const qint64 kelvin = chemical("\u212Aelvin");
+    const struct {
+        const char* typed;
+        std::vector<qint64> found;
+    } cases[] = {
+        {"éther", {ether}},
+        {"ÉTHER", {ether}},
+        {"Éther", {ether}},
+        {"éTHER ÉTH", {ether}},
+        {"keto", {keto}},
+        {"KETO", {keto}},
+        {"ölsä", {oil}},
+        {"ÖLSÄURE", {oil}},
+        {"œs", {oestr}},
+        {"ŒSTRADIOL", {oestr}},
+        {"δέλ", {}},  // an accent is no case
+        {"δελτα Σ", {delta}},
+        {"CRÈME", {creme}},
+        {"crè", {creme}},
+        {"_ther", {ether}},
+        {"%SÄU", {oil}},
+        {"ether", {}},
+        {"kel", {}},
+        {"\u212Ael", {kelvin}},
+        {"", {ether, keto, oil, oestr, delta, creme, kelvin}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QVariantList values;
+        const QString where = prefixCondition(QStringLiteral("chm_Name"), QString::fromUtf8(c.typed), values);
+        QSqlQuery rs = run(QStringLiteral("SELECT ChemicalID FROM Chemical WHERE ") + where
+                               + QStringLiteral(" ORDER BY ChemicalID"),
+                           values);
+        std::vector<qint64> found;
+        while (rs.next())
+            found.push_back(rs.value(0).toLongLong());
+        EXPECT_EQ(found, c.found);
+    }
+
+    // The start of a search is read through the name's index, also where
+    // it is a letter outside ASCII.
+    for (const char* typed : {"Keto", "éther", "ÉTHER", "crè"}) {
+        SCOPED_TRACE(typed);
+        QVariantList values;
+        const QString where = prefixCondition(QStringLiteral("chm_Name"), QString::fromUtf8(typed), values);
+        QSqlQuery plan =
+            run(QStringLiteral("EXPLAIN QUERY PLAN SELECT ChemicalID FROM Chemical WHERE ") + where, values);
+        QString detail;
+        while (plan.next())
+            detail += plan.value(3).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(detail.contains(QLatin1String("INDEX Chemical_Name"))) << detail.toStdString();
+        EXPECT_FALSE(detail.contains(QLatin1String("SCAN"))) << detail.toStdString();
+    }
+
+    // Every connection opened has casefold(); NULL stays NULL.
+    const QString path = home.file(QStringLiteral("second.db"));
+    createDatabase(path);
+    {
+        QSqlQuery folded = execSql(openDatabase(path, QStringLiteral("schema-test")),
+                                   QStringLiteral("SELECT casefold(?), casefold(NULL) IS NULL"),
+                                   {QString::fromUtf8("ÀÉÎ Σ ǅ \u212A")});
+        ASSERT_TRUE(folded.next());
+        EXPECT_EQ(folded.value(0).toString(), QString::fromUtf8("àéî σ ǆ \u212A"));
+        EXPECT_EQ(folded.value(1).toInt(), 1);
+    }
+    dropConnection(QStringLiteral("schema-test"));
 }
 
 TEST_F(SchemaTest, ANewDatabaseHasItsOptionsRowAndNeverReplacesAFile)

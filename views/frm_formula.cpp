@@ -481,8 +481,10 @@ void frmFormula::cmdAdd_Click()
     try {
         QString search = m_ctx.dialogs->inputBox(m_ctx, T(QStringLiteral("Enter all or part of chemical name")),
                                                  QStringLiteral("Search Chemical"), QString());
-        // Cancelled, or no chemical or quantity taken: nothing changes.
-        if (search.isEmpty() || !m_formula->addChemical(search))
+        // Cancelled, or no chemical or quantity taken: nothing changes.  The
+        // formula is held while its pick list and quantity boxes are open.
+        const std::shared_ptr<clsFormula> formula = m_formula;
+        if (search.isEmpty() || !formula->addChemical(search))
             return;
         saveForm();
         refreshForm();

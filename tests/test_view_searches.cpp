@@ -1,0 +1,256 @@
+// Every view's search, and the pick lists that the views' Add buttons open,
+// find a record whatever the case of its letters, accented and other letters
+// outside ASCII included; the search markers keep their columns.  The main
+// window with the program's real views, over a real database file.
+#include "cls_formula.h"
+#include "database.h"
+#include "frm_chemical.h"
+#include "frm_curr_formula.h"
+#include "frm_formula.h"
+#include "frm_log.h"
+#include "frm_patient.h"
+#include "record_grid.h"
+#include "shell_fixture.h"
+#include "view_factory.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace vlm;
+using namespace vlm::app;
+using namespace vlm::test;
+
+namespace {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct ViewSearches : ShellFixture {
+    void SetUp() override
+    {
+        prepare(
+            [](clsOptions& o) {
+                o.setShowPatients(1);
+                o.setDefCurrency(QStringLiteral("$"));
+            },
+            [&](AppContext& boot) { seed(boot.openDB()); });
+        viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
+        started();
+    }
+    // Chemicals, formulas, logs and patients whose names begin with letters
+    // outside ASCII, and one of each in ASCII.
+    void seed(const QSqlDatabase& db)
+    {
+        auto add = [&](const char* sql, const QVariantList& values) {
+            return insertedKey(execSql(db, QLatin1String(sql), values));
+        };
+        auto chemical = [&](const char* name, const char* ndc, const char* lot) {
+            return add(
+                "INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_Cost, chm_GUID) VALUES (?, ?, ?, 10000, ?)",
+                {u8(name), u8(ndc), u8(lot), u8(name)});
+        };
+        ether = chemical("Éther éthylique", "ÆB-100", "Lö-7");
+        ethanol = chemical("Éthanol", "200", "L-8");
+        keto = chemical("Ketoprofen", "300", "K-9");
+        auto formula = [&](const char* name, const char* ndc) {
+            return add("INSERT INTO Formula (frm_Name, frm_NDC, frm_Quantity, frm_JarSize, frm_FormType, frm_GUID) "
+                       "VALUES (?, ?, 100, 5, 3, ?)",
+                       {u8(name), u8(ndc), u8(name)});
+        };
+        camphor = formula("Éther camphré", "ÆF-1");
+        bath = formula("Ölbad", "F-2");
+        gel = formula("Ketoprofen gel", "F-3");
+        auto log = [&](qint64 formula, const char* name, const char* ndc, const char* lot) {
+            return add("INSERT INTO Log (FormulaID, log_Name, log_NDC, log_Lot, log_Date, log_Quantity) "
+                       "VALUES (?, ?, ?, ?, '2025-04-30 14:05:00', 30)",
+                       {formula, u8(name), u8(ndc), u8(lot)});
+        };
+        camphorLog = log(camphor, "Éther camphré", "ÆF-1", "Lö-1");
+        gelLog = log(gel, "Ketoprofen gel", "F-3", "K-2");
+        auto patient = [&](const char* last, const char* first, const char* phone) {
+            return add("INSERT INTO Patient (pat_LName, pat_FName, pat_Phone) VALUES (?, ?, ?)",
+                       {u8(last), u8(first), u8(phone)});
+        };
+        astrom = patient("Åström", "Émile", "555-1");
+        oster = patient("Øster", "Ida", "555-2");
+        kent = patient("Kent", "Jo", "777-3");
+    }
+
+    void show(ViewNumber view)
+    {
+        static const char* const switches[] = {"cmdCurrent", "cmdFormulas", "cmdChemicals", "cmdPatients", "cmdLogs"};
+        pressTool(*main, QStringLiteral("FormBar"), QLatin1String(switches[view]));
+    }
+    void cmd(const char* name) { pressTool(*main, QStringLiteral("MainBar"), QLatin1String(name)); }
+    // Types `text` into the search box key by key, letters outside ASCII
+    // too, and presses Enter.
+    void type(const QString& text)
+    {
+        QLineEdit* box = main->ActiveBar().tool(QStringLiteral("txtSearch")).lineEdit();
+        ASSERT_NE(box, nullptr);
+        box->clear();
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        ASSERT_EQ(box->text(), text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    template <class V>
+    V& view(ViewNumber n)
+    {
+        return dynamic_cast<V&>(*main->view(n));
+    }
+    // The name of the record the view shows, as its boxes show it.
+    QString shown(ViewNumber n)
+    {
+        switch (n) {
+        case ViewCurrent: return view<frmCurrFormula>(n).txtfrm_Name->text();
+        case ViewFormulas: return view<frmFormula>(n).txtfrm_Name->text();
+        case ViewChemicals: return view<frmChemical>(n).txtchm_Name->text();
+        case ViewLogs: return view<frmLog>(n).txtlog_Name->text();
+        case ViewPatients: {
+            const frmPatient& p = view<frmPatient>(n);
+            return p.txtpat_LName->text() + QStringLiteral(", ") + p.txtpat_FName->text();
+        }
+        }
+        return {};
+    }
+    // Leaves the record `name`, so that a search must find it again.
+    void leave(ViewNumber n, const QString& name)
+    {
+        if (n == ViewCurrent) {
+            view<frmCurrFormula>(n).setFormula(std::make_shared<clsFormula>(ctx));
+            return;
+        }
+        cmd("cmdFirst");
+        if (shown(n) == name)
+            cmd("cmdNext");
+        ASSERT_NE(shown(n), name);
+    }
+    static std::vector<qint64> sorted(std::vector<qint64> keys)
+    {
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    qint64 ether = 0, ethanol = 0, keto = 0;
+    qint64 camphor = 0, bath = 0, gel = 0;
+    qint64 camphorLog = 0, gelLog = 0;
+    qint64 astrom = 0, oster = 0, kent = 0;
+};
+
+}  // namespace
+
+TEST_F(ViewSearches, EveryViewFindsItsRecordsWhateverTheCaseOfTheirLetters)
+{
+    const struct {
+        ViewNumber view;
+        const char* typed;
+        std::vector<qint64> listed;  // the pick list's rows (none: no list)
+        qint64 picked;
+        const char* shown;  // "": nothing found
+    } cases[] = {
+        {ViewCurrent, "éther", {}, 0, "Éther camphré"},
+        {ViewCurrent, "ÉTHER", {}, 0, "Éther camphré"},
+        {ViewCurrent, "Éther", {}, 0, "Éther camphré"},
+        {ViewCurrent, "#æf", {}, 0, "Éther camphré"},
+        {ViewCurrent, "keto", {}, 0, "Ketoprofen gel"},
+        {ViewFormulas, "éther", {}, 0, "Éther camphré"},
+        {ViewFormulas, "ÉTHER CAMPHRÉ", {}, 0, "Éther camphré"},
+        {ViewFormulas, "ölbad", {}, 0, "Ölbad"},
+        {ViewFormulas, "ÖL", {}, 0, "Ölbad"},
+        {ViewFormulas, "# æf-1", {}, 0, "Éther camphré"},
+        {ViewFormulas, "KETO", {}, 0, "Ketoprofen gel"},
+        {ViewFormulas, "ether", {}, 0, ""},  // an accent is no case
+        {ViewChemicals, "éther", {}, 0, "Éther éthylique"},
+        {ViewChemicals, "ÉTHER", {}, 0, "Éther éthylique"},
+        {ViewChemicals, "Éther", {}, 0, "Éther éthylique"},
+        {ViewChemicals, "éTH", {ether, ethanol}, ethanol, "Éthanol"},
+        {ViewChemicals, "$LÖ", {}, 0, "Éther éthylique"},
+        {ViewChemicals, "#æb", {}, 0, "Éther éthylique"},
+        {ViewChemicals, "keto", {}, 0, "Ketoprofen"},
+        {ViewLogs, "éther", {}, 0, "Éther camphré"},
+        {ViewLogs, "ÉTHER", {}, 0, "Éther camphré"},
+        {ViewLogs, "?lÖ", {}, 0, "Éther camphré"},
+        {ViewLogs, "#Æf", {}, 0, "Éther camphré"},
+        {ViewLogs, "KETOPROFEN", {}, 0, "Ketoprofen gel"},
+        {ViewPatients, "åström", {}, 0, "Åström, Émile"},
+        {ViewPatients, "ÅSTRÖM, ÉMILE", {}, 0, "Åström, Émile"},
+        {ViewPatients, "åSTRÖM , é", {}, 0, "Åström, Émile"},
+        {ViewPatients, "ø", {}, 0, "Øster, Ida"},
+        {ViewPatients, "KENT", {}, 0, "Kent, Jo"},
+        {ViewPatients, "#555", {astrom, oster}, oster, "Øster, Ida"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(viewName(c.view)) + " \"" + c.typed + '"');
+        show(c.view);
+        const QString expected = u8(c.shown);
+        if (!expected.isEmpty())
+            leave(c.view, expected);
+        const size_t lists = dialogs.pickLists.size();
+        if (c.picked)
+            dialogs.picks = {c.picked};
+        type(u8(c.typed));
+        EXPECT_EQ(shown(c.view), expected.isEmpty() ? QString() : expected);
+        if (c.listed.empty()) {
+            EXPECT_EQ(dialogs.pickLists.size(), lists);
+        } else {
+            ASSERT_EQ(dialogs.pickLists.size(), lists + 1);
+            EXPECT_EQ(sorted(dialogs.pickLists.back().keys), sorted(c.listed));
+        }
+    }
+    EXPECT_TRUE(dialogs.picks.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// The chemical of a formula's Add and the log of a patient's Add are found
+// the same way.
+TEST_F(ViewSearches, ThePickListsOfAddFindWhateverTheCaseOfTheLetters)
+{
+    show(ViewFormulas);
+    type(QStringLiteral("keto"));
+    frmFormula& formulas = view<frmFormula>(ViewFormulas);
+    ASSERT_EQ(formulas.formula().FormulaID, gel);
+    cmd("cmdEdit");
+    auto ingredients = [&] {
+        QStringList names;
+        const GridModel* m = formulas.grdIngredients->gridModel();
+        for (int r = 0; r < m->rowCount(); ++r)
+            names << m->value(r, QStringLiteral("chm_Name")).toString();
+        return names;
+    };
+    dialogs.inputAnswers = {u8("éTH"), QStringLiteral("2")};
+    dialogs.picks = {ether};
+    formulas.cmdAdd->click();
+    ASSERT_EQ(dialogs.pickLists.size(), 1u);
+    EXPECT_EQ(sorted(dialogs.pickLists[0].keys), sorted({ether, ethanol}));
+    dialogs.inputAnswers = {u8("éTHAN"), QStringLiteral("3")};
+    formulas.cmdAdd->click();
+    dialogs.inputAnswers = {u8("?lÖ"), QStringLiteral("4")};  // the lot marker
+    formulas.cmdAdd->click();
+    EXPECT_EQ(ingredients(), QStringList({u8("Éther éthylique"), u8("Éthanol"), u8("Éther éthylique")}));
+    EXPECT_EQ(dialogs.pickLists.size(), 1u);
+    cmd("cmdSave");
+
+    show(ViewPatients);
+    type(QStringLiteral("kent"));
+    frmPatient& patients = view<frmPatient>(ViewPatients);
+    ASSERT_EQ(patients.patient().PatientID, kent);
+    cmd("cmdEdit");
+    for (const char* typed : {"ÉTHER CAMPHRÉ", "?LÖ-1", "éth"}) {
+        dialogs.inputAnswers = {u8(typed)};
+        patients.cmdAddRX->click();
+    }
+    const GridModel* rxs = patients.grdRXs->gridModel();
+    ASSERT_EQ(rxs->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(rxs->value(r, QStringLiteral("log_Name")).toString(), u8("Éther camphré"));
+    EXPECT_EQ(dialogs.pickLists.size(), 1u);
+    cmd("cmdSave");
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
