@@ -18,7 +18,7 @@ class ViewHost;
 // What the four record views (Formulas, Chemicals, Logs, Patients) share: the
 // key set and the navigation over it, search, lock and unlock by control
 // name, the listener switch, the save question at shut-down, the common
-// commands of btnClick, the host's caption and the toolbar table.
+// commands of the toolbar, the host's caption and the toolbar table.
 // Each view supplies its record, its fields and its own commands.
 //
 // While the view is unlocked, a refresh never puts the stored record back
