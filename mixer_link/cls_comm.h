@@ -88,7 +88,7 @@ public:
     // the port and saves the command log.  Later calls do nothing.
     void release();
     // cOK with `data` as one exchange, then a wait for one CTS change within
-    // 30 seconds; refused (False) while an exchange is in progress.
+    // 30 seconds; refused (false) while an exchange is in progress.
     bool clearBuffer(const Bytes& data);
 
     // --- Properties ---
@@ -111,7 +111,7 @@ public:
         return SendCommand(enuCommand, nWait, &vData, lSource, bDebug);
     }
     // Pumps events until nTimes CTS changes came, nWait seconds passed,
-    // g_StopWait was set or the link was released.  Always True.
+    // g_StopWait was set or the link was released.  Always true.
     bool waitforCTS(std::int16_t nTimes, std::int32_t nWait);
     // The 2-second tick of the mix timer while a mix runs.
     void CheckMixTime();

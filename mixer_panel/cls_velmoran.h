@@ -19,7 +19,7 @@ namespace vlm::ctl {
 class VelmoranListener {
 public:
     virtual ~VelmoranListener() = default;
-    // The mix timer started (True) or stopped: the panel's 2-second timer
+    // The mix timer started (`Active`) or stopped: the panel's 2-second timer
     // should call CheckMixTime while it runs.
     virtual void timerStatus(bool /*Active*/) {}
     // The data of the last mix came in (no document when it could not be

@@ -34,9 +34,9 @@ struct ctlVelmoran::Core {
     ErrorReporter err;
     WidgetPrompter prompter;
     ControlState state;
-    std::unique_ptr<CtlOptions> options = std::make_unique<CtlOptions>();  // m_Options
-    std::unique_ptr<clsLanguage> lang;                                     // g_Lang
-    std::unique_ptr<clsDisplay> display;                                   // m_Display
+    std::unique_ptr<CtlOptions> options = std::make_unique<CtlOptions>();
+    std::unique_ptr<clsLanguage> lang;  // the catalogue state.g_Lang points to
+    std::unique_ptr<clsDisplay> display;
     bool killed = false;
 
     // The device model's events, passed to the panel while it lives.

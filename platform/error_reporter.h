@@ -37,7 +37,7 @@ public:
     virtual void report(const ErrorReport& error);
 
     // Shorthands for the usual report: description, number, tag, extra text,
-    // flags True, False, True, True.
+    // the four flags as ErrorReport sets them (true, false, true, true).
     void report(const QString& tag, const QString& description, const QString& number = QStringLiteral("0"),
                 const QString& extra = {});
     void report(const QString& tag, const std::exception& e, const QString& extra = {});

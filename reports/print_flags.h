@@ -3,7 +3,7 @@
 // The two cancel flags through which the label and date dialogs tell the
 // print procedures that nothing is to be printed.  The report services
 // (report_services.h) hold one object for the whole run; both flags start
-// False and keep their last value between print commands.
+// cleared and keep their last value between print commands.
 
 namespace vlm::reports {
 

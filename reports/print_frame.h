@@ -58,16 +58,16 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
                                const FeedReport& input, const AskReport& ask = {});
 
 // The question of the label sheets: runs the label dialog and keeps its
-// answer in `position`.  g_LabelPrintCancelled is True while the dialog is
-// open and stays True unless a start position was chosen; true when one
+// answer in `position`.  The label cancel flag is set while the dialog is
+// open and stays set unless a start position was chosen; true when one
 // was.
 bool askLabelPosition(LabelDialog& dialog, PrintFlags& flags, LabelPosition& position);
 
 // The question of the date-range reports: asks the period with a new dialog
 // and, unless the user cancelled, reads the report's rows for it (`read`
 // keeps them and gives their number).  Cancel, or a period without rows
-// ("No records" is told), leaves g_ReportCancelled True and gives false;
-// otherwise g_ReportCancelled is False.
+// ("No records" is told), leaves the report cancel flag set and gives
+// false; otherwise the flag is cleared.
 bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDialog& newDialog,
                    const std::function<std::size_t(const ReportPeriod&)>& read);
 

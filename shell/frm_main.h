@@ -30,7 +30,7 @@ class frmVelmoran;
 
 // The main window: start-up (Form_Load), the menus, toolbars and the bands
 // that host the device window and the record views, the command router that
-// turns every tool into the event btnClick for the listening windows, the
+// passes every tool on as a command to the listening windows, the
 // view switch, and the closing steps.  It is the views' host: what they ask
 // of it is ViewHost.
 class frmMain : public QMainWindow, public ViewHost {

@@ -1,4 +1,5 @@
-// The delivery of btnClick while handlers subscribe and unsubscribe windows.
+// The delivery of the main window's commands while handlers subscribe and
+// unsubscribe windows.
 #include "command_bus.h"
 
 #include <QStringList>

@@ -148,8 +148,8 @@ TEST(LabelSheets, SkippedCellsExportNothing)
     EXPECT_EQ(exportedTexts(30), atOne);
 }
 
-// The cancel flag follows the dialog: True while it is open and after it was
-// closed without a start position, False after a position was clicked.  A
+// The cancel flag follows the dialog: set while it is open and after it was
+// closed without a start position, cleared once a position was clicked.  A
 // design without a start position lays out no label.
 TEST(LabelSheets, TheQuestionSetsTheCancelFlag)
 {

@@ -1,6 +1,6 @@
 // The command router: every tool reaches ActiveBar_ToolClick, which switches
-// views where the tool says so and then raises btnClick for the listening
-// windows.
+// views where the tool says so and then passes the command on to the
+// listening windows.
 #include "shell_fixture.h"
 
 #include <QLineEdit>

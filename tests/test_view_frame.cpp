@@ -1,20 +1,33 @@
-// What the record views share: locking by control name, the toolbar table of
-// every view and the order in which each view browses its table; and the
-// tests' own guard that a test presses only a tool the table offers.
+// What the record views share: the controls each view locks, the toolbar
+// table of every view and the order in which each view browses its table;
+// and the tests' own guard that a test presses only a tool the table offers.
 #include "database.h"
+#include "error_reporter.h"
+#include "frm_chemical.h"
+#include "frm_formula.h"
+#include "frm_log.h"
+#include "frm_patient.h"
 #include "lock_rules.h"
+#include "record_fixture.h"
+#include "record_grid.h"
 #include "shell_fixture.h"
 #include "toolbar_states.h"
 #include "view_controls.h"
 #include "view_factory.h"
 #include "view_test_host.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTableView>
 
 #include <gtest/gtest-spi.h>
+
+#include <functional>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -22,90 +35,166 @@ using namespace vlm::test;
 
 namespace {
 
-// A table view that exposes the property the "grd" rule sets.
-class Grid : public QTableView {
-    Q_OBJECT
-    Q_PROPERTY(bool AllowUpdate READ allowUpdate WRITE setAllowUpdate)
-public:
-    using QTableView::QTableView;
-    bool allowUpdate() const { return m_allow; }
-    void setAllowUpdate(bool on) { m_allow = on; }
-
-private:
-    bool m_allow = true;
-};
-
-struct Controls {
-    QWidget window;
-    QLineEdit* txtName = add<QLineEdit>("txtfrm_Name");
-    QLineEdit* inner = add<QLineEdit>("mytxtBox");    // "txt" anywhere
-    QLineEdit* capital = add<QLineEdit>("Txtother");  // "Txt" is not "txt"
-    PickBox* cboType = add<PickBox>("cbofrm_Type");
-    Grid* grdLines = add<Grid>("grdIngredients");
-    QSpinBox* updSpeed = add<QSpinBox>("updMixRPM");
-    QPushButton* cmdAdd = add<QPushButton>("cmdAdd");
-    QSpinBox* updTxt = add<QSpinBox>("updtxtQty");  // "txt" comes before "upd"
-    QPushButton* lbl = add<QPushButton>("lblName");
-
-    template <class W>
-    W* add(const char* name)
-    {
-        auto* w = new W(&window);
-        w->setObjectName(QLatin1String(name));
-        return w;
+// A lock property as the lock sets it: the name, else the same name with a
+// lower case first letter (Qt's own readOnly).  Enabled is the control's own
+// setting, which holds also on a page that is disabled as a whole.
+bool lockProperty(const QWidget* control, const char* property)
+{
+    if (QByteArray(property) == "Enabled")
+        return !control->testAttribute(Qt::WA_ForceDisabled);
+    QVariant value = control->property(property);
+    if (!value.isValid()) {
+        QByteArray lower(property);
+        lower[0] = char(QChar::toLower(uint(lower[0])));
+        value = control->property(lower.constData());
     }
+    EXPECT_TRUE(value.isValid()) << property;
+    return value.toBool();
+}
+
+}  // namespace
+
+// The list decides what is locked: a control's name plays no part.
+TEST(LockList, EachListedControlTakesItsPropertyWhateverItsName)
+{
+    QWidget window;
+    auto* box = new QLineEdit(&window);  // no name at all
+    auto* memo = named<QPlainTextEdit>(&window, "memo");
+    auto* pick = named<PickBox>(&window, "lstKinds");
+    auto* grid = named<RecordGrid>(&window, "lines");
+    auto* upDown = new QSpinBox(&window);
+    auto* button = named<QPushButton>(&window, "btnAdd");
+    // Named as locked controls used to be, but not listed.
+    auto* txtOther = named<QLineEdit>(&window, "txtOther");
+    auto* cboOther = named<PickBox>(&window, "cboOther");
+    auto* grdOther = named<RecordGrid>(&window, "grdOther");
+    auto* cmdOther = named<QPushButton>(&window, "cmdOther");
+    auto* updOther = named<QSpinBox>(&window, "updOther");
+    grdOther->setAllowUpdate(true);
+
+    LockList list;
+    list.readOnly({box, memo});
+    list.locked({pick});
+    list.noUpdate({grid});
+    list.disabled({upDown, button});
+    for (bool lock : {true, false, true, false}) {
+        SCOPED_TRACE(lock ? "lock" : "unlock");
+        list.apply(lock);
+        EXPECT_EQ(box->isReadOnly(), lock);
+        EXPECT_EQ(memo->isReadOnly(), lock);
+        EXPECT_EQ(pick->isLocked(), lock);
+        EXPECT_EQ(grid->allowUpdate(), !lock);
+        EXPECT_EQ(upDown->isEnabled(), !lock);
+        EXPECT_EQ(button->isEnabled(), !lock);
+
+        EXPECT_FALSE(txtOther->isReadOnly());
+        EXPECT_FALSE(cboOther->isLocked());
+        EXPECT_TRUE(grdOther->allowUpdate());
+        EXPECT_TRUE(cmdOther->isEnabled());
+        EXPECT_TRUE(updOther->isEnabled());
+    }
+}
+
+TEST(LockList, AControlWithoutThePropertyIsAnError)
+{
+    QWidget window;
+    auto* plain = new QWidget(&window);
+    LockList list;
+    list.readOnly({plain});
+    EXPECT_THROW(list.apply(true), NumberedError);
+}
+
+namespace {
+
+// Whether the user types into, picks from, edits or presses the widget: a
+// box, a list, a grid, an up-down or a button, and not a part of another
+// control (the line edit of a list or an up-down, the scroll bars of a grid
+// or a memo, the scroll buttons of a tab bar, the buttons of a line edit).
+bool isInput(const QWidget* w, const QWidget* view)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != view; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+            || qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QTabBar*>(p)
+            || qobject_cast<const QLineEdit*>(p))
+            return false;
+    }
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+           || qobject_cast<const QComboBox*>(w) || qobject_cast<const QTableView*>(w)
+           || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractButton*>(w);
+}
+
+// The property that locks a control of that kind, and its value when locked:
+// boxes read only, pick lists Locked, grids without AllowUpdate, up-downs and
+// buttons disabled.
+std::pair<QByteArray, bool> lockOf(const QWidget* w)
+{
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
+        return {"ReadOnly", true};
+    if (qobject_cast<const PickBox*>(w))
+        return {"Locked", true};
+    if (qobject_cast<const RecordGrid*>(w))
+        return {"AllowUpdate", false};
+    return {"Enabled", false};
+}
+
+// The four record views on the test host, each over an empty database.
+struct RecordViews : RecordFixture {
+    ViewTestHost host;
 };
 
 }  // namespace
 
-TEST(LockRules, TheFirstRuleThatMatchesTheNameDecides)
+// Every control the user could change is in the view's lock list with the
+// property of its kind; lockForm locks each of them and unlockForm opens
+// each again, but for the controls that the view keeps locked while editing.
+TEST_F(RecordViews, EachViewLocksEveryControlTheUserCanChange)
 {
-    struct Case {
+    const struct {
         const char* view;
-        LockRules rules;
-        bool cbo, grd, upd, cmd;  // whether the row applies
+        std::function<std::unique_ptr<RecordView>()> make;
+        QStringList stayLocked;  // by unlockForm
+    } views[] = {
+        {"Formulas", [&] { return std::make_unique<frmFormula>(ctx, host); }, {"txtfrm_Cost", "txtfrm_AWP"}},
+        {"Chemicals", [&] { return std::make_unique<frmChemical>(ctx, host); }, {}},
+        {"Logs",
+         [&] { return std::make_unique<frmLog>(ctx, host); },
+         // Only the initials and the notes are edited.
+         {"txtlog_Name", "txtlog_Strength", "txtlog_Quantity", "txtlog_Units", "txtlog_NDC", "txtlog_Lot",
+          "txtlog_Date", "txtlog_Cost", "txtlog_AWP", "txtlog_Type", "txtlog_JarSize", "txtlog_PreGrind",
+          "txtlog_FreeSpin", "grdIngredients"}},
+        {"Patients", [&] { return std::make_unique<frmPatient>(ctx, host); }, {}},
     };
-    const Case cases[] = {
-        {"Formulas", {txtRule(), cboRule(), grdRule(), cmdRule()}, true, true, true, true},
-        {"Chemicals", {txtRule(), cboRule()}, true, false, false, false},
-        {"Logs", {txtRule(), cboRule(), grdRule()}, true, true, false, false},
-        {"Patients",
-         {txtRule(), cboRule(), grdRule(), {{QStringLiteral("cmd")}, "Enabled", false}},
-         true,
-         true,
-         false,
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.view);
-        Controls f;
-        applyLock(&f.window, c.rules, true);
-        EXPECT_TRUE(f.txtName->isReadOnly());
-        EXPECT_TRUE(f.inner->isReadOnly());
-        EXPECT_FALSE(f.capital->isReadOnly());
-        EXPECT_EQ(f.cboType->isLocked(), c.cbo);
-        EXPECT_EQ(f.grdLines->allowUpdate(), !c.grd);
-        EXPECT_EQ(f.updSpeed->isEnabled(), !c.upd);
-        EXPECT_EQ(f.cmdAdd->isEnabled(), !c.cmd);
-        EXPECT_TRUE(f.updTxt->isReadOnly());
-        EXPECT_TRUE(f.updTxt->isEnabled());
-        EXPECT_TRUE(f.lbl->isEnabled());
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        const std::unique_ptr<RecordView> view = v.make();
+        view->Form_Load();
+        const LockList& list = view->lockList();
+        for (const QWidget* w : view->findChildren<QWidget*>()) {
+            if (isInput(w, view.get())) {
+                EXPECT_NE(list.find(w), nullptr)
+                    << w->metaObject()->className() << " " << w->objectName().toStdString();
+            }
+        }
+        for (const LockedControl& c : list.controls()) {
+            SCOPED_TRACE(c.control->objectName().toStdString());
+            EXPECT_TRUE(view->isAncestorOf(c.control));
+            const auto [property, onLock] = lockOf(c.control);
+            EXPECT_EQ(QByteArray(c.property), property);
+            EXPECT_EQ(c.onLock, onLock);
+        }
 
-        applyLock(&f.window, c.rules, false);
-        EXPECT_FALSE(f.txtName->isReadOnly());
-        EXPECT_FALSE(f.cboType->isLocked());
-        EXPECT_TRUE(f.grdLines->allowUpdate());
-        EXPECT_TRUE(f.updSpeed->isEnabled());
-        EXPECT_TRUE(f.cmdAdd->isEnabled());
+        view->unlockForm();
+        for (const LockedControl& c : list.controls()) {
+            const bool stays = v.stayLocked.contains(c.control->objectName());
+            EXPECT_EQ(lockProperty(c.control, c.property), stays ? c.onLock : !c.onLock)
+                << "unlocked " << c.control->objectName().toStdString();
+        }
+        view->lockForm();
+        for (const LockedControl& c : list.controls()) {
+            EXPECT_EQ(lockProperty(c.control, c.property), c.onLock)
+                << "locked " << c.control->objectName().toStdString();
+        }
     }
-}
-
-TEST(LockRules, AControlWithoutThePropertyIsAnError)
-{
-    QWidget window;
-    auto* label = new QWidget(&window);
-    label->setObjectName(QStringLiteral("cboPlainWidget"));
-    EXPECT_THROW(applyLock(&window, {cboRule()}, true), NumberedError);
 }
 
 namespace {
@@ -286,5 +375,3 @@ TEST_F(ShellFixture, EveryViewBrowsesInItsOwnOrderWhateverTheIndexesSay)
     }
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
-
-#include "test_view_frame.moc"

@@ -6,16 +6,16 @@
 
 namespace vlm::app {
 
-// A window that takes the main window's commands: its handler of the event
-// btnClick.
+// A window that takes the main window's commands: m_frmMain_btnClick gets
+// the name of each tool pressed and the search text.
 class CommandListener {
 public:
     virtual ~CommandListener() = default;
     virtual void m_frmMain_btnClick(const QString& strKey, const QString& strSearch) = 0;
 };
 
-// Delivers the main window's event btnClick(strKey, strSearch) to the windows
-// that listen, in the order they subscribed.
+// Delivers each command of the main window (the tool's name and the search
+// text) to the windows that listen, in the order they subscribed.
 //
 // A handler may subscribe and unsubscribe windows while an event is being
 // delivered (a view's Make switches the listening view from inside its

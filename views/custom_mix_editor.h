@@ -21,8 +21,8 @@ class CustomMixEditor : public MixStepEditor {
     Q_OBJECT
 public:
     // `locked` tells whether the view is browsing: drags are then ignored.
-    // The buttons and up-downs are enabled and disabled by the view's lock
-    // rules, by their names.
+    // The buttons and up-downs are in the view's lock list: disabled while
+    // the view is locked.
     CustomMixEditor(AppContext& ctx, std::function<bool()> locked, QWidget* parent = nullptr);
 
     // Headings, captions and tooltips through the catalogue.

@@ -35,8 +35,6 @@ RecordView::Traits traits()
     t.title = QStringLiteral("Chemicals");
     t.closePrompt = QStringLiteral("Chemical data not saved! Save Changes?");
     t.kind = ViewKind::Chemicals;
-    t.lockRules = {txtRule(), cboRule()};
-    t.unlockRules = t.lockRules;
     t.lockOnCloseNo = true;
     t.refreshThenLock = false;
     t.selectionNames = {QStringLiteral("mnuChemicals"), QStringLiteral("cmdChemicals")};
@@ -101,6 +99,10 @@ frmChemical::frmChemical(AppContext& ctx, ViewHost& host, QWidget* parent)
     grid->addWidget(txtchm_Notes, 5, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+
+    // Locked while browsing: every box and both pick lists.
+    m_lockList.readOnly({txtchm_Name, txtchm_NDC, txtchm_Lot, txtchm_Supplier, txtchm_Cost, txtchm_AWP, txtchm_Notes});
+    m_lockList.locked({cbochm_Units, cbochm_Form});
 }
 
 frmChemical::~frmChemical() = default;

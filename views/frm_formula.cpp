@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vlm::app {
@@ -34,8 +35,6 @@ RecordView::Traits traits()
     t.title = QStringLiteral("Formulas");
     t.closePrompt = QStringLiteral("Formula data not saved! Save Changes?");
     t.kind = ViewKind::Formulas;
-    t.lockRules = {txtRule(), cboRule(), grdRule(), cmdRule()};
-    t.unlockRules = t.lockRules;
     t.deleteEndsOnFirst = true;
     t.refreshThenLock = true;
     t.selectionNames = {QStringLiteral("cmdFormulas"), QStringLiteral("mnuFormulas")};
@@ -134,6 +133,17 @@ frmFormula::frmFormula(AppContext& ctx, ViewHost& host, QWidget* parent)
         ctx, [this] { return formLocked(); }, options);
     mixEditor->setObjectName(QStringLiteral("mixEditor"));
     o->addWidget(mixEditor);
+
+    // Locked while browsing: the fields, the two lists, the ingredient
+    // lines with their buttons, and the up-downs and buttons of the mix
+    // program (its step list asks formLocked before a drag).
+    m_lockList.readOnly({txtfrm_Name, txtfrm_Strength, txtfrm_Quantity, txtfrm_Units, txtFrm_NDC, txtfrm_Cost,
+                         txtfrm_AWP, txtfrm_Desc, txtfrm_Instructions});
+    m_lockList.locked({cbofrm_Type, cbofrm_JarSize});
+    m_lockList.noUpdate({grdIngredients});
+    m_lockList.disabled({cmdAdd, cmdRemove, mixEditor->updPreGrind, mixEditor->updFreeSpin, mixEditor->cmdAddMix,
+                         mixEditor->updCustRPM, mixEditor->updCustSpeed, mixEditor->updCustTime,
+                         mixEditor->updCustCycles, mixEditor->cmdDelete});
 
     connect(cbofrm_Type, &QComboBox::activated, this, [this] { cbofrm_Type_Click(); });
     connect(cbofrm_JarSize, &QComboBox::activated, this, [this] { cbofrm_JarSize_Click(); });

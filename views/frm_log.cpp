@@ -40,7 +40,6 @@ RecordView::Traits traits()
     t.title = QStringLiteral("Logs");
     t.closePrompt = QStringLiteral("Log data not saved! Save Changes?");
     t.kind = ViewKind::Logs;
-    t.lockRules = {txtRule(), cboRule(), grdRule()};
     t.offersNew = false;
     t.refreshThenLock = true;
     return t;
@@ -173,6 +172,13 @@ frmLog::frmLog(AppContext& ctx, ViewHost& host, QWidget* parent)
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         r->addRow(label(results, result.caption, result.text, value), value);
     }
+
+    // Locked while browsing: every box and the ingredient lines.  Unlocking
+    // opens only the initials and the notes (unlockControls).
+    m_lockList.readOnly({txtlog_Name, txtlog_Strength, txtlog_Quantity, txtlog_Units, txtlog_NDC, txtlog_Lot,
+                         txtlog_Date, txtlog_Cost, txtlog_AWP, txtlog_Initials, txtlog_Verified, txtlog_Notes,
+                         txtlog_Type, txtlog_JarSize, txtlog_PreGrind, txtlog_FreeSpin});
+    m_lockList.noUpdate({grdIngredients});
 }
 
 frmLog::~frmLog() = default;

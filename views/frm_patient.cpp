@@ -37,10 +37,6 @@ RecordView::Traits traits()
     t.title = QStringLiteral("Patients");
     t.closePrompt = QStringLiteral("Patient data not saved! Save Changes?");
     t.kind = ViewKind::Patients;
-    // The twelve boxes, the prescriptions grid and the two prescription
-    // buttons.
-    t.lockRules = {txtRule(), cboRule(), grdRule(), {{QStringLiteral("cmd")}, "Enabled", false}};
-    t.unlockRules = t.lockRules;
     t.deleteEndsOnFirst = true;
     t.refreshThenLock = false;
     return t;
@@ -175,6 +171,13 @@ frmPatient::frmPatient(AppContext& ctx, ViewHost& host, QWidget* parent)
     v->addLayout(buttons);
     connect(cmdAddRX, &QPushButton::clicked, this, [this] { cmdAddRX_Click(); });
     connect(cmdDeleteRX, &QPushButton::clicked, this, [this] { cmdDeleteRX_Click(); });
+
+    // Locked while browsing: the twelve boxes, the prescriptions grid and
+    // the two prescription buttons.
+    m_lockList.readOnly({txtpat_FName, txtpat_LName, txtpat_Address1, txtpat_Address2, txtpat_City, txtpat_State,
+                         txtpat_Zip, txtpat_Country, txtpat_BDay, txtpat_Phone, txtpat_Fax, txtpat_Notes});
+    m_lockList.noUpdate({grdRXs});
+    m_lockList.disabled({cmdAddRX, cmdDeleteRX});
 }
 
 frmPatient::~frmPatient() = default;

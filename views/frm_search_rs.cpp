@@ -65,7 +65,7 @@ frmSearchRS::frmSearchRS(AppContext& ctx, QWidget* parent)
     layout->addLayout(buttons);
     resize(twipsToPixels(kClientWidth, Qt::Horizontal, this), twipsToPixels(kClientHeight, Qt::Vertical, this));
 
-    // Form_Load: the captions in the user's language.
+    // The captions in the user's language.
     m_ok->setText(m_ctx.T(QStringLiteral("OK")));
     m_cancel->setText(m_ctx.T(QStringLiteral("Cancel")));
     setWindowTitle(m_ctx.T(windowTitle()));

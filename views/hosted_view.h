@@ -17,8 +17,8 @@ class HostedView {
 public:
     virtual ~HostedView() = default;
     virtual QWidget* window() = 0;
-    // True subscribes the window to the main window's btnClick, False drops
-    // the subscription.
+    // Whether the window listens: turned on, it subscribes to the main
+    // window's commands; turned off, it drops the subscription.
     virtual bool Listener() const = 0;
     virtual void setListener(bool on) = 0;
     // Asked at shut-down: 0 (nothing to save), 6 (saved), 7 (not saved) or 2

@@ -15,7 +15,7 @@ class AppContext;
 // exports them, through the common frame under the tag
 // "frmPatient:printRX".  A prescription whose row cannot be read (gone, or
 // its log gone) is reported under that tag before the dialog is shown.
-// Afterwards g_LabelPrintCancelled is True again, whatever happened.  The
+// Afterwards the label cancel flag is set again, whatever happened.  The
 // caller refreshes its view unless the outcome is Failed; the patient
 // without prescriptions ("No records") is the caller's to handle.
 reports::PrintOutcome printRXLabels(AppContext& ctx, reports::ReportServices& services, qint64 RXsID, bool bExport);

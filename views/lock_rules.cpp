@@ -1,41 +1,58 @@
 #include "lock_rules.h"
 
 #include "error_reporter.h"
+#include "record_grid.h"
+#include "view_controls.h"
 
 #include <QMetaProperty>
 #include <QWidget>
 
 namespace vlm::app {
 
-LockRule txtRule()
+namespace {
+
+template <class Control>
+void addAll(std::vector<LockedControl>& to, std::initializer_list<Control*> controls, const char* property, bool onLock)
 {
-    return {{QStringLiteral("txt")}, "ReadOnly", true};
+    for (Control* control : controls)
+        to.push_back({control, property, onLock});
 }
 
-LockRule cboRule()
+}  // namespace
+
+void LockList::readOnly(std::initializer_list<QWidget*> boxes)
 {
-    return {{QStringLiteral("cbo")}, "Locked", true};
+    addAll(m_controls, boxes, "ReadOnly", true);
 }
 
-LockRule grdRule()
+void LockList::locked(std::initializer_list<PickBox*> lists)
 {
-    return {{QStringLiteral("grd")}, "AllowUpdate", false};
+    addAll(m_controls, lists, "Locked", true);
 }
 
-LockRule cmdRule()
+void LockList::noUpdate(std::initializer_list<RecordGrid*> grids)
 {
-    return {{QStringLiteral("upd"), QStringLiteral("cmd")}, "Enabled", false};
+    addAll(m_controls, grids, "AllowUpdate", false);
 }
 
-const LockRule* ruleFor(const LockRules& rules, const QString& name)
+void LockList::disabled(std::initializer_list<QWidget*> controls)
 {
-    for (const LockRule& rule : rules) {
-        for (const QString& text : rule.contains) {
-            if (name.contains(text, Qt::CaseSensitive))
-                return &rule;
-        }
+    addAll(m_controls, controls, "Enabled", false);
+}
+
+const LockedControl* LockList::find(const QWidget* control) const
+{
+    for (const LockedControl& entry : m_controls) {
+        if (entry.control == control)
+            return &entry;
     }
     return nullptr;
+}
+
+void LockList::apply(bool lock) const
+{
+    for (const LockedControl& entry : m_controls)
+        setControlProperty(entry.control, entry.property, lock ? entry.onLock : !entry.onLock);
 }
 
 void setControlProperty(QObject* control, const char* property, bool value)
@@ -50,17 +67,6 @@ void setControlProperty(QObject* control, const char* property, bool value)
     if (index < 0 || !meta->property(index).write(control, value)) {
         throw NumberedError(438, QStringLiteral("The control %1 has no property %2")
                                      .arg(control->objectName(), QLatin1String(property)));
-    }
-}
-
-void applyLock(QWidget* window, const LockRules& rules, bool lock)
-{
-    for (QWidget* control : window->findChildren<QWidget*>()) {
-        const QString name = control->objectName();
-        if (name.isEmpty())
-            continue;
-        if (const LockRule* rule = ruleFor(rules, name))
-            setControlProperty(control, rule->property, lock ? rule->onLock : !rule->onLock);
     }
 }
 

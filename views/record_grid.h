@@ -3,7 +3,7 @@
 // The grid of the record views (ingredient lines, the snapshot of a log,
 // prescriptions): rows of named columns shown in a table, each column with a
 // title, a number format and whether the user may edit it; AllowUpdate turns
-// editing on and off for the whole grid (the lock rule of "grd" controls).
+// editing on and off for the whole grid (what a view's lock sets).
 // An edit goes to the view through `onEdit`, which writes it through the
 // record class; the cell keeps the value only when that succeeded.
 //

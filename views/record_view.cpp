@@ -137,7 +137,7 @@ void RecordView::moveNext()
 void RecordView::lockForm()
 {
     try {
-        applyLock(this, m_traits.lockRules, true);
+        m_lockList.apply(true);
         m_locked = true;
     } catch (const std::exception& e) {
         report("lockForm", e);

@@ -16,9 +16,9 @@ class RecordGrid;
 class ViewHost;
 
 // What the four record views (Formulas, Chemicals, Logs, Patients) share: the
-// key set and the navigation over it, search, lock and unlock by control
-// name, the listener switch, the save question at shut-down, the common
-// commands of btnClick, the host's caption and the toolbar table.
+// key set and the navigation over it, search, lock and unlock of the
+// controls each view lists, the listener switch, the save question at
+// shut-down, the common commands of the toolbar, the host's caption and the toolbar table.
 // Each view supplies its record, its fields and its own commands.
 //
 // While the view is unlocked, a refresh never puts the stored record back
@@ -33,8 +33,6 @@ public:
         QString title;        // "Chemicals"
         QString closePrompt;  // "Chemical data not saved! Save Changes?"
         ViewKind kind;
-        LockRules lockRules;
-        LockRules unlockRules;  // usually the same rows
         bool offersNew = true;
         bool deleteEndsOnFirst = false;  // end on the first record also when declined
         bool lockOnCloseNo = false;      // lock when No is answered at shut-down
@@ -58,6 +56,8 @@ public:
     void m_frmMain_btnClick(const QString& strKey, const QString& strSearch) override;
 
     bool formLocked() const { return m_locked; }
+    // The controls that lockForm locks.
+    const LockList& lockList() const { return m_lockList; }
     bool isEmpty() const { return m_empty; }
     bool isNewRecord() const { return m_newRecord; }
     const std::vector<qint64>& keySet() const { return m_keys; }
@@ -97,9 +97,9 @@ protected:
     virtual bool deleteRecord() = 0;
     // The record name of the caption.
     virtual QString recordName() const = 0;
-    // The controls that unlocking opens for editing; by default the unlock
-    // rules by control name.
-    virtual void unlockControls() { applyLock(this, m_traits.unlockRules, false); }
+    // The controls that unlocking opens for editing; by default every
+    // control that the lock list holds.
+    virtual void unlockControls() { m_lockList.apply(false); }
     // The first name box, focused after New.
     virtual QWidget* firstNameBox() const { return nullptr; }
     // The view's own command names; true when the name was handled.  Set
@@ -131,6 +131,9 @@ protected:
     AppContext& m_ctx;
     ViewHost& m_host;
     Traits m_traits;
+    // The controls locked while browsing; each view lists them where it
+    // builds them.
+    LockList m_lockList;
     std::vector<qint64> m_keys;
     int m_position = 0;
     bool m_empty = true;

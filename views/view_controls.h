@@ -1,7 +1,7 @@
 #pragma once
 
-// Input controls of the record views that the lock rules reach by property
-// name: a combo box with a pick list that can be Locked, and a money box.
+// Input controls of the record views: a combo box with a pick list that can
+// be Locked (a view's lock sets it), and a money box.
 // Text, memo, number and date boxes are Qt's own (their readOnly property).
 
 #include "db_values.h"
@@ -12,8 +12,8 @@
 
 namespace vlm::app {
 
-// A new control of kind W in `parent` with its name (the lock rules and the
-// tests find controls by their names).
+// A new control of kind W in `parent` with its name (the tests find controls
+// by their names).
 template <class W>
 W* named(QWidget* parent, const char* name)
 {

@@ -30,7 +30,7 @@ class ViewHost {
 public:
     virtual ~ViewHost() = default;
 
-    // The event btnClick that the listening view subscribes to.
+    // The main window's commands, which the listening view subscribes to.
     virtual CommandBus& bus() = 0;
     // Presses the tool of a band as the user would (the main window's
     // ActiveBar_ToolClick): a view selects a view with a tool of "FormBar".

@@ -43,7 +43,7 @@ public:
         view.setListener(true);
         m_bus.raise(tool, QString());
     }
-    // Presses a tool: the listening view gets btnClick with its name and
+    // Presses a tool: the listening view's m_frmMain_btnClick gets its name and
     // `strSearch` (the search text of "cmdSearch" and "txtSearch").
     void press(const QString& tool, const QString& strSearch = QString())
     {
