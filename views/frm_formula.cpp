@@ -417,10 +417,10 @@ bool frmFormula::saveForm()
         edited->frm_FormType = qint16(cbofrm_Type->currentIndex());
         edited->frm_Mix = mix;
         // The totals are the lines' (the record store computes them).
-        auto saved = clsFormula(m_ctx).saveFormula(edited);
+        QString why;
+        auto saved = clsFormula(m_ctx).saveFormula(edited, &why);
         if (!saved) {
-            m_ctx.message(T(QStringLiteral("The formula could not be saved.")), MsgButtons::OK, MsgIcon::Warning,
-                          m_ctx.title);
+            tellNotSaved("The formula could not be saved.", why);
             return false;
         }
         m_formula = saved;

@@ -51,6 +51,14 @@ void RecordView::report(const char* operation, const std::exception& e) const
     m_ctx.gErr->report(m_traits.name + QLatin1Char(':') + QLatin1String(operation), e);
 }
 
+void RecordView::tellNotSaved(const char* english, const QString& why) const
+{
+    QString text = T(QString::fromLatin1(english));
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    m_ctx.message(text, MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+}
+
 // --- Load, key set and navigation ---
 
 void RecordView::Form_Load()

@@ -125,6 +125,8 @@ protected:
     // The grid's numbers that are not taken are told to the user.
     void tellRefusedNumbers(RecordGrid& grid);
     void report(const char* operation, const std::exception& e) const;
+    // A save that changed nothing: T(english) and, on the next line, why.
+    void tellNotSaved(const char* english, const QString& why) const;
     QString T(const QString& english) const;
     QString currency() const;
 
