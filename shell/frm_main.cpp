@@ -495,7 +495,8 @@ void frmMain::Form_Load()
     startUpStep([&] { m_ctx.gFormulaTypes = m_velmoran->ctlVelmoran1().FormulaTypes(); });
     startUpStep([&] { m_ctx.gJarSizes = m_velmoran->ctlVelmoran1().JarSizes(); });
     startUpStep([&] { m_ctx.gTimeIndexs = m_velmoran->ctlVelmoran1().TimeIndexs(); });
-    // 15: the record views.
+    // 15: the record views.  Without a database they say so once for all.
+    AppContext::OpenFailureToldOnce viewsLoad(m_ctx);
     const bool showPatients = [&] {
         try {
             return m_ctx.gOptions && m_ctx.gOptions->ShowPatients() != 0;

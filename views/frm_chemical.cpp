@@ -258,10 +258,13 @@ void frmChemical::clearForm()
     }
 }
 
-void frmChemical::addRecord()
+bool frmChemical::addRecord()
 {
-    if (auto c = clsChemical(m_ctx).addChemical())
-        m_chemical = c;
+    auto c = clsChemical(m_ctx).addChemical();
+    if (!c)
+        return false;
+    m_chemical = c;
+    return true;
 }
 
 void frmChemical::dropNewRecord()

@@ -434,10 +434,13 @@ bool frmFormula::saveForm()
 
 // --- Records ---
 
-void frmFormula::addRecord()
+bool frmFormula::addRecord()
 {
-    if (auto f = clsFormula(m_ctx).addFormula())
-        m_formula = f;
+    auto f = clsFormula(m_ctx).addFormula();
+    if (!f)
+        return false;
+    m_formula = f;
+    return true;
 }
 
 void frmFormula::dropNewRecord()

@@ -422,11 +422,14 @@ void frmPatient::clearForm()
     }
 }
 
-void frmPatient::addRecord()
+bool frmPatient::addRecord()
 {
-    if (auto p = clsPatient(m_ctx).addPatient())
-        m_patient = p;
+    auto p = clsPatient(m_ctx).addPatient();
+    if (!p)
+        return false;
+    m_patient = p;
     tabPatient->setCurrentIndex(0);  // where the first name is typed
+    return true;
 }
 
 void frmPatient::dropNewRecord()

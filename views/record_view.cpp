@@ -269,9 +269,17 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
             lockForm();
             refreshForm();
         } else if (k == QLatin1String("cmdNew") && m_traits.offersNew) {
-            m_newRecord = true;
+            // A New that could not add its record leaves the view as it was:
+            // no edit of a record that is not there, which could be neither
+            // saved nor cancelled.
             clearForm();
-            addRecord();
+            if (!addRecord()) {
+                openCurrent();
+                refreshForm();
+                setMenuOptions();
+                return;
+            }
+            m_newRecord = true;
             getData();
             showRecord();
             unlockForm();
