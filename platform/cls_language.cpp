@@ -188,8 +188,9 @@ bool clsLanguage::saveMerged()
     return true;
 }
 
-// The first failure of a run of failed saves is reported and told; the
-// texts stay in memory and go to the file with the next save that succeeds.
+// The first failure of a run of failed saves is reported, and the first of
+// all is told; the texts stay in memory and go to the file with the next
+// save that succeeds.
 void clsLanguage::saveFailed(const char* operation, const QString& error)
 {
     if (m_saveFailing)
@@ -197,15 +198,22 @@ void clsLanguage::saveFailed(const char* operation, const QString& error)
     m_saveFailing = true;
     m_saveError = error;
     report(operation, QStringLiteral("Cannot write %1: %2").arg(m_path, error));
-    if (m_onSaveFailed)
-        m_onSaveFailed(m_path, error);
+    tellSaveFailure();
 }
 
 void clsLanguage::setOnSaveFailed(std::function<void(const QString&, const QString&)> onSaveFailed)
 {
     m_onSaveFailed = std::move(onSaveFailed);
-    if (m_saveFailing && m_onSaveFailed)
-        m_onSaveFailed(m_path, m_saveError);
+    if (m_saveFailing)
+        tellSaveFailure();
+}
+
+void clsLanguage::tellSaveFailure()
+{
+    if (m_saveFailureTold || !m_onSaveFailed)
+        return;
+    m_saveFailureTold = true;
+    m_onSaveFailed(m_path, m_saveError);
 }
 
 QString clsLanguage::getLanguage() const

@@ -49,9 +49,11 @@ public:
     // Such a file is kept as it is: English is shown and nothing is added.
     QString readError() const { return m_readError; }
     // Called with the file's path and the reason when a save of the file
-    // fails, once until a save succeeds again (the first failure is also
-    // reported); at once when the last save failed.  The texts added
-    // meanwhile stay in memory and go to the file with the next good save.
+    // fails, once in the catalogue's life: the user never asked for these
+    // saves, so one word is enough.  The first failure of each run of failed
+    // saves is reported.  Set while the last save failed and nobody has been
+    // told yet, it is called at once.  The texts added meanwhile stay in
+    // memory and go to the file with the next good save.
     void setOnSaveFailed(std::function<void(const QString& path, const QString& reason)> onSaveFailed);
 
     QString languageName() const { return m_name; }
@@ -70,6 +72,7 @@ public:
 private:
     bool saveMerged();
     void saveFailed(const char* operation, const QString& error);
+    void tellSaveFailure();
     void report(const char* operation, const QString& description);
 
     LanguageBuild m_build;
@@ -80,6 +83,7 @@ private:
     pugi::xml_document m_doc;
     QString m_readError;
     bool m_saveFailing = false;
+    bool m_saveFailureTold = false;
     QString m_saveError;
     std::function<void(const QString&, const QString&)> m_onSaveFailed;
 };

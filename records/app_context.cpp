@@ -7,6 +7,7 @@
 #include "db_values.h"
 #include "error_reporter.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
@@ -65,14 +66,23 @@ QSqlDatabase AppContext::openDB()
             return gConn();
         }
         if (path.isEmpty() || !QFileInfo::exists(path)) {
-            message(QStringLiteral("Database file not found. Please set in options"), MsgButtons::OK,
-                    MsgIcon::Information, QStringLiteral("DATABASE NOT FOUND"));
+            tellOpenFailure(QStringLiteral("Database file not found. Please set in options"), MsgIcon::Information,
+                            QStringLiteral("DATABASE NOT FOUND"));
             return gConn();
         }
 
         try {
             gConnString = connectionText(path);
             return openDatabase(path, m_connectionName);
+        } catch (const UnwritableDatabase& e) {
+            // A good database that cannot be written is no reason to look for
+            // another file: the user is told which file and why, and the
+            // program goes on without it.
+            const QString text = T(QStringLiteral("The database file cannot be written:")) + QLatin1Char('\n')
+                                 + QDir::toNativeSeparators(path) + QLatin1Char('\n') + e.description();
+            gErr->report(tag, text, QString::number(e.number()));
+            tellOpenFailure(text, MsgIcon::Critical, title);
+            return gConn();
         } catch (const InvalidDatabase& e) {
             if (retried)
                 throw;  // the one retry after the Options dialog failed too
@@ -89,6 +99,13 @@ QSqlDatabase AppContext::openDB()
             return gConn();
         }
     }
+}
+
+void AppContext::tellOpenFailure(const QString& text, MsgIcon icon, const QString& caption)
+{
+    if (!m_toldOnce || !m_openFailureTold)
+        message(text, MsgButtons::OK, icon, caption);
+    m_openFailureTold = true;
 }
 
 clsSearch& AppContext::gSearch()

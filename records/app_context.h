@@ -118,6 +118,24 @@ public:
     // The shared connection as it stands, without opening it.
     QSqlDatabase gConn() const;
 
+    // While one lives, openDB tells a database file that is missing or
+    // cannot be written at most once: at start-up every view reads its
+    // records, and one box says it for them all.
+    class OpenFailureToldOnce {
+    public:
+        explicit OpenFailureToldOnce(AppContext& ctx) : m_ctx(ctx)
+        {
+            m_ctx.m_toldOnce = true;
+            m_ctx.m_openFailureTold = false;
+        }
+        ~OpenFailureToldOnce() { m_ctx.m_toldOnce = false; }
+        OpenFailureToldOnce(const OpenFailureToldOnce&) = delete;
+        OpenFailureToldOnce& operator=(const OpenFailureToldOnce&) = delete;
+
+    private:
+        AppContext& m_ctx;
+    };
+
     // The program-wide pick list, created at its first use.
     clsSearch& gSearch();
 
@@ -161,6 +179,11 @@ public:
 private:
     QString m_connectionName;
     std::unique_ptr<clsSearch> m_search;
+    // A failure to open, told unless an OpenFailureToldOnce has told one.
+    void tellOpenFailure(const QString& text, MsgIcon icon, const QString& caption);
+
+    bool m_toldOnce = false;
+    bool m_openFailureTold = false;
 };
 
 }  // namespace vlm::app

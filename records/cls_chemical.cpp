@@ -105,7 +105,7 @@ std::shared_ptr<clsChemical> clsChemical::addChemical()
     return openChemical(key);
 }
 
-std::shared_ptr<clsChemical> clsChemical::saveChemical(const std::shared_ptr<clsChemical>& chemical)
+std::shared_ptr<clsChemical> clsChemical::saveChemical(const std::shared_ptr<clsChemical>& chemical, QString* why)
 {
     try {
         if (!chemical)
@@ -115,9 +115,15 @@ std::shared_ptr<clsChemical> clsChemical::saveChemical(const std::shared_ptr<cls
                                    {trimBlanks(c.chm_Name), trimBlanks(c.chm_Units), trimBlanks(c.chm_Lot),
                                     trimBlanks(c.chm_NDC), c.chm_Cost.toDb(), c.chm_AWP.toDb(), trimBlanks(c.chm_Notes),
                                     trimBlanks(c.chm_Form), trimBlanks(c.chm_Supplier), c.ChemicalID});
-        return update.numRowsAffected() > 0 ? chemical : nullptr;
+        if (update.numRowsAffected() > 0)
+            return chemical;
+        if (why)
+            *why = recordGone(*m_ctx);
+        return nullptr;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveChemical"), e, statementOf(e, kUpdate));
+        if (why)
+            *why = saveFailure(e);
         return nullptr;
     }
 }

@@ -28,9 +28,9 @@ public:
     // is false.  Other failures: "clsChemical:deleteChemical", false.
     bool deleteChemical(const clsChemical& chemical, bool Override);
     // Writes every field but the key and the GUID (texts trimmed).  Returns
-    // the chemical, or null when no row was changed.  Failures:
-    // "clsChemical:saveChemical" with the statement as extra text.
-    std::shared_ptr<clsChemical> saveChemical(const std::shared_ptr<clsChemical>& chemical);
+    // the chemical, or null when no row was changed (`why` then says why).
+    // Failures: "clsChemical:saveChemical" with the statement as extra text.
+    std::shared_ptr<clsChemical> saveChemical(const std::shared_ptr<clsChemical>& chemical, QString* why = nullptr);
     // Inserts a blank row with a new GUID and returns it opened (its unit and
     // form are then empty).  Failures: "clsChemical:chemicalAdd" with the
     // statement as extra text, null.

@@ -222,7 +222,7 @@ void clsFormula::writeFields(const QSqlDatabase& db, const clsFormula& f, QSqlQu
         *result = std::move(update);
 }
 
-std::shared_ptr<clsFormula> clsFormula::saveFormula(const std::shared_ptr<clsFormula>& formula)
+std::shared_ptr<clsFormula> clsFormula::saveFormula(const std::shared_ptr<clsFormula>& formula, QString* why)
 {
     try {
         if (!formula)
@@ -231,9 +231,15 @@ std::shared_ptr<clsFormula> clsFormula::saveFormula(const std::shared_ptr<clsFor
         formula->computeTotals(db);
         QSqlQuery update;
         writeFields(db, *formula, &update);
-        return update.numRowsAffected() > 0 ? formula : nullptr;
+        if (update.numRowsAffected() > 0)
+            return formula;
+        if (why)
+            *why = recordGone(*m_ctx);
+        return nullptr;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveFormula"), e);
+        if (why)
+            *why = saveFailure(e);
         return nullptr;
     }
 }

@@ -59,8 +59,9 @@ public:
     std::shared_ptr<clsFormula> addFormula();
     // Recomputes the formula's totals from its stored lines and writes every
     // field but the GUID (texts trimmed).  Returns the formula, or null when
-    // no row was changed (the row is gone).
-    std::shared_ptr<clsFormula> saveFormula(const std::shared_ptr<clsFormula>& formula);
+    // no row was changed (the row is gone, or a failure was reported); `why`
+    // then says why.
+    std::shared_ptr<clsFormula> saveFormula(const std::shared_ptr<clsFormula>& formula, QString* why = nullptr);
     // A new formula "Copy of <name>" with every field and every line of
     // `source`, written in one transaction, returned opened.
     std::shared_ptr<clsFormula> copyFormula(const clsFormula& source);

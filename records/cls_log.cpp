@@ -208,17 +208,22 @@ std::optional<qint64> clsLog::formulaOf(qint64 LogID)
     return dbKey(rs.value(0));
 }
 
-bool clsLog::saveLog(const clsLog& log)
+bool clsLog::saveLog(const clsLog& log, QString* why)
 {
     try {
-        return execSql(
-                   m_ctx->openDB(),
-                   QStringLiteral("UPDATE Log SET log_Initials = ?, log_Verified = ?, log_Notes = ? WHERE LogID = ?"),
-                   {trimBlanks(log.log_Initials), trimBlanks(log.log_Verified), trimBlanks(log.log_Notes), log.LogID})
-                   .numRowsAffected()
-               > 0;
+        if (execSql(m_ctx->openDB(),
+                    QStringLiteral("UPDATE Log SET log_Initials = ?, log_Verified = ?, log_Notes = ? WHERE LogID = ?"),
+                    {trimBlanks(log.log_Initials), trimBlanks(log.log_Verified), trimBlanks(log.log_Notes), log.LogID})
+                .numRowsAffected()
+            > 0)
+            return true;
+        if (why)
+            *why = recordGone(*m_ctx);
+        return false;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveLog"), e);
+        if (why)
+            *why = saveFailure(e);
         return false;
     }
 }

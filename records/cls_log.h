@@ -131,8 +131,9 @@ public:
     void openLog(qint64 lngLogID);
 
     // Writes the initials, the verifier and the notes of `log` (trimmed);
-    // true when a row was changed.  Failures: "clsLog:saveLog", false.
-    bool saveLog(const clsLog& log);
+    // true when a row was changed, else false and `why` says why.  Failures:
+    // "clsLog:saveLog", false.
+    bool saveLog(const clsLog& log, QString* why = nullptr);
 
     // The key of the formula the log with that key was made from (0 when it
     // had none; the formula may be gone since); nothing when no log has that

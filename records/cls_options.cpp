@@ -291,6 +291,22 @@ bool clsOptions::saveOptions()
     return false;
 }
 
+bool clsOptions::saveChanges(const std::function<void()>& change)
+{
+    pugi::xml_document before;
+    before.reset(m_doc);
+    try {
+        change();
+    } catch (...) {
+        m_doc.reset(before);
+        throw;
+    }
+    if (saveOptions())
+        return true;
+    m_doc.reset(before);
+    return false;
+}
+
 void clsOptions::createNode(const char* parent, const char* name, const char* text)
 {
     try {

@@ -49,6 +49,11 @@ public:
     // could not be written, the settings in memory and the file on disk being
     // unchanged.  Every write of the file tells the user when it fails.
     bool saveOptions();
+    // Makes `change` to the settings in memory and writes the file.  When the
+    // file cannot be written (told as saveOptions tells it) or the change
+    // fails part way (the error goes on to the caller), the settings in
+    // memory are put back as they were: a failed save changes nothing.
+    bool saveChanges(const std::function<void()>& change);
 
     qint16 Language();
     void setLanguage(qint16 value);

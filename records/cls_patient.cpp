@@ -159,19 +159,22 @@ std::shared_ptr<clsPatient> clsPatient::addPatient()
     return openPatient(key);
 }
 
-bool clsPatient::savePatient(const clsPatient& p)
+bool clsPatient::savePatient(const clsPatient& p, QString* why)
 {
-    return execSql(m_ctx->openDB(),
-                   QStringLiteral(
-                       "UPDATE Patient SET pat_FName = ?, pat_LName = ?, pat_Address1 = ?, pat_Address2 = ?, "
-                       "pat_City = ?, pat_State = ?, pat_Zip = ?, pat_Country = ?, pat_BDay = ?, "
-                       "pat_Phone = ?, pat_Fax = ?, pat_Notes = ? WHERE PatientID = ?"),
-                   {trimBlanks(p.pat_FName), trimBlanks(p.pat_LName), trimBlanks(p.pat_Address1),
-                    trimBlanks(p.pat_Address2), trimBlanks(p.pat_City), trimBlanks(p.pat_State), trimBlanks(p.pat_Zip),
-                    trimBlanks(p.pat_Country), dateToDb(p.pat_BDay), trimBlanks(p.pat_Phone), trimBlanks(p.pat_Fax),
-                    trimBlanks(p.pat_Notes), p.PatientID})
-               .numRowsAffected()
-           > 0;
+    const bool changed =
+        execSql(m_ctx->openDB(),
+                QStringLiteral("UPDATE Patient SET pat_FName = ?, pat_LName = ?, pat_Address1 = ?, pat_Address2 = ?, "
+                               "pat_City = ?, pat_State = ?, pat_Zip = ?, pat_Country = ?, pat_BDay = ?, "
+                               "pat_Phone = ?, pat_Fax = ?, pat_Notes = ? WHERE PatientID = ?"),
+                {trimBlanks(p.pat_FName), trimBlanks(p.pat_LName), trimBlanks(p.pat_Address1),
+                 trimBlanks(p.pat_Address2), trimBlanks(p.pat_City), trimBlanks(p.pat_State), trimBlanks(p.pat_Zip),
+                 trimBlanks(p.pat_Country), dateToDb(p.pat_BDay), trimBlanks(p.pat_Phone), trimBlanks(p.pat_Fax),
+                 trimBlanks(p.pat_Notes), p.PatientID})
+            .numRowsAffected()
+        > 0;
+    if (!changed && why)
+        *why = recordGone(*m_ctx);
+    return changed;
 }
 
 bool clsPatient::deletePatient(const clsPatient& patient, bool Override)
@@ -257,7 +260,7 @@ bool clsPatient::deleteRX(qint64 intID)
     return deleted;
 }
 
-bool clsPatient::updateRX(qint64 RXsID, const RXEdit& edit)
+bool clsPatient::updateRX(qint64 RXsID, const RXEdit& edit, QString* why)
 {
     try {
         if (!std::isfinite(edit.rxs_QTY))
@@ -279,9 +282,13 @@ bool clsPatient::updateRX(qint64 RXsID, const RXEdit& edit)
             rx->rxs_Doctor = trimBlanks(edit.rxs_Doctor);
             rx->rxs_Date = edit.rxs_Date.isValid() ? QDateTime(edit.rxs_Date, QTime(0, 0)) : zeroDate();
         }
+        if (!changed && why)
+            *why = recordGone(*m_ctx);
         return changed;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("updateRX"), e);
+        if (why)
+            *why = saveFailure(e);
         return false;
     }
 }

@@ -91,9 +91,10 @@ public:
     // Inserts a blank patient (no birth date) and returns it opened.
     // Failures: "clsPatient:addPatient", null.
     std::shared_ptr<clsPatient> addPatient();
-    // Writes every field (texts trimmed); true when a row was changed.  Traps
-    // nothing: a failure (DbError) goes to the caller.
-    bool savePatient(const clsPatient& patient);
+    // Writes every field (texts trimmed); true when a row was changed, else
+    // false and `why` says why.  Traps nothing: a failure (DbError) goes to
+    // the caller.
+    bool savePatient(const clsPatient& patient, QString* why = nullptr);
 
     // Lets the user choose a log (a leading "#" searches NDC prefixes, "?" lot
     // prefixes, with every such marker removed; other texts log-name
@@ -108,8 +109,8 @@ public:
     bool deleteRX(qint64 intID);
     // Writes the grid's edits of one of this patient's prescriptions (texts
     // trimmed) and takes them into RXs(); true when the row was changed.
-    // Failures: "clsPatient:updateRX", false.
-    bool updateRX(qint64 RXsID, const RXEdit& edit);
+    // Failures: "clsPatient:updateRX", false.  When false, `why` says why.
+    bool updateRX(qint64 RXsID, const RXEdit& edit, QString* why = nullptr);
 
     // The prescriptions, newest prescription date first.
     const std::vector<RXLine>& RXs() const { return m_rxs; }

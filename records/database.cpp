@@ -107,10 +107,16 @@ void checkDatabase(const QSqlDatabase& db)
     QSqlQuery fk = execSql(db, QStringLiteral("PRAGMA foreign_keys"));
     if (!fk.next() || fk.value(0).toInt() != 1)
         throw DbError(0, QStringLiteral("This SQLite cannot enforce foreign keys"));
+}
 
-    sqlite3* handle = sqliteHandle(db);
-    if (handle && sqlite3_db_readonly(handle, "main") == 1)
-        throw InvalidDatabase(SQLITE_READONLY, QStringLiteral("The database file is read-only"));
+// Why SQLite opened the file at `path` for reading only: what the system
+// answers when the file is opened for writing.
+QString whyReadOnly(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return file.errorString();
+    return QStringLiteral("The database file is read-only");
 }
 
 // The temporary name a new database at `target` is built under.
@@ -272,6 +278,10 @@ QSqlDatabase openDatabase(const QString& path, const QString& connectionName)
     try {
         prepareConnection(db);
         checkDatabase(db);
+        // SQLite opens a file it may not write for reading only, unasked.
+        sqlite3* handle = sqliteHandle(db);
+        if (handle && sqlite3_db_readonly(handle, "main") == 1)
+            throw UnwritableDatabase(SQLITE_READONLY, whyReadOnly(path));
     } catch (...) {
         db.close();
         throw;

@@ -36,8 +36,15 @@ private:
 };
 
 // The file is not a database this program can use: missing rights, not a
-// SQLite file, damaged, read-only, or a SQLite file without our tables.
+// SQLite file, damaged, or a SQLite file without our tables.
 class InvalidDatabase : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The file is one of our databases but cannot be written (the file's rights,
+// a read-only file system); the description says why.
+class UnwritableDatabase : public DbError {
 public:
     using DbError::DbError;
 };
@@ -89,8 +96,9 @@ QString foldCase(const QString& text);
 
 // Opens `path` as the connection named `connectionName` (replacing an earlier
 // connection of that name), switches foreign keys on and checks that the file
-// is one of our databases and writable.  Throws InvalidDatabase when it is not,
-// DbError for other failures (a locked file, a missing driver).
+// is one of our databases and writable.  Throws InvalidDatabase when it is not
+// ours, UnwritableDatabase when it is ours but cannot be written, DbError for
+// other failures (a locked file, a missing driver).
 QSqlDatabase openDatabase(const QString& path, const QString& connectionName);
 
 // Closes and forgets the connection of that name, if there is one.

@@ -4,6 +4,7 @@
 #include "cls_search.h"
 #include "database.h"
 #include "db_values.h"
+#include "error_reporter.h"
 
 #include <QMultiHash>
 #include <QSqlError>
@@ -149,6 +150,18 @@ QString searchCondition(QString& text, const QList<SearchMarker>& markers, const
         }
     }
     return prefixCondition(column, text, values);
+}
+
+QString saveFailure(const std::exception& e)
+{
+    if (const auto* numbered = dynamic_cast<const NumberedError*>(&e))
+        return numbered->description();
+    return QString::fromUtf8(e.what());
+}
+
+QString recordGone(const AppContext& ctx)
+{
+    return ctx.T(QStringLiteral("The record is no longer in the database."));
 }
 
 bool askDelete(AppContext& ctx, const QString& what)

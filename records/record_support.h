@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include <exception>
 #include <memory>
 
 namespace vlm::app {
@@ -69,6 +70,12 @@ bool askDelete(AppContext& ctx, const QString& what);
 // T(inUse) (OK, no icon, the program's title) and the result is false; other
 // failures throw.  True when the statement ran.
 bool deleteUnlessUsed(AppContext& ctx, const QString& sql, qint64 key, const QString& name, const QString& inUse);
+
+// Why a save of a record changed nothing, for the user's message: the
+// description of the failure, or, when the statement ran and changed no row,
+// T("The record is no longer in the database.").
+QString saveFailure(const std::exception& e);
+QString recordGone(const AppContext& ctx);
 
 // One transaction on a connection: begun by the constructor, rolled back by
 // the destructor unless commit() ran.  A failure to begin or to commit

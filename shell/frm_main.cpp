@@ -28,6 +28,7 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSysInfo>
 #include <QTimer>
 #include <QToolBar>
@@ -323,6 +324,10 @@ void frmMain::buildLayout()
 
 namespace {
 
+// How often a failure of the language file that waits for a message box to
+// close looks again.
+constexpr int kLanguageTellRetryMs = 200;
+
 // Whether the lock of the one instance that could not be taken is held by a
 // program that still runs.  A lock left by a program that has ended is
 // removed by the lock itself, except in a folder that cannot be written.
@@ -349,6 +354,18 @@ void frmMain::startUpStep(const std::function<void()>& step)
     } catch (const std::exception& e) {
         m_ctx.gErr->report(QStringLiteral("frmMain:Form_Load"), e);
     }
+}
+
+void frmMain::tellLanguageNotSaved(const QString& path, const QString& reason)
+{
+    QTimer::singleShot(0, this, [this, path, reason] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QTimer::singleShot(kLanguageTellRetryMs, this,
+                               [this, path, reason] { tellLanguageNotSaved(path, reason); });
+            return;
+        }
+        m_ctx.tellFileNotWritten(path, reason);
+    });
 }
 
 void frmMain::Form_Load()
@@ -420,9 +437,8 @@ void frmMain::Form_Load()
                           MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
         }
         // Told from the event loop, not from inside whatever asked for a text.
-        m_ctx.gLang->setOnSaveFailed([this](const QString& path, const QString& reason) {
-            QTimer::singleShot(0, this, [this, path, reason] { m_ctx.tellFileNotWritten(path, reason); });
-        });
+        m_ctx.gLang->setOnSaveFailed(
+            [this](const QString& path, const QString& reason) { tellLanguageNotSaved(path, reason); });
     });
     // 7 to 9: the database version and the update script.
     QString version;
@@ -479,7 +495,8 @@ void frmMain::Form_Load()
     startUpStep([&] { m_ctx.gFormulaTypes = m_velmoran->ctlVelmoran1().FormulaTypes(); });
     startUpStep([&] { m_ctx.gJarSizes = m_velmoran->ctlVelmoran1().JarSizes(); });
     startUpStep([&] { m_ctx.gTimeIndexs = m_velmoran->ctlVelmoran1().TimeIndexs(); });
-    // 15: the record views.
+    // 15: the record views.  Without a database they say so once for all.
+    AppContext::OpenFailureToldOnce viewsLoad(m_ctx);
     const bool showPatients = [&] {
         try {
             return m_ctx.gOptions && m_ctx.gOptions->ShowPatients() != 0;
@@ -799,7 +816,8 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    rememberPlacement(*this);
+    if (QString error; !rememberPlacement(*this, &error))
+        m_ctx.tellFileNotWritten(placementFile(), error);
     Form_Unload();
 }
 

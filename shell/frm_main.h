@@ -111,6 +111,10 @@ private:
     void refreshForm();
     void selectView(int number);
     void startUpStep(const std::function<void()>& step);
+    // Tells that the language file could not be written, from the event loop
+    // and only once no message box is up: it never comes before the message
+    // about what the user asked for (an export on a full disk, say).
+    void tellLanguageNotSaved(const QString& path, const QString& reason);
     QString T(const QString& english) const;
 
     AppContext& m_ctx;

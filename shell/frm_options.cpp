@@ -397,46 +397,53 @@ void frmOptions::cmdDB_Click()
 void frmOptions::cmdSave_Click()
 {
     try {
+        // The settings take the fields only once the file is written: a save
+        // that fails leaves the program's settings as they were, so Cancel
+        // after it changes nothing.
         clsOptions& o = options();
-        auto text = [&](QLineEdit* box, void (clsOptions::*set)(const QString&)) {
-            if (!keepsStored(box))
-                (o.*set)(box->text());
-        };
-        auto flag = [&](QCheckBox* check, void (clsOptions::*set)(qint16)) {
-            if (!keepsStored(check))
-                (o.*set)(check->isChecked() ? 1 : 0);
-        };
-        text(txtAddress, &clsOptions::setAddress);
-        text(txtCity, &clsOptions::setCity);
-        text(txtDEA, &clsOptions::setDEA);
-        text(txtFax, &clsOptions::setFax);
-        text(txtPhone, &clsOptions::setPhone);
-        text(txtState, &clsOptions::setState);
-        text(txtStoreName, &clsOptions::setStoreName);
-        text(txtZip, &clsOptions::setZip);
-        // A box that names no port, and a language not in the list, keep
-        // what is stored.
-        bool isPort = false;
-        const int port = cboPort->currentText().trimmed().toInt(&isPort);
-        if (!keepsStored(cboPort) && isPort && port >= 1 && port <= 32767)
-            o.setCommPort(qint16(port));
-        if (!keepsStored(cboLanguage) && cboLanguage->currentIndex() >= 0)
-            o.setLanguage(qint16(cboLanguage->currentIndex()));
-        if (!keepsStored(txtDB))
-            o.setDBLocation(m_dbLocation);
-        flag(chkPatients, &clsOptions::setShowPatients);
-        flag(chkOverSpeed, &clsOptions::setOverrideSpeed);
-        if (!keepsStored(cboCurrency))
-            o.setDefCurrency(cboCurrency->currentText());
-        if (!keepsStored(cboPrinter))
-            o.setDefPrinter(cboPrinter->currentText());
         // Told by the save; stay open: the user may try again or cancel.
-        if (!o.saveOptions())
+        if (!o.saveChanges([&] { copyFieldsTo(o); }))
             return;
         accept();
     } catch (const std::exception& e) {
         report("cmdSave_Click", e);
     }
+}
+
+void frmOptions::copyFieldsTo(clsOptions& o) const
+{
+    auto text = [&](QLineEdit* box, void (clsOptions::*set)(const QString&)) {
+        if (!keepsStored(box))
+            (o.*set)(box->text());
+    };
+    auto flag = [&](QCheckBox* check, void (clsOptions::*set)(qint16)) {
+        if (!keepsStored(check))
+            (o.*set)(check->isChecked() ? 1 : 0);
+    };
+    text(txtAddress, &clsOptions::setAddress);
+    text(txtCity, &clsOptions::setCity);
+    text(txtDEA, &clsOptions::setDEA);
+    text(txtFax, &clsOptions::setFax);
+    text(txtPhone, &clsOptions::setPhone);
+    text(txtState, &clsOptions::setState);
+    text(txtStoreName, &clsOptions::setStoreName);
+    text(txtZip, &clsOptions::setZip);
+    // A box that names no port, and a language not in the list, keep
+    // what is stored.
+    bool isPort = false;
+    const int port = cboPort->currentText().trimmed().toInt(&isPort);
+    if (!keepsStored(cboPort) && isPort && port >= 1 && port <= 32767)
+        o.setCommPort(qint16(port));
+    if (!keepsStored(cboLanguage) && cboLanguage->currentIndex() >= 0)
+        o.setLanguage(qint16(cboLanguage->currentIndex()));
+    if (!keepsStored(txtDB))
+        o.setDBLocation(m_dbLocation);
+    flag(chkPatients, &clsOptions::setShowPatients);
+    flag(chkOverSpeed, &clsOptions::setOverrideSpeed);
+    if (!keepsStored(cboCurrency))
+        o.setDefCurrency(cboCurrency->currentText());
+    if (!keepsStored(cboPrinter))
+        o.setDefPrinter(cboPrinter->currentText());
 }
 
 void frmOptions::cmdCancel_Click()

@@ -103,6 +103,9 @@ private:
     void ListPrinters();
     void ListCurrency();
     void showDBLocation(const QString& path, const QString& shown);
+    // Writes every field into the settings in memory (Save), except those
+    // that keep what is stored.
+    void copyFieldsTo(clsOptions& o) const;
     // Runs one step of the load: a failure is reported, and the field keeps
     // its design state, which Save then leaves alone.
     void loadField(QWidget* field, const std::function<void()>& load);

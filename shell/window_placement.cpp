@@ -1,8 +1,12 @@
 #include "window_placement.h"
 
 #include "program_folder.h"
+#include "save_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace vlm::app {
@@ -15,13 +19,12 @@ constexpr QSize kRoomy(1360, 860);
 
 const char* const kKey = "MainWindow/Geometry";
 
-// QSettings writes the file whole, through a temporary file.
+}  // namespace
+
 QString placementFile()
 {
     return ProgramFolder::filePath(QStringLiteral("window.ini"));
 }
-
-}  // namespace
 
 WindowPlacement firstPlacement(const QRect& available)
 {
@@ -44,11 +47,32 @@ void placeMainWindow(QWidget& window, const QRect& available)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
-void rememberPlacement(const QWidget& window)
+bool rememberPlacement(const QWidget& window, QString* error)
 {
-    QSettings file(placementFile(), QSettings::IniFormat);
-    file.setValue(QLatin1String(kKey), window.saveGeometry());
-    file.sync();
+    // QSettings lays the file out (as placeMainWindow reads it) but says no
+    // more than "access error" when it cannot write it; so it writes a copy
+    // in a scratch folder, and the program folder's file is written from
+    // that copy like every other file, with the reason of a failure.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("window.ini"));
+    QByteArray data;
+    if (scratch.isValid()) {
+        QSettings settings(copy, QSettings::IniFormat);
+        settings.setValue(QLatin1String(kKey), window.saveGeometry());
+        settings.sync();
+        if (settings.status() == QSettings::NoError) {
+            QFile file(copy);
+            if (file.open(QIODevice::ReadOnly))
+                data = file.readAll();
+        }
+    }
+    if (data.isEmpty()) {
+        if (error)
+            *error =
+                QStringLiteral("The placement could not be laid out in the temporary folder %1").arg(QDir::tempPath());
+        return false;
+    }
+    return saveFileAtomically(placementFile(), data, error);
 }
 
 }  // namespace vlm::app

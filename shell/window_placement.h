@@ -6,6 +6,7 @@
 // gets the window maximised.
 
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -23,7 +24,12 @@ WindowPlacement firstPlacement(const QRect& available);
 // or the first run's on the screen of free area `available`.
 void placeMainWindow(QWidget& window, const QRect& available);
 
-// Keeps the window's placement for the next run (when the folder takes it).
-void rememberPlacement(const QWidget& window);
+// The file that keeps the placement: window.ini in the program folder.
+QString placementFile();
+
+// Keeps the window's placement for the next run.  False when the file could
+// not be written (a full disk, a folder that cannot be written); `error` then
+// holds the reason and the earlier file stays as it was.
+bool rememberPlacement(const QWidget& window, QString* error = nullptr);
 
 }  // namespace vlm::app

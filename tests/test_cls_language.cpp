@@ -224,9 +224,10 @@ TEST_F(LanguageFixture, AFileThatCannotBeReadIsReportedKeptAndNeverWritten)
 }
 
 // On a full disk the texts still come back and the earlier file stays whole;
-// the failure is told once until a save succeeds, and what was added
-// meanwhile reaches the file with that save.
-TEST_F(LanguageFixture, ASaveThatFailsIsToldOnceUntilOneSucceeds)
+// the failure is told once in the catalogue's life (the user never asked for
+// these saves), and what was added meanwhile reaches the file with the next
+// save that succeeds.
+TEST_F(LanguageFixture, ASaveThatFailsIsToldOnceInTheCataloguesLife)
 {
     const QString path = file(QStringLiteral("GermanTranslation.xml"));
     const QByteArray earlier =
@@ -253,9 +254,11 @@ TEST_F(LanguageFixture, ASaveThatFailsIsToldOnceUntilOneSucceeds)
     for (const char* text : {"Abbrechen", "\"One\"", "\"Two\"", "\"Three\""})
         EXPECT_TRUE(saved.contains(text)) << text;
 
+    // A later run of failures is reported, not told again.
     test::FullDisk disk(home.path());
     lang.translateText(QStringLiteral("Four"));
-    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(err.tags(), QStringList({"clsLanguage:translateText", "clsLanguage:translateText"}));
     EXPECT_EQ(test::readAll(path), saved);
 
     // A catalogue that could not even create its file tells as soon as

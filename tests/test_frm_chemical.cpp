@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <functional>
+
 using namespace vlm;
 using namespace vlm::app;
 using namespace vlm::test;
@@ -216,18 +218,44 @@ TEST_F(ChemicalsView, SaveKeepsPlaceholdersOutAndRefusesWhatCannotBeStored)
     EXPECT_EQ(stored("chm_Cost", QStringLiteral("Menthol")).toLongLong(), 25000);
 }
 
-TEST_F(ChemicalsView, ASaveThatWritesNothingTellsTheUserAndKeepsTheEdits)
+// A save that writes nothing tells the user why, and keeps the edits.
+TEST_F(ChemicalsView, ASaveThatWritesNothingTellsTheUserWhyAndKeepsTheEdits)
 {
     start({QStringLiteral("Menthol"), QStringLiteral("Camphor")});
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* why;
+    } cases[] = {
+        {"the database refusing the write",
+         [&] {
+             execSql(ctx.openDB(), QStringLiteral("CREATE TRIGGER NoWrites BEFORE UPDATE ON Chemical "
+                                                  "BEGIN SELECT RAISE(ABORT, 'closed for stock-taking'); END"));
+         },
+         "closed for stock-taking"},
+        // Someone else deleted the row meanwhile.
+        {"the chemical deleted meanwhile",
+         [&] {
+             execSql(ctx.openDB(), QStringLiteral("DROP TRIGGER NoWrites"));
+             execSql(ctx.openDB(), QStringLiteral("DELETE FROM Chemical WHERE chm_Name = 'Menthol'"));
+         },
+         "The record is no longer in the database."},
+    };
     cmd("cmdEdit");
     view->txtchm_Notes->setPlainText(QStringLiteral("keep cool"));
-    // Someone else deleted the row meanwhile.
-    execSql(ctx.openDB(), QStringLiteral("DELETE FROM Chemical WHERE chm_Name = 'Menthol'"));
-    cmd("cmdSave");
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The chemical could not be saved."));
-    EXPECT_FALSE(view->formLocked());
-    EXPECT_EQ(view->txtchm_Notes->toPlainText(), QStringLiteral("keep cool"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        prompter.shown.clear();
+        cmd("cmdSave");
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        const QString told = prompter.shown[0].text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The chemical could not be saved.\n"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.why))) << told.toStdString();
+        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+        EXPECT_FALSE(view->formLocked());
+        EXPECT_EQ(view->txtchm_Notes->toPlainText(), QStringLiteral("keep cool"));
+    }
 }
 
 TEST_F(ChemicalsInMainWindow, EditsSurviveARefusedSaveAndAReselectionOfTheView)

@@ -352,6 +352,42 @@ TEST_F(FormulasView, AnEmptyTableShowsTheListPromptsAndOffersOnlyNew)
             << t.tool;
 }
 
+// Without its database file the program tells so at start-up (reading the
+// version, updating, loading the views) and starts nothing it cannot finish:
+// New, which cannot add its record, leaves the view as it was, and the
+// program ends without a question.
+TEST_F(FormulasView, WithoutADatabaseNothingHalfStarts)
+{
+    const QString gone = home.file(QStringLiteral("gone.db"));
+    prepare([&](clsOptions& o) {
+        o.setShowPatients(1);
+        o.setDBLocation(gone);
+    });
+    viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
+    started();
+    view = dynamic_cast<frmFormula*>(main->view(ViewFormulas));
+    ASSERT_NE(view, nullptr);
+    const QString notFound = QStringLiteral("Database file not found. Please set in options");
+    EXPECT_EQ(prompter.texts(), QStringList({notFound, notFound, notFound}));
+
+    prompter.shown.clear();
+    cmd("cmdNew");
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_FALSE(view->isNewRecord());
+    EXPECT_FALSE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));
+    for (const GovernedTool& t : governedTools())
+        EXPECT_EQ(main->ActiveBar().tool(QLatin1String(t.band), QLatin1String(t.tool)).enabled(),
+                  QLatin1String(t.tool) == QLatin1String("cmdNew"))
+            << t.tool;
+    EXPECT_EQ(prompter.texts(), QStringList{notFound});
+
+    prompter.shown.clear();
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
 TEST_F(FormulasView, ASaveNeedsANameAQuantityATypeAndAJarSize)
 {
     start();

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSysInfo>
+#include <QTest>
 #include <QToolBar>
 
 #include <pugixml.hpp>
@@ -430,21 +431,56 @@ TEST_F(ShellFixture, OnAFailingDiskEverySaveIsToldAndEveryEarlierFileStaysWhole)
     writeAll(language, earlierLanguage);
     writeAll(registry.file(), earlierRegistry);
     const QByteArray earlierSettings = readAll(settings);
+    const QString placement = ProgramFolder::filePath(QStringLiteral("window.ini"));
+    const QByteArray earlierPlacement = "[MainWindow]\n";
+    writeAll(placement, earlierPlacement);
     controlLibrary = QStringLiteral(RECORDING_CONTROL_PATH);  // registered at start-up
     {
         FullDisk disk(home.path(), FullDisk::Fault::Sync);
-        EXPECT_FALSE(started().ended());
+        app::frmMain& w = started();
+        EXPECT_FALSE(w.ended());
         ctx.gOptions->setStoreName(QStringLiteral("Corner Pharmacy"));
         EXPECT_FALSE(ctx.gOptions->saveOptions());
         ctx.T(QStringLiteral("A text asked for on the failing disk"));
         // The language file's failure is told from the event loop, once.
         QCoreApplication::processEvents();
+        ctx.T(QStringLiteral("Another text asked for on the failing disk"));
+        QCoreApplication::processEvents();
+        // The window's placement is kept as the program ends.
+        EXPECT_TRUE(w.close());
     }
     auto told = [](const QString& path) {
         return QStringLiteral("The file could not be written:\n") + path + QStringLiteral("\nInput/output error");
     };
-    EXPECT_EQ(prompter.texts(), QStringList({told(registry.file()), told(settings), told(language)}));
+    EXPECT_EQ(prompter.texts(), QStringList({told(registry.file()), told(settings), told(language), told(placement)}));
+    EXPECT_EQ(readAll(placement), earlierPlacement);
     EXPECT_EQ(readAll(language), earlierLanguage);
     EXPECT_EQ(readAll(registry.file()), earlierRegistry);
     EXPECT_EQ(readAll(settings), earlierSettings);
+}
+
+// The language file's failure, which the user never asked for, waits for the
+// message box the user is reading (here: about an export on the same full
+// disk) and comes after it, once.
+TEST_F(ShellFixture, TheLanguageFilesFailureComesAfterTheMessageTheUserIsReading)
+{
+    prepare();
+    started();
+    prompter.shown.clear();
+    const QString language = ProgramFolder::filePath(QStringLiteral("EnglishTranslation.xml"));
+    int toldWhileReading = -1;
+    {
+        FullDisk disk(home.path());
+        ctx.T(QStringLiteral("A text asked for on the full disk"));
+        auto answer = onModal<QMessageBox>([&](QMessageBox& box) {
+            toldWhileReading = int(prompter.shown.size());
+            box.button(QMessageBox::Ok)->click();
+        });
+        QMessageBox::critical(nullptr, ctx.title, QStringLiteral("The export could not be written"));
+        ctx.T(QStringLiteral("Another text asked for on the full disk"));
+    }
+    EXPECT_EQ(toldWhileReading, 0);
+    QTest::qWait(500);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("The file could not be written:\n") + language
+                                            + QStringLiteral("\nNo space left on device")});
 }

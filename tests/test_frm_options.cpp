@@ -8,6 +8,7 @@
 #include "file_chooser.h"
 #include "frm_options.h"
 #include "frm_wizard.h"
+#include "full_disk.h"
 #include "modal.h"
 #include "program_dialogs.h"
 #include "pty_mixer.h"
@@ -407,6 +408,47 @@ TEST_F(OptionsTest, ASaveThatCannotBeWrittenIsToldAndTheDialogStaysOpen)
     EXPECT_EQ(err.tags(), QStringList({"clsOptions:saveOptions"}));
     d->cmdCancel->click();
     EXPECT_FALSE(d->isVisible());
+}
+
+// The settings take the fields only once the file is written: Cancel after a
+// save that failed on a full disk leaves the running program's settings as
+// they were, and a later save does not write what was cancelled.
+TEST_F(OptionsTest, CancelAfterASaveThatFailedChangesNothing)
+{
+    app::clsOptions& o = *ctx.gOptions;
+    o.setStoreName(QStringLiteral("Old Pharmacy"));
+    ASSERT_TRUE(o.saveOptions());
+    const QByteArray before = file();
+    const qint16 patients = o.ShowPatients();
+    const QString currency = o.DefCurrency();
+    auto d = open();
+    retype(d->txtStoreName, QStringLiteral("Corner Pharmacy"));
+    d->chkPatients->setChecked(!d->chkPatients->isChecked());
+    d->cboCurrency->setCurrentText(QStringLiteral("EUR"));
+    {
+        FullDisk disk(home.path());
+        d->cmdSave->click();
+    }
+    EXPECT_TRUE(d->isVisible());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("The file could not be written:\n") + o.path()
+                                                  + QStringLiteral("\nNo space left on device")))
+        << prompter.shown[0].text.toStdString();
+    d->cmdCancel->click();
+    EXPECT_EQ(o.StoreName(), QStringLiteral("Old Pharmacy"));
+    EXPECT_EQ(o.ShowPatients(), patients);
+    EXPECT_EQ(o.DefCurrency(), currency);
+    EXPECT_EQ(file(), before);
+    ASSERT_TRUE(o.saveOptions());
+    EXPECT_EQ(reread()->StoreName(), QStringLiteral("Old Pharmacy"));
+
+    // Saved again once there is room, the fields are written and kept.
+    auto again = open();
+    retype(again->txtStoreName, QStringLiteral("Corner Pharmacy"));
+    again->cmdSave->click();
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_EQ(o.StoreName(), QStringLiteral("Corner Pharmacy"));
+    EXPECT_EQ(reread()->StoreName(), QStringLiteral("Corner Pharmacy"));
 }
 
 TEST_F(OptionsTest, CaptionsComeFromTheCatalogueInTheirOrder)

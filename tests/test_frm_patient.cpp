@@ -362,7 +362,8 @@ TEST_F(PatientsView, TheGridEditsOnlyThePrescriptionsOwnColumns)
     cmd("cmdEdit");
     execSql(ctx.openDB(), QStringLiteral("DELETE FROM RXs WHERE RXsID = ?"), {zincRX});
     EXPECT_FALSE(grid().setData(cell(1, "rxs_Doctor"), QStringLiteral("Dr. Gone")));
-    EXPECT_EQ(prompter.texts().last(), QStringLiteral("The prescription could not be saved."));
+    EXPECT_EQ(prompter.texts().last(),
+              QStringLiteral("The prescription could not be saved.\nThe record is no longer in the database."));
     EXPECT_EQ(grid().display(1, grid().column(QStringLiteral("rxs_Doctor"))), QStringLiteral("Dr. Mill"));
 }
 
@@ -386,13 +387,13 @@ TEST_F(PatientsView, SaveRefusesWhatCannotBeStoredAndTellsAFailedSave)
              execSql(ctx.openDB(), QStringLiteral("CREATE TRIGGER NoWrites BEFORE UPDATE ON Patient "
                                                   "BEGIN SELECT RAISE(ABORT, 'read only'); END"));
          },
-         "The patient could not be saved."},
+         "The patient could not be saved.\nUnable to fetch row: read only"},
         {"the patient deleted meanwhile",
          [&] {
              execSql(ctx.openDB(), QStringLiteral("DROP TRIGGER NoWrites"));
              execSql(ctx.openDB(), QStringLiteral("DELETE FROM Patient WHERE PatientID = ?"), {smyth});
          },
-         "The patient could not be saved."},
+         "The patient could not be saved.\nThe record is no longer in the database."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include "app_fakes.h"
 #include "cls_options.h"
 #include "database.h"
+#include "read_only_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,23 +130,56 @@ TEST_F(OpenDbTest, AFileThatIsNotOurDatabaseAsksAndNoEndsTheProgram)
     EXPECT_TRUE(err.reports().empty());
 }
 
-TEST_F(OpenDbTest, NoPermissionAsksToo)
+TEST_F(OpenDbTest, AFileThatCannotBeReadAsksToo)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads and writes every file; the folder case covers a path that cannot be opened";
     const QString unreadable = copyOfGoodDb(QStringLiteral("unreadable.db"));
-    const QString readOnly = copyOfGoodDb(QStringLiteral("readonly.db"));
     QFile::setPermissions(unreadable, QFileDevice::Permissions());
-    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
-    for (const QString& path : {unreadable, readOnly}) {
-        SCOPED_TRACE(path.toStdString());
-        ctx.gOptions->setDBLocation(path);
-        prompter.shown.clear();
-        prompter.answers = {MsgResult::No};
-        EXPECT_FALSE(ctx.openDB().isOpen());
-        EXPECT_EQ(prompter.texts(), QStringList{kInvalid});
-    }
+    ctx.gOptions->setDBLocation(unreadable);
+    prompter.answers = {MsgResult::No};
+    EXPECT_FALSE(ctx.openDB().isOpen());
+    EXPECT_EQ(prompter.texts(), QStringList{kInvalid});
     QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A good database that cannot be written is told as such, with the file and
+// the reason, at every access; it does not send the user to look for another
+// file, and the program goes on.
+TEST_F(OpenDbTest, AGoodDatabaseThatCannotBeWrittenIsToldAsSuch)
+{
+    const QString folder = home.file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/readonly.db");
+    ASSERT_TRUE(QFile::copy(goodDb(), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QByteArray before = test::readAll(path);
+    ctx.gOptions->setDBLocation(path);
+    {
+        test::ReadOnlyFolder readOnly(folder);
+        if (!readOnly.works())
+            GTEST_SKIP() << readOnly.why().toStdString();
+        for (int access = 0; access < 2; ++access) {
+            prompter.shown.clear();
+            EXPECT_FALSE(ctx.openDB().isOpen());
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The database file cannot be written:\n") + path
+                                                  + QStringLiteral("\nPermission denied"));
+            EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
+            EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::OK);
+            EXPECT_EQ(prompter.shown[0].title, ctx.title);
+        }
+    }
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(dialogs.optionsShown, 0);
+    EXPECT_EQ(err.tags(), QStringList({"frmMain:openDB", "frmMain:openDB"}));
+    EXPECT_EQ(test::readAll(path), before);
+
+    // Once it can be written again, it opens.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    prompter.shown.clear();
+    EXPECT_TRUE(ctx.openDB().isOpen());
+    EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(OpenDbTest, YesShowsOptionsAndOpensTheCorrectedLocation)

@@ -226,12 +226,12 @@ bool frmChemical::saveForm()
         if (cbochm_Units->currentText() != T(QStringLiteral("Select Units")))
             edited->chm_Units = cbochm_Units->currentText();
 
-        auto saved = clsChemical(m_ctx).saveChemical(edited);
+        QString why;
+        auto saved = clsChemical(m_ctx).saveChemical(edited, &why);
         if (!saved) {
             // Nothing was written (the row is gone, or the store failed and
             // reported why): keep the edits on screen.
-            m_ctx.message(T(QStringLiteral("The chemical could not be saved.")), MsgButtons::OK, MsgIcon::Warning,
-                          m_ctx.title);
+            tellNotSaved("The chemical could not be saved.", why);
             return false;
         }
         m_chemical = saved;
@@ -260,10 +260,13 @@ void frmChemical::clearForm()
     }
 }
 
-void frmChemical::addRecord()
+bool frmChemical::addRecord()
 {
-    if (auto c = clsChemical(m_ctx).addChemical())
-        m_chemical = c;
+    auto c = clsChemical(m_ctx).addChemical();
+    if (!c)
+        return false;
+    m_chemical = c;
+    return true;
 }
 
 void frmChemical::dropNewRecord()

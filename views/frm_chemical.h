@@ -53,7 +53,7 @@ protected:
     void refreshChrome() override;
     bool saveForm() override;
     void clearForm() override;
-    void addRecord() override;
+    bool addRecord() override;
     void dropNewRecord() override;
     bool deleteRecord() override;
     QString recordName() const override;

@@ -427,10 +427,10 @@ bool frmFormula::saveForm()
         edited->frm_FormType = qint16(cbofrm_Type->currentIndex());
         edited->frm_Mix = mix;
         // The totals are the lines' (the record store computes them).
-        auto saved = clsFormula(m_ctx).saveFormula(edited);
+        QString why;
+        auto saved = clsFormula(m_ctx).saveFormula(edited, &why);
         if (!saved) {
-            m_ctx.message(T(QStringLiteral("The formula could not be saved.")), MsgButtons::OK, MsgIcon::Warning,
-                          m_ctx.title);
+            tellNotSaved("The formula could not be saved.", why);
             return false;
         }
         m_formula = saved;
@@ -444,10 +444,13 @@ bool frmFormula::saveForm()
 
 // --- Records ---
 
-void frmFormula::addRecord()
+bool frmFormula::addRecord()
 {
-    if (auto f = clsFormula(m_ctx).addFormula())
-        m_formula = f;
+    auto f = clsFormula(m_ctx).addFormula();
+    if (!f)
+        return false;
+    m_formula = f;
+    return true;
 }
 
 void frmFormula::dropNewRecord()

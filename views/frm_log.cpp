@@ -341,11 +341,10 @@ bool frmLog::saveForm()
         edited->log_Initials = txtlog_Initials->text();
         edited->log_Notes = txtlog_Notes->toPlainText();
         edited->log_Verified = txtlog_Verified->text();
-        if (!clsLog(m_ctx).saveLog(*edited)) {
+        if (QString why; !clsLog(m_ctx).saveLog(*edited, &why)) {
             // Nothing was written: the edits stay on screen, still editable.
             unlockForm();
-            m_ctx.message(T(QStringLiteral("The log could not be saved.")), MsgButtons::OK, MsgIcon::Warning,
-                          m_ctx.title);
+            tellNotSaved("The log could not be saved.", why);
             return false;
         }
         m_log->log_Initials = edited->log_Initials.trimmed();

@@ -348,11 +348,12 @@ bool frmPatient::editRX(qint64 RXsID, const QString& column, const QVariant& val
             edit.rxs_Date = value.toDateTime().date();
         else
             return false;  // the log's columns are not the prescription's to change
-        if (m_patient->updateRX(RXsID, edit))
+        QString why;
+        if (m_patient->updateRX(RXsID, edit, &why))
             return true;
         // The row is gone, or the store failed and reported why: the cell
         // shows the stored value again.
-        tell("The prescription could not be saved.");
+        tellNotSaved("The prescription could not be saved.", why);
         return false;
     } catch (const std::exception& e) {
         report("editRX", e);
@@ -396,16 +397,17 @@ bool frmPatient::saveForm()
         edited.pat_Notes = txtpat_Notes->toPlainText();
 
         bool saved = false;
+        QString why;
         try {
-            saved = clsPatient(m_ctx).savePatient(edited);
+            saved = clsPatient(m_ctx).savePatient(edited, &why);
         } catch (const std::exception& e) {
             report("saveForm", e);
+            why = saveFailure(e);
         }
         if (!saved) {
             // Nothing was written (the row is gone, or the store failed and
             // was reported): keep the edits on screen, still editable.
-            m_ctx.message(T(QStringLiteral("The patient could not be saved.")), MsgButtons::OK, MsgIcon::Warning,
-                          m_ctx.title);
+            tellNotSaved("The patient could not be saved.", why);
             return false;
         }
         // The patient as stored (texts trimmed), with the prescriptions.
@@ -432,11 +434,14 @@ void frmPatient::clearForm()
     }
 }
 
-void frmPatient::addRecord()
+bool frmPatient::addRecord()
 {
-    if (auto p = clsPatient(m_ctx).addPatient())
-        m_patient = p;
+    auto p = clsPatient(m_ctx).addPatient();
+    if (!p)
+        return false;
+    m_patient = p;
     tabPatient->setCurrentIndex(0);  // where the first name is typed
+    return true;
 }
 
 void frmPatient::dropNewRecord()

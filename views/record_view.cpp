@@ -51,6 +51,14 @@ void RecordView::report(const char* operation, const std::exception& e) const
     m_ctx.gErr->report(m_traits.name + QLatin1Char(':') + QLatin1String(operation), e);
 }
 
+void RecordView::tellNotSaved(const char* english, const QString& why) const
+{
+    QString text = T(QString::fromLatin1(english));
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    m_ctx.message(text, MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+}
+
 // --- Load, key set and navigation ---
 
 void RecordView::Form_Load()
@@ -269,9 +277,17 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
             lockForm();
             refreshForm();
         } else if (k == QLatin1String("cmdNew") && m_traits.offersNew) {
-            m_newRecord = true;
+            // A New that could not add its record leaves the view as it was:
+            // no edit of a record that is not there, which could be neither
+            // saved nor cancelled.
             clearForm();
-            addRecord();
+            if (!addRecord()) {
+                openCurrent();
+                refreshForm();
+                setMenuOptions();
+                return;
+            }
+            m_newRecord = true;
             getData();
             showRecord();
             unlockForm();

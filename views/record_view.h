@@ -88,8 +88,10 @@ protected:
     virtual void refreshChrome() {}
     virtual bool saveForm() = 0;
     virtual void clearForm() = 0;
-    // cmdNew: adds a blank record to the database and makes it the view's.
-    virtual void addRecord() {}
+    // cmdNew: adds a blank record to the database and makes it the view's;
+    // false when none could be added (the record store has told or reported
+    // why), the view's record then unchanged.
+    virtual bool addRecord() { return false; }
     // cmdCancel after cmdNew: deletes the new record without a question.
     virtual void dropNewRecord() {}
     // cmdDelete: the view's delete operation (the record class asks); true
@@ -125,6 +127,8 @@ protected:
     // The grid's numbers that are not taken are told to the user.
     void tellRefusedNumbers(RecordGrid& grid);
     void report(const char* operation, const std::exception& e) const;
+    // A save that changed nothing: T(english) and, on the next line, why.
+    void tellNotSaved(const char* english, const QString& why) const;
     QString T(const QString& english) const;
     QString currency() const;
 
