@@ -242,13 +242,48 @@ TEST_F(MakeRoad, ACustomMixRunsItsOwnProgram)
     EXPECT_EQ(logs().txtlog_FreeSpin->text(), QStringLiteral("2"));
 }
 
-TEST_F(MakeRoad, CancelOrZeroAtTheQuantitySendsNothing)
+// What is typed into the quantity box is made as typed or refused: the
+// real dialog takes every keystroke, and OK on anything but a whole number
+// from 1 to 1000 tells the range, keeps the dialog open and hands nothing to
+// the panel.  An emptied box and Cancel send nothing either.
+TEST_F(MakeRoad, ATypedQuantityIsMadeAsTypedOrRefused)
 {
-    for (const char* answer : {"", "0"}) {
-        make(QStringLiteral("Zinc"), QLatin1String(answer));
-        EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("lblFormName"))->text(), QString()) << answer;
-        // The view shows the formula found, unscaled.
-        EXPECT_EQ(cell(0, 2), QStringLiteral("20.000"));
+    const QString range = QStringLiteral("The quantity to make must be a whole number from 1 to 1000.");
+    const struct {
+        const char* typed;
+        const char* made;  // the panel's quantity to make; null: nothing handed over
+        bool refused;
+    } cases[] = {
+        {"1.5", nullptr, true},  {"40000", nullptr, true}, {"-5", nullptr, true}, {"12a", nullptr, true},
+        {"0", nullptr, true},    {"1001", nullptr, true},  {"", nullptr, false},  // an emptied box is a cancel
+        {"1000", "1000", false}, {"25", "25", false},
+    };
+    auto* makeQty = panel->findChild<QLabel*>(QStringLiteral("lblMakeQTY"));
+    ASSERT_NE(makeQty, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.shown.clear();
+        const QString before = makeQty->text();
+        QString inBox;
+        bool stayed = false;
+        auto driver = onModal<frmMake>([&](frmMake& d) {
+            QTest::keyClick(d.txtQTY, Qt::Key_Backspace);  // the preset is selected
+            QTest::keyClicks(d.txtQTY, QLatin1String(c.typed));
+            inBox = d.txtQTY->text();
+            QTest::mouseClick(d.OKButton, Qt::LeftButton);
+            stayed = d.isVisible();
+            if (stayed)
+                QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+        });
+        main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QStringLiteral("Zinc"));
+        pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
+        ASSERT_TRUE(driver->fired());
+        EXPECT_EQ(inBox, QLatin1String(c.typed));  // every keystroke taken
+        EXPECT_EQ(stayed, c.refused);
+        EXPECT_EQ(prompter.texts(), c.refused ? QStringList{range} : QStringList());
+        EXPECT_EQ(makeQty->text(), c.made ? QLatin1String(c.made) : before);
+        if (!c.made)  // the view shows the formula found, unscaled
+            EXPECT_EQ(cell(0, 2), QStringLiteral("20.000"));
     }
     // A formula whose base quantity is 0 cannot be made: no quantity is asked.
     dialogs.quantityPresets.clear();
