@@ -181,6 +181,17 @@ struct MakeRoad : ShellFixture {
     }
     QString cell(int row, int column) { return cell(row, column, Qt::DisplayRole).toString(); }
 
+    // The cells of an exported worksheet of the salve made as 50 of 100:
+    // its name, and zinc oxide 10 of 20.
+    static void expectZincSalveMadeAsFifty(const QStringList& cells)
+    {
+        EXPECT_TRUE(cells.contains(QStringLiteral("Formula Name: Zinc salve  Normal")))
+            << cells.join(QLatin1Char('|')).toStdString();
+        const qsizetype zinc = cells.indexOf(QStringLiteral("Zinc oxide"));
+        ASSERT_GE(zinc, 0);
+        EXPECT_EQ(cells.mid(zinc, 2), QStringList({QStringLiteral("Zinc oxide"), QStringLiteral("10")}));
+    }
+
     ProgramDialogs programDialogs;
     std::shared_ptr<std::vector<std::pair<QString, QString>>> seen;
     QWidget* panel = nullptr;
@@ -699,12 +710,31 @@ TEST_F(MakeRoad, TheWorksheetIsExportedAndNothingToPrintIsSaid)
     const QString file = home.file(QStringLiteral("Worksheet.xls"));
     EXPECT_EQ(presenter->exported, QStringList{file});
     EXPECT_TRUE(presenter->previews.empty());
-    const QStringList cells = xlsTexts(file);
-    EXPECT_TRUE(cells.contains(QStringLiteral("Formula Name: Zinc salve  Normal")))
-        << cells.join(QLatin1Char('|')).toStdString();
-    // Made as 50 of 100: zinc oxide 10 of 20.
-    const qsizetype zinc = cells.indexOf(QStringLiteral("Zinc oxide"));
-    ASSERT_GE(zinc, 0);
-    EXPECT_EQ(cells.mid(zinc, 2), QStringList({QStringLiteral("Zinc oxide"), QStringLiteral("10")}));
+    expectZincSalveMadeAsFifty(xlsTexts(file));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A formula edited in the database while it is being mixed: the view's
+// worksheet, printed or exported, is the copy handed to the panel (as the
+// log records it), not the formula as stored now.
+TEST_F(MakeRoad, TheWorksheetOfAMixIsTheCopyHandedToThePanel)
+{
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    ASSERT_TRUE(press("pressOK"));
+    ASSERT_TRUE(press("pressOK"));
+    world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::MainMix; }, 120.0);
+    execSql(ctx.openDB(),
+            QStringLiteral("UPDATE Formula SET frm_Name = 'Renamed', frm_Quantity = 200 WHERE FormulaID = ?"),
+            {preset});
+    execSql(ctx.openDB(), QStringLiteral("UPDATE FormChem SET fch_Qty = 99 WHERE FormulaID = ?"), {preset});
+
+    pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    const QString shown = reportTexts(*presenter->previews[0].report).join(QLatin1Char('|'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Zinc salve"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Renamed"))) << shown.toStdString();
+
+    pressTool(*main, QStringLiteral("mnuExport"), QStringLiteral("mnuWorksheetx"));
+    expectZincSalveMadeAsFifty(xlsTexts(home.file(QStringLiteral("Worksheet.xls"))));  // the edit: 24.75
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
