@@ -7,30 +7,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace vlm::reports {
 
 namespace {
 
-// Digits only, as many as the largest count has.
-class CountValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        if (input.isEmpty())
-            return Intermediate;
-        for (const QChar c : input) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return Invalid;
-        }
-        if (input.size() > 5)
-            return Invalid;
-        const int value = input.toInt();
-        return value >= 1 && value <= frmSelPrint::kMaxLabels ? Acceptable : Intermediate;
+// The count typed, when it is a whole number from 1 to the largest count
+// written in digits; 0 otherwise.  The box takes every keystroke, so what is
+// typed is never turned into another count: anything else only keeps the
+// position buttons from being clicked.
+int typedCount(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 5)
+        return 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
     }
-};
+    const int value = text.toInt();
+    return value <= frmSelPrint::kMaxLabels ? value : 0;
+}
 
 // The size of a position button, in pixels (1000 x 500 twips).
 constexpr int kButtonWidth = 66;
@@ -46,7 +42,6 @@ frmSelPrint::frmSelPrint(app::AppContext& ctx, QWidget* parent) : QDialog(parent
     lblNum->setAlignment(Qt::AlignCenter);
     txtLabels = new QLineEdit(this);
     txtLabels->setObjectName(QStringLiteral("txtLabels"));
-    txtLabels->setValidator(new CountValidator(txtLabels));
     txtLabels->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtLabels->setFixedWidth(73);
     txtLabels->setText(QStringLiteral("1"));
@@ -98,9 +93,10 @@ void frmSelPrint::translateForm()
 void frmSelPrint::txtLabels_Change()
 {
     // Only a count that is printed as typed lets a position be chosen.
-    const bool honoured = txtLabels->hasAcceptableInput();
+    const int count = typedCount(txtLabels->text());
+    const bool honoured = count >= 1;
     if (honoured)
-        m_numLabels = qint16(txtLabels->text().toInt());
+        m_numLabels = qint16(count);
     for (QPushButton* b : m_positions)
         b->setEnabled(honoured);
 }

@@ -4,9 +4,9 @@
 // positions of a 3 x 10 label sheet the first one goes.  Clicking a
 // position button ends the dialog with that start position; Escape and the
 // close box end it without one (Row and Column 0).  The count box takes
-// whole numbers from 1 to 32767, each of which is printed as typed: while
-// the box holds anything else (nothing, 0, a number above that) the
-// position buttons cannot be clicked, so no count is silently replaced.
+// every keystroke; whole numbers from 1 to 32767 are printed as typed: while
+// the box holds anything else (nothing, 0, a number above that, "1.5", "-3")
+// the position buttons cannot be clicked, so no count is silently replaced.
 
 #include "label_dialog.h"
 

@@ -4,6 +4,7 @@
 #include "twips.h"
 #include "xls_export.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -36,10 +37,16 @@ PreviewPresenter::~PreviewPresenter() = default;
 
 void PreviewPresenter::preview(std::shared_ptr<const RenderedReport> report, const PreviewSettings& settings)
 {
-    auto* dialog = new QPrintPreviewDialog(m_parent);
+    // A preview asked for inside a modal dialog (the worksheet of the
+    // log-initials dialog) belongs to that dialog: it opens on top of it and
+    // modal to it, so its buttons work while the dialog waits, and the dialog
+    // is usable again once the preview is closed.  Any other preview is a
+    // modeless window over the main window.
+    QWidget* modalOwner = QApplication::activeModalWidget();
+    auto* dialog = new QPrintPreviewDialog(modalOwner ? modalOwner : m_parent.data());
     dialog->setObjectName(QStringLiteral("ReportPreview"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::NonModal);
+    dialog->setWindowModality(modalOwner ? Qt::WindowModal : Qt::NonModal);
     dialog->setWindowTitle(settings.caption);
 
     QPrinter* printer = dialog->printer();

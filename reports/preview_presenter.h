@@ -1,7 +1,8 @@
 #pragma once
 
-// The program's presenter: each preview is a modeless QPrintPreviewDialog
-// that owns its pages and deletes itself when closed; exports are Excel 97
+// The program's presenter: each preview is a QPrintPreviewDialog that owns
+// its pages and deletes itself when closed, modeless over the main window,
+// or modal over the modal dialog it was asked for in; exports are Excel 97
 // files (xls_export.h).
 
 #include "report_presenter.h"
@@ -26,8 +27,9 @@ QString resolvePrinterName(const QString& wanted, const QStringList& installed, 
 
 class PreviewPresenter : public ReportPresenter {
 public:
-    // The previews are windows of their own over `parent` (the main window);
-    // the parent outlives the presenter.
+    // The previews are windows of their own over `parent` (the main window),
+    // or over the modal dialog that is up when one is asked for; the parent
+    // outlives the presenter.
     explicit PreviewPresenter(QWidget* parent = nullptr);
     ~PreviewPresenter() override;
 

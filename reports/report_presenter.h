@@ -23,9 +23,11 @@ class ReportPresenter {
 public:
     virtual ~ReportPresenter() = default;
 
-    // Shows the pages in a modeless preview window and returns at once; the
-    // window keeps the pages until it is closed, so several previews can be
-    // open at the same time.  Printing from it goes to the printer named.
+    // Shows the pages in a preview window and returns at once; the window
+    // keeps the pages until it is closed, so several previews can be open at
+    // the same time.  It is modeless, except when a modal dialog asks for it:
+    // then it is modal over that dialog, which it leaves usable once closed.
+    // Printing from it goes to the printer named.
     virtual void preview(std::shared_ptr<const RenderedReport> report, const PreviewSettings& settings) = 0;
 
     // Writes the pages as a spreadsheet file at `path`, replacing an earlier

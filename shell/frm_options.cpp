@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -176,7 +175,6 @@ void frmOptions::buildLayout()
     // The mixer and the program.
     cboLanguage = comboBox("cboLanguage", false);
     cboPort = comboBox("cboPort", true);
-    cboPort->setValidator(new QIntValidator(1, 32767, cboPort));
     cboPort->setMinimumContentsLength(5);
     cboCurrency = comboBox("cboCurrency", true);
     cboCurrency->setMinimumContentsLength(4);
@@ -397,6 +395,21 @@ void frmOptions::cmdDB_Click()
 void frmOptions::cmdSave_Click()
 {
     try {
+        // The port box takes every keystroke; a port typed that is not a
+        // whole number from 1 to 32767 ("1.5", "0") is refused with the range
+        // and nothing is saved, never saved as another port.  An emptied box
+        // keeps the stored port.
+        bool isPort = false;
+        const QString portText = cboPort->currentText().trimmed();
+        const int port = portText.toInt(&isPort);
+        const bool portGiven = !keepsStored(cboPort) && !portText.isEmpty();
+        if (portGiven && (!isPort || port < 1 || port > 32767)) {
+            m_ctx.message(m_ctx.T(QStringLiteral("The serial port must be a whole number from 1 to 32767.")),
+                          MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+            cboPort->setFocus();
+            cboPort->lineEdit()->selectAll();
+            return;
+        }
         // The settings take the fields only once the file is written: a save
         // that fails leaves the program's settings as they were, so Cancel
         // after it changes nothing.
@@ -428,8 +441,8 @@ void frmOptions::copyFieldsTo(clsOptions& o) const
     text(txtState, &clsOptions::setState);
     text(txtStoreName, &clsOptions::setStoreName);
     text(txtZip, &clsOptions::setZip);
-    // A box that names no port, and a language not in the list, keep
-    // what is stored.
+    // An emptied port box (a port typed out of range was refused before),
+    // and a language not in the list, keep what is stored.
     bool isPort = false;
     const int port = cboPort->currentText().trimmed().toInt(&isPort);
     if (!keepsStored(cboPort) && isPort && port >= 1 && port <= 32767)

@@ -28,9 +28,10 @@ class FileChooser;
 // writes nothing.
 //
 // A setting the dialog cannot show as it stands is kept: a language outside
-// the list, a port box that names no port, a printer that is not installed
-// (shown as typed text), a cancelled file choice, and a field whose setting
-// could not be read (unless the user fills it in).
+// the list, an emptied port box, a printer that is not installed (shown as
+// typed text), a cancelled file choice, and a field whose setting could not
+// be read (unless the user fills it in).  A port typed that is not a whole
+// number from 1 to 32767 is refused by Save with the range.
 class frmOptions : public QDialog {
     Q_OBJECT
 public:

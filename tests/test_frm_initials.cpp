@@ -7,9 +7,15 @@
 #include "shell_fixture.h"
 #include "xml_file.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -86,6 +92,35 @@ struct Initials : ShellFixture {
     qint64 salve = 0;
     int presses = 0;
 };
+
+// The same with the main window's real preview windows.
+struct InitialsPreview : Initials {
+    void SetUp() override
+    {
+        realPreviews = true;
+        Initials::SetUp();
+    }
+};
+
+// The tool button of a preview's action with that text.
+QToolButton* previewTool(QPrintPreviewDialog& preview, const QString& text)
+{
+    for (QToolBar* bar : preview.findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (action->text() == text)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        }
+    }
+    return nullptr;
+}
+
+// A click as the window system delivers it: to the widget's window, which
+// drops it while a modal window blocks it.
+void clickThroughWindow(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+}
 
 }  // namespace
 
@@ -303,4 +338,43 @@ TEST_F(Initials, CancelInTheQuantityDialogLeavesNothingToLogAndKeepsTheName)
         d.cmdCancel->click();
     });
     EXPECT_FALSE(f);
+}
+
+// The worksheet of a formula typed by name, with Print Worksheet ticked,
+// opens over the log-initials dialog and modal to it: its Print button,
+// clicked, prints (here to a PDF file); closed, it leaves the dialog usable.
+TEST_F(InitialsPreview, TheWorksheetPreviewOverTheDialogPrintsAndGivesItBack)
+{
+    const QString pdf = home.file(QStringLiteral("worksheet.pdf"));
+    dialogs.quantityAnswers = {{30, true}};
+    bool printed = false;
+    std::shared_ptr<clsFormula> f = run(0, [&](frmInitials& d) {
+        type(d.txtfrm_Name, QStringLiteral("Zinc"));
+        QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->parentWidget(), &d);  // owned by the dialog, on top of it
+        EXPECT_EQ(preview->windowModality(), Qt::WindowModal);
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(pdf);
+        preview->resize(1000, 700);  // every tool on the toolbar
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+        QToolButton* print = previewTool(*preview, QStringLiteral("Print"));
+        ASSERT_NE(print, nullptr);
+        auto printDialog = onModal<QPrintDialog>([](QPrintDialog& p) { p.accept(); });
+        clickThroughWindow(print);
+        printed = printDialog->fired();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(d.findChild<QPrintPreviewDialog*>(), nullptr);  // printing closed it
+        EXPECT_EQ(QApplication::activeModalWidget(), &d);
+        // The dialog takes the user's keys and clicks again.
+        clickThroughWindow(d.txtInitials);
+        QTest::keyClicks(d.txtInitials, QStringLiteral("ab"));
+        QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+        clickThroughWindow(d.cmdOK);
+    });
+    EXPECT_TRUE(printed);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->makeQuantity(), 30);
 }

@@ -50,13 +50,16 @@ TEST_F(Make, HandsBackTheQuantityOrZero)
              d.OKButton->click();
          },
          0},
-        {"more than 1000 cannot be typed",
+        {"more than 1000 is typed whole and refused, not cut",
          [](frmMake& d) {
              d.txtQTY->clear();
              QTest::keyClicks(d.txtQTY, QStringLiteral("12345"));
              d.OKButton->click();
+             EXPECT_TRUE(d.isVisible());
+             EXPECT_EQ(d.txtQTY->text(), QStringLiteral("12345"));
+             d.CancelButton->click();
          },
-         123},
+         0},
         {"Cancel", [](frmMake& d) { d.CancelButton->click(); }, 0},
         {"Escape", [](frmMake& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 0},
         {"the close box", [](frmMake& d) { d.close(); }, 0},

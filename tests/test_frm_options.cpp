@@ -235,7 +235,7 @@ TEST_F(OptionsTest, WhatTheListsDoNotHoldKeepsTheStoredValue)
     } cases[] = {
         {"language outside the list, printer not installed", 9, "Old Laser", "CHF", nullptr, 2},
         {"port box emptied", -1, "0", "", "", 2},
-        {"port box naming no port", 8, "", "$", "0", 2},
+        {"language 8, no printer", 8, "", "$", nullptr, 2},
         {"port typed that is not in the list", 3, "Label Printer", "$", "7", 7},
     };
     for (const auto& c : cases) {
@@ -266,6 +266,35 @@ TEST_F(OptionsTest, WhatTheListsDoNotHoldKeepsTheStoredValue)
         EXPECT_EQ(saved->DefCurrency(), QString::fromUtf8(c.currency));
     }
     EXPECT_TRUE(err.reports().empty());
+}
+
+// The port box takes every keystroke: a port typed that is not a whole
+// number from 1 to 32767 is refused by Save with the range (the dialog stays
+// and nothing is written), never saved as the digits that were typed.
+TEST_F(OptionsTest, APortTypedIsSavedAsTypedOrRefused)
+{
+    const QString range = QStringLiteral("The serial port must be a whole number from 1 to 32767.");
+    for (const char* typed : {"1.5", "-5", "0", "40000", "7a"}) {
+        SCOPED_TRACE(typed);
+        ctx.gOptions->setCommPort(2);
+        ctx.gOptions->saveOptions();
+        const QByteArray before = file();
+        prompter.shown.clear();
+        auto d = open();
+        retype(d->cboPort->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(d->cboPort->currentText(), QString::fromLatin1(typed));
+        d->cmdSave->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_EQ(prompter.texts(), QStringList{range});
+        EXPECT_EQ(file(), before);
+        EXPECT_EQ(reread()->CommPort(), 2);
+        // Put right, it is saved.
+        retype(d->cboPort->lineEdit(), QStringLiteral("12"));
+        d->cmdSave->click();
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(reread()->CommPort(), 12);
+    }
 }
 
 TEST_F(OptionsTest, TheSystemsPrintersAreListed)

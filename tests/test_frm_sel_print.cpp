@@ -75,8 +75,9 @@ TEST_F(SelPrint, APositionButtonGivesItsRowAndColumnTheCloseBoxGivesNone)
 }
 
 // Only a count that is printed as typed lets a position be chosen: an empty
-// box, 0 or a count above 32767 disables the position buttons instead of
-// falling back to an earlier count; Enter in the box picks no position.
+// box, 0, a count above 32767 or anything that is not a whole number
+// disables the position buttons instead of falling back to an earlier count
+// or to the digits typed; Enter in the box picks no position.
 TEST_F(SelPrint, TheCountBoxAcceptsOnlyCountsThatAreHonoured)
 {
     std::vector<std::pair<QString, bool>> seen;  // the box's text, button 17 enabled
@@ -94,8 +95,8 @@ TEST_F(SelPrint, TheCountBoxAcceptsOnlyCountsThatAreHonoured)
         retype(QString());
         retype(QStringLiteral("0"));
         retype(QStringLiteral("40000"));
-        // Anything but digits, and digits beyond the largest count's five,
-        // are not taken.
+        // Every keystroke is taken: neither "x-1.5" nor "123456" becomes a
+        // count of the digits that fit.
         d.txtLabels->selectAll();
         QTest::keyClicks(d.txtLabels, QStringLiteral("x-1.5"));
         seen.emplace_back(d.txtLabels->text(), d.cmdPosition(17)->isEnabled());
@@ -110,8 +111,11 @@ TEST_F(SelPrint, TheCountBoxAcceptsOnlyCountsThatAreHonoured)
         d.cmdPosition(17)->click();
     });
     const std::vector<std::pair<QString, bool>> expected = {
-        {QString(), false},           {QStringLiteral("0"), false},    {QStringLiteral("40000"), false},
-        {QStringLiteral("15"), true}, {QStringLiteral("12345"), true},
+        {QString(), false},
+        {QStringLiteral("0"), false},
+        {QStringLiteral("40000"), false},
+        {QStringLiteral("x-1.5"), false},
+        {QStringLiteral("123456"), false},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(stayedOpen);

@@ -181,6 +181,17 @@ struct MakeRoad : ShellFixture {
     }
     QString cell(int row, int column) { return cell(row, column, Qt::DisplayRole).toString(); }
 
+    // The cells of an exported worksheet of the salve made as 50 of 100:
+    // its name, and zinc oxide 10 of 20.
+    static void expectZincSalveMadeAsFifty(const QStringList& cells)
+    {
+        EXPECT_TRUE(cells.contains(QStringLiteral("Formula Name: Zinc salve  Normal")))
+            << cells.join(QLatin1Char('|')).toStdString();
+        const qsizetype zinc = cells.indexOf(QStringLiteral("Zinc oxide"));
+        ASSERT_GE(zinc, 0);
+        EXPECT_EQ(cells.mid(zinc, 2), QStringList({QStringLiteral("Zinc oxide"), QStringLiteral("10")}));
+    }
+
     ProgramDialogs programDialogs;
     std::shared_ptr<std::vector<std::pair<QString, QString>>> seen;
     QWidget* panel = nullptr;
@@ -242,13 +253,48 @@ TEST_F(MakeRoad, ACustomMixRunsItsOwnProgram)
     EXPECT_EQ(logs().txtlog_FreeSpin->text(), QStringLiteral("2"));
 }
 
-TEST_F(MakeRoad, CancelOrZeroAtTheQuantitySendsNothing)
+// What is typed into the quantity box is made as typed or refused: the
+// real dialog takes every keystroke, and OK on anything but a whole number
+// from 1 to 1000 tells the range, keeps the dialog open and hands nothing to
+// the panel.  An emptied box and Cancel send nothing either.
+TEST_F(MakeRoad, ATypedQuantityIsMadeAsTypedOrRefused)
 {
-    for (const char* answer : {"", "0"}) {
-        make(QStringLiteral("Zinc"), QLatin1String(answer));
-        EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("lblFormName"))->text(), QString()) << answer;
-        // The view shows the formula found, unscaled.
-        EXPECT_EQ(cell(0, 2), QStringLiteral("20.000"));
+    const QString range = QStringLiteral("The quantity to make must be a whole number from 1 to 1000.");
+    const struct {
+        const char* typed;
+        const char* made;  // the panel's quantity to make; null: nothing handed over
+        bool refused;
+    } cases[] = {
+        {"1.5", nullptr, true},  {"40000", nullptr, true}, {"-5", nullptr, true}, {"12a", nullptr, true},
+        {"0", nullptr, true},    {"1001", nullptr, true},  {"", nullptr, false},  // an emptied box is a cancel
+        {"1000", "1000", false}, {"25", "25", false},
+    };
+    auto* makeQty = panel->findChild<QLabel*>(QStringLiteral("lblMakeQTY"));
+    ASSERT_NE(makeQty, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.shown.clear();
+        const QString before = makeQty->text();
+        QString inBox;
+        bool stayed = false;
+        auto driver = onModal<frmMake>([&](frmMake& d) {
+            QTest::keyClick(d.txtQTY, Qt::Key_Backspace);  // the preset is selected
+            QTest::keyClicks(d.txtQTY, QLatin1String(c.typed));
+            inBox = d.txtQTY->text();
+            QTest::mouseClick(d.OKButton, Qt::LeftButton);
+            stayed = d.isVisible();
+            if (stayed)
+                QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+        });
+        main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QStringLiteral("Zinc"));
+        pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdSearch"));
+        ASSERT_TRUE(driver->fired());
+        EXPECT_EQ(inBox, QLatin1String(c.typed));  // every keystroke taken
+        EXPECT_EQ(stayed, c.refused);
+        EXPECT_EQ(prompter.texts(), c.refused ? QStringList{range} : QStringList());
+        EXPECT_EQ(makeQty->text(), c.made ? QLatin1String(c.made) : before);
+        if (!c.made)  // the view shows the formula found, unscaled
+            EXPECT_EQ(cell(0, 2), QStringLiteral("20.000"));
     }
     // A formula whose base quantity is 0 cannot be made: no quantity is asked.
     dialogs.quantityPresets.clear();
@@ -664,12 +710,31 @@ TEST_F(MakeRoad, TheWorksheetIsExportedAndNothingToPrintIsSaid)
     const QString file = home.file(QStringLiteral("Worksheet.xls"));
     EXPECT_EQ(presenter->exported, QStringList{file});
     EXPECT_TRUE(presenter->previews.empty());
-    const QStringList cells = xlsTexts(file);
-    EXPECT_TRUE(cells.contains(QStringLiteral("Formula Name: Zinc salve  Normal")))
-        << cells.join(QLatin1Char('|')).toStdString();
-    // Made as 50 of 100: zinc oxide 10 of 20.
-    const qsizetype zinc = cells.indexOf(QStringLiteral("Zinc oxide"));
-    ASSERT_GE(zinc, 0);
-    EXPECT_EQ(cells.mid(zinc, 2), QStringList({QStringLiteral("Zinc oxide"), QStringLiteral("10")}));
+    expectZincSalveMadeAsFifty(xlsTexts(file));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A formula edited in the database while it is being mixed: the view's
+// worksheet, printed or exported, is the copy handed to the panel (as the
+// log records it), not the formula as stored now.
+TEST_F(MakeRoad, TheWorksheetOfAMixIsTheCopyHandedToThePanel)
+{
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    ASSERT_TRUE(press("pressOK"));
+    ASSERT_TRUE(press("pressOK"));
+    world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::MainMix; }, 120.0);
+    execSql(ctx.openDB(),
+            QStringLiteral("UPDATE Formula SET frm_Name = 'Renamed', frm_Quantity = 200 WHERE FormulaID = ?"),
+            {preset});
+    execSql(ctx.openDB(), QStringLiteral("UPDATE FormChem SET fch_Qty = 99 WHERE FormulaID = ?"), {preset});
+
+    pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    const QString shown = reportTexts(*presenter->previews[0].report).join(QLatin1Char('|'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Zinc salve"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Renamed"))) << shown.toStdString();
+
+    pressTool(*main, QStringLiteral("mnuExport"), QStringLiteral("mnuWorksheetx"));
+    expectZincSalveMadeAsFifty(xlsTexts(home.file(QStringLiteral("Worksheet.xls"))));  // the edit: 24.75
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }

@@ -226,6 +226,14 @@ void frmCurrFormula::printFormula(bool bExport)
             nothingSelected();
             return;
         }
+        // The formula handed to the panel is printed as it was handed over,
+        // as its mix is logged: an edit (or a deletion) of the stored formula
+        // since does not change the worksheet of that mix.
+        if (m_made && m_formula == m_made) {
+            printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmCurrFormula", "printFormula"), bExport,
+                           std::make_shared<clsFormula>(*m_made));
+            return;
+        }
         std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
         if (!copy)
             return;  // reported by the record store

@@ -66,7 +66,8 @@ private:
     void translateForm();
     void setMenuOptions();
     // The worksheet of the current formula at its make quantity, previewed
-    // or exported.
+    // or exported: after a make, of the copy handed to the panel; otherwise
+    // of the formula as stored.
     void printFormula(bool bExport);
     void report(const char* operation, const std::exception& e) const;
 

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 
 #include <cmath>
 
@@ -16,24 +15,20 @@ namespace vlm::app {
 
 namespace {
 
-// Whole numbers up to 1000: a digit that would make more is not taken.  An
-// empty box or 0 may stand while typing; OK reads them as 0 (cancelled).  A
-// preset above 1000 is shown whole all the same (OK then names the range).
-class QuantityValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        if (input.isEmpty())
-            return Intermediate;
-        bool ok = false;
-        const int value = input.toInt(&ok);
-        if (!ok || value < 0 || value > frmMake::kMaxQuantity || input.startsWith(QLatin1Char('+'))
-            || input.startsWith(QLatin1Char('-')))
-            return Invalid;
-        return value == 0 ? Intermediate : Acceptable;
+// The quantity typed, when it is a whole number written in digits (blanks
+// around it allowed); 0 when it is not.  The box takes every keystroke: what
+// is not a quantity is refused by OK, never turned into another number.
+int typedQuantity(const QString& text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 9)
+        return 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
     }
-};
+    return digits.toInt();
+}
 
 }  // namespace
 
@@ -44,8 +39,6 @@ frmMake::frmMake(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     lblQty->setObjectName(QStringLiteral("lblQty"));
     txtQTY = new QLineEdit(this);
     txtQTY->setObjectName(QStringLiteral("txtQTY"));
-    txtQTY->setValidator(new QuantityValidator(txtQTY));
-    txtQTY->setMaxLength(kPresetDigits);
     txtQTY->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblQty->setBuddy(txtQTY);
     chkPrint = new QCheckBox(this);
@@ -112,19 +105,23 @@ void frmMake::showEvent(QShowEvent* event)
 
 void frmMake::OKButton_Click()
 {
-    // What the box shows (nothing: 0, cancelled).  A quantity beyond 1000
-    // (only a preset can be) is not made: the user is told the range and
-    // the dialog stays.
-    bool ok = false;
-    const int typed = txtQTY->text().trimmed().toInt(&ok);
-    if (ok && typed > kMaxQuantity) {
+    // An empty box is cancelled (0).  Anything else must be a whole number
+    // from 1 to 1000 as typed: "1.5", "-5" or "40000" is not made as some
+    // other quantity; the user is told the range and the dialog stays.
+    if (txtQTY->text().trimmed().isEmpty()) {
+        m_qty = 0;
+        accept();
+        return;
+    }
+    const int typed = typedQuantity(txtQTY->text());
+    if (typed < 1 || typed > kMaxQuantity) {
         m_ctx.message(m_ctx.T(QStringLiteral("The quantity to make must be a whole number from 1 to 1000.")),
                       MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
         txtQTY->selectAll();
         txtQTY->setFocus();
         return;
     }
-    m_qty = ok ? typed : 0;
+    m_qty = typed;
     accept();
 }
 

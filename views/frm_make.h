@@ -15,15 +15,18 @@ class AppContext;
 // to 1000; the box may be emptied) and whether to print the worksheet.  OK
 // hands back the number in the box (an empty box gives 0), Cancel, Escape
 // and the close box give 0; every caller reads 0 or less as cancelled.  The
-// preset is shown whole (an empty box for none, 0 or a fraction); OK on a
-// number beyond 1000 tells the range and keeps the dialog open.
+// preset is shown whole (an empty box for none, 0 or a fraction).  The box
+// takes whatever is typed; OK on anything but an empty box or a whole number
+// from 1 to 1000 ("1.5", "-5", "0", "40000", "12a") tells the range and
+// keeps the dialog open, so no typing is ever made as another quantity.
 class frmMake : public QDialog {
     Q_OBJECT
 public:
     explicit frmMake(AppContext& ctx, QWidget* parent = nullptr);
 
     static constexpr int kMaxQuantity = 1000;
-    // The digits the box holds: every quantity a formula can be stored for.
+    // The most digits a preset is shown with: every quantity a formula can
+    // be stored for.
     static constexpr int kPresetDigits = 5;
 
     double MakeQty() const { return m_qty; }

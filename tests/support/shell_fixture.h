@@ -129,9 +129,11 @@ struct ShellFixture : ::testing::Test, AppFixture {
                 return v;
             };
         }
-        auto recording = std::make_unique<RecordingPresenter>();
-        presenter = recording.get();
-        setup.presenter = std::move(recording);
+        if (!realPreviews) {
+            auto recording = std::make_unique<RecordingPresenter>();
+            presenter = recording.get();
+            setup.presenter = std::move(recording);
+        }
         auto scripted = std::make_unique<ScriptedLabelDialog>();
         labels = scripted.get();
         setup.labelDialog = std::move(scripted);
@@ -189,6 +191,9 @@ struct ShellFixture : ::testing::Test, AppFixture {
     FakeView* views[5] = {};
     // What the print procedures previewed and exported.
     RecordingPresenter* presenter = nullptr;
+    // Set before window(): the main window shows real preview windows (its
+    // own presenter) and `presenter` stays null.
+    bool realPreviews = false;
     // The label dialog the label sheets ask; the test scripts its answers.
     ScriptedLabelDialog* labels = nullptr;
     // The date-range dialogs of the date-range reports, as the test answers them.
