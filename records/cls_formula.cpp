@@ -347,17 +347,35 @@ bool clsFormula::deleteChemical(qint64 FormChemID)
     }
 }
 
-bool clsFormula::updateIngredient(qint64 FormChemID, double fch_Qty, bool fch_QS, bool fch_Active)
+bool clsFormula::updateIngredient(qint64 FormChemID, std::optional<double> fch_Qty, std::optional<bool> fch_QS,
+                                  std::optional<bool> fch_Active)
 {
     try {
         if (m_scaled)
             return false;
-        if (!std::isfinite(fch_Qty))
+        if (fch_Qty && !std::isfinite(*fch_Qty))
             err::raise(err::TypeMismatch, QStringLiteral("the quantity is not a number"));
+        // Only the columns given are named in the statement: a flag ticked on
+        // a line without a quantity leaves the quantity without a value.
+        QStringList sets;
+        QVariantList values;
+        auto set = [&](const char* column, const QVariant& value) {
+            sets << QLatin1String(column) + QStringLiteral(" = ?");
+            values << value;
+        };
+        if (fch_Qty)
+            set("fch_Qty", *fch_Qty);
+        if (fch_QS)
+            set("fch_QS", *fch_QS);
+        if (fch_Active)
+            set("fch_Active", *fch_Active);
+        if (sets.isEmpty())
+            return false;
+        values << FormChemID << FormulaID;
         const bool changed = execSql(m_ctx->openDB(),
-                                     QStringLiteral("UPDATE FormChem SET fch_Qty = ?, fch_QS = ?, fch_Active = ? "
-                                                    "WHERE FormChemID = ? AND FormulaID = ?"),
-                                     {fch_Qty, fch_QS, fch_Active, FormChemID, FormulaID})
+                                     QStringLiteral("UPDATE FormChem SET %1 WHERE FormChemID = ? AND FormulaID = ?")
+                                         .arg(sets.join(QStringLiteral(", "))),
+                                     values)
                                  .numRowsAffected()
                              > 0;
         loadLines();

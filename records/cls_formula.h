@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vlm::app {
@@ -80,9 +81,12 @@ public:
     // Removes the line with that key; true when a row was deleted.
     bool deleteChemical(qint64 FormChemID);
     // Writes the quantity and the two flags of one of this formula's lines
-    // (the ingredient grid's edits); true when the row was changed.  Refused
-    // (false, nothing written) once the formula was scaled.
-    bool updateIngredient(qint64 FormChemID, double fch_Qty, bool fch_QS, bool fch_Active);
+    // (the ingredient grid's edits), only those given: the others keep what
+    // the row holds.  True when the row was changed (nothing given changes
+    // nothing).  Refused (false, nothing written) once the formula was
+    // scaled.
+    bool updateIngredient(qint64 FormChemID, std::optional<double> fch_Qty, std::optional<bool> fch_QS,
+                          std::optional<bool> fch_Active);
 
     // The ingredient lines, in the order they were added.
     const std::vector<IngredientLine>& Chemical() const { return m_lines; }

@@ -263,24 +263,48 @@ bool clsPatient::deleteRX(qint64 intID)
 bool clsPatient::updateRX(qint64 RXsID, const RXEdit& edit, QString* why)
 {
     try {
-        if (!std::isfinite(edit.rxs_QTY))
+        if (edit.rxs_QTY && !std::isfinite(*edit.rxs_QTY))
             err::raise(err::TypeMismatch, QStringLiteral("the quantity is not a number"));
-        const bool changed =
-            execSql(m_ctx->openDB(),
-                    QStringLiteral("UPDATE RXs SET rxs_QTY = ?, rxs_Cost = ?, rxs_Price = ?, rxs_Consult = ?, "
-                                   "rxs_Doctor = ?, rxs_Date = ? WHERE RXsID = ? AND PatientID = ?"),
-                    {edit.rxs_QTY, edit.rxs_Cost.toDb(), edit.rxs_Price.toDb(), trimBlanks(edit.rxs_Consult),
-                     trimBlanks(edit.rxs_Doctor), dayToDb(edit.rxs_Date), RXsID, PatientID})
-                .numRowsAffected()
-            > 0;
+        // Only the columns given are named in the statement, so that a cell
+        // typed in a row holding no values leaves the other cells as stored.
+        QStringList sets;
+        QVariantList values;
+        auto set = [&](const char* column, const QVariant& value) {
+            sets << QLatin1String(column) + QStringLiteral(" = ?");
+            values << value;
+        };
+        if (edit.rxs_QTY)
+            set("rxs_QTY", *edit.rxs_QTY);
+        if (edit.rxs_Cost)
+            set("rxs_Cost", edit.rxs_Cost->toDb());
+        if (edit.rxs_Price)
+            set("rxs_Price", edit.rxs_Price->toDb());
+        if (edit.rxs_Consult)
+            set("rxs_Consult", trimBlanks(*edit.rxs_Consult));
+        if (edit.rxs_Doctor)
+            set("rxs_Doctor", trimBlanks(*edit.rxs_Doctor));
+        if (edit.rxs_Date)
+            set("rxs_Date", dayToDb(*edit.rxs_Date));
+        if (sets.isEmpty())
+            return false;
+        values << RXsID << PatientID;
+        const bool changed = execSql(m_ctx->openDB(),
+                                     QStringLiteral("UPDATE RXs SET %1 WHERE RXsID = ? AND PatientID = ?")
+                                         .arg(sets.join(QStringLiteral(", "))),
+                                     values)
+                                 .numRowsAffected()
+                             > 0;
         const auto rx = std::find_if(m_rxs.begin(), m_rxs.end(), [RXsID](const RXLine& r) { return r.RXsID == RXsID; });
         if (changed && rx != m_rxs.end()) {
-            rx->rxs_QTY = edit.rxs_QTY;
-            rx->rxs_Cost = edit.rxs_Cost;
-            rx->rxs_Price = edit.rxs_Price;
-            rx->rxs_Consult = trimBlanks(edit.rxs_Consult);
-            rx->rxs_Doctor = trimBlanks(edit.rxs_Doctor);
-            rx->rxs_Date = edit.rxs_Date.isValid() ? QDateTime(edit.rxs_Date, QTime(0, 0)) : zeroDate();
+            rx->rxs_QTY = edit.rxs_QTY.value_or(rx->rxs_QTY);
+            rx->rxs_Cost = edit.rxs_Cost.value_or(rx->rxs_Cost);
+            rx->rxs_Price = edit.rxs_Price.value_or(rx->rxs_Price);
+            if (edit.rxs_Consult)
+                rx->rxs_Consult = trimBlanks(*edit.rxs_Consult);
+            if (edit.rxs_Doctor)
+                rx->rxs_Doctor = trimBlanks(*edit.rxs_Doctor);
+            if (edit.rxs_Date)
+                rx->rxs_Date = edit.rxs_Date->isValid() ? QDateTime(*edit.rxs_Date, QTime(0, 0)) : zeroDate();
         }
         if (!changed && why)
             *why = recordGone(*m_ctx);

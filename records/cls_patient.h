@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vlm::app {
@@ -56,13 +57,15 @@ struct RXLine {
 };
 
 // The columns of a prescription that the Patients view edits in its grid.
+// Only the columns given are written; the others keep what the row holds
+// (an older file may hold no value in them).
 struct RXEdit {
-    double rxs_QTY = 0;
-    Money rxs_Cost;
-    Money rxs_Price;
-    QString rxs_Consult;
-    QString rxs_Doctor;
-    QDate rxs_Date;  // a null date for none
+    std::optional<double> rxs_QTY;
+    std::optional<Money> rxs_Cost;
+    std::optional<Money> rxs_Price;
+    std::optional<QString> rxs_Consult;
+    std::optional<QString> rxs_Doctor;
+    std::optional<QDate> rxs_Date;  // a null date for none
 };
 
 // The patient operations take the patient they work on and return a new
@@ -108,8 +111,10 @@ public:
     // again; true when a row was deleted.  Traps nothing.
     bool deleteRX(qint64 intID);
     // Writes the grid's edits of one of this patient's prescriptions (texts
-    // trimmed) and takes them into RXs(); true when the row was changed.
-    // Failures: "clsPatient:updateRX", false.  When false, `why` says why.
+    // trimmed), only the columns the edit gives, and takes them into RXs();
+    // true when the row was changed (an edit giving no column changes
+    // nothing).  Failures: "clsPatient:updateRX", false.  When false, `why`
+    // says why.
     bool updateRX(qint64 RXsID, const RXEdit& edit, QString* why = nullptr);
 
     // The prescriptions, newest prescription date first.

@@ -356,6 +356,14 @@ TEST_F(FormulaTest, LinesAreRemovedAndEditedThroughTheirFormula)
     EXPECT_FALSE(f->Chemical()[0].fch_Active);
     EXPECT_FALSE(f->updateIngredient(other, 9.0, false, true));  // not a line of this formula
     EXPECT_EQ(value(QStringLiteral("SELECT fch_Qty FROM FormChem WHERE FormChemID = ?"), {other}).toDouble(), 4.0);
+    // A flag given alone leaves a line without a quantity without one.
+    run(QStringLiteral("UPDATE FormChem SET fch_Qty = NULL WHERE FormChemID = ?"), {talc});
+    EXPECT_TRUE(f->updateIngredient(talc, std::nullopt, true, std::nullopt));
+    EXPECT_EQ(value(QStringLiteral("SELECT typeof(fch_Qty) || fch_QS || fch_Active FROM FormChem WHERE FormChemID = ?"),
+                    {talc})
+                  .toString(),
+              QStringLiteral("null11"));
+    EXPECT_FALSE(f->updateIngredient(talc, std::nullopt, std::nullopt, std::nullopt));
 
     EXPECT_TRUE(f->deleteChemical(talc));
     EXPECT_EQ(f->Chemical().size(), 1u);

@@ -233,6 +233,24 @@ TEST_F(PatientTest, PrescriptionsAreEditedAndDeletedByKey)
     EXPECT_FALSE(p->updateRX(theirs, edit));  // not this patient's
     EXPECT_EQ(field("RXs", "rxs_QTY", theirs).toDouble(), 10.0);
 
+    // An edit writes only the columns it gives: in a row holding no values
+    // (an older file) the others stay without one.
+    run(QStringLiteral("UPDATE RXs SET rxs_QTY = NULL, rxs_Cost = NULL, rxs_Price = NULL, rxs_Consult = NULL, "
+                       "rxs_Date = NULL WHERE RXsID = ?"),
+        {mine});
+    RXEdit doctor;
+    doctor.rxs_Doctor = QStringLiteral(" Dr Lee ");
+    EXPECT_TRUE(p->updateRX(mine, doctor));
+    EXPECT_EQ(p->RXs()[0].rxs_Doctor, QStringLiteral("Dr Lee"));
+    EXPECT_EQ(p->RXs()[0].rxs_Price, Money::fromRaw(90000));  // the rest as shown before
+    EXPECT_EQ(value(QStringLiteral("SELECT typeof(rxs_QTY) || typeof(rxs_Cost) || typeof(rxs_Price) || "
+                                   "typeof(rxs_Consult) || typeof(rxs_Date) || ':' || rxs_Doctor FROM RXs "
+                                   "WHERE RXsID = ?"),
+                    {mine})
+                  .toString(),
+              QStringLiteral("nullnullnullnullnull:Dr Lee"));
+    EXPECT_FALSE(p->updateRX(mine, RXEdit{}));  // nothing given, nothing written
+
     EXPECT_TRUE(p->deleteRX(mine));
     EXPECT_TRUE(p->RXs().empty());
     EXPECT_FALSE(p->deleteRX(mine));

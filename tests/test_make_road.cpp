@@ -293,8 +293,9 @@ TEST_F(MakeRoad, ATypedQuantityIsMadeAsTypedOrRefused)
         EXPECT_EQ(stayed, c.refused);
         EXPECT_EQ(prompter.texts(), c.refused ? QStringList{range} : QStringList());
         EXPECT_EQ(makeQty->text(), c.made ? QLatin1String(c.made) : before);
-        if (!c.made)  // the view shows the formula found, unscaled
+        if (!c.made) {  // the view shows the formula found, unscaled
             EXPECT_EQ(cell(0, 2), QStringLiteral("20.000"));
+        }
     }
     // A formula whose base quantity is 0 cannot be made: no quantity is asked.
     dialogs.quantityPresets.clear();

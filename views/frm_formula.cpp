@@ -535,9 +535,11 @@ bool frmFormula::editIngredient(qint64 FormChemID, const QString& column, const 
         for (const IngredientLine& line : m_formula->Chemical()) {
             if (line.FormChemID != FormChemID)
                 continue;
-            double qty = line.fch_Qty;
-            bool qs = line.fch_QS;
-            bool active = line.fch_Active;
+            // Only the typed column is written: the line's other cells stay as
+            // stored, also where they hold no value.
+            std::optional<double> qty;
+            std::optional<bool> qs;
+            std::optional<bool> active;
             if (column == QLatin1String("fch_Qty"))
                 qty = value.toDouble();
             else if (column == QLatin1String("fch_QS"))

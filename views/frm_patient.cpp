@@ -332,8 +332,9 @@ bool frmPatient::editRX(qint64 RXsID, const QString& column, const QVariant& val
         const auto rx = std::find_if(rxs.begin(), rxs.end(), [RXsID](const RXLine& r) { return r.RXsID == RXsID; });
         if (rx == rxs.end())
             return false;
-        RXEdit edit{rx->rxs_QTY,     rx->rxs_Cost,   rx->rxs_Price,
-                    rx->rxs_Consult, rx->rxs_Doctor, isNoDate(rx->rxs_Date) ? QDate() : rx->rxs_Date.date()};
+        // Only the typed column is written: the other cells of the row stay
+        // as stored, also where they hold no value.
+        RXEdit edit;
         if (column == QLatin1String("rxs_QTY"))
             edit.rxs_QTY = value.toDouble();
         else if (column == QLatin1String("rxs_Cost"))
