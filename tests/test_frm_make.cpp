@@ -60,6 +60,13 @@ TEST_F(Make, HandsBackTheQuantityOrZero)
              d.CancelButton->click();
          },
          0},
+        {"a quantity with the locale's group separator",
+         [](frmMake& d) {
+             d.txtQTY->clear();
+             QTest::keyClicks(d.txtQTY, QStringLiteral("1") + QLocale().groupSeparator() + QStringLiteral("000"));
+             d.OKButton->click();
+         },
+         1000},
         {"Cancel", [](frmMake& d) { d.CancelButton->click(); }, 0},
         {"Escape", [](frmMake& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 0},
         {"the close box", [](frmMake& d) { d.close(); }, 0},

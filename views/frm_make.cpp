@@ -1,6 +1,7 @@
 #include "frm_make.h"
 
 #include "app_context.h"
+#include "typed_number.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,25 +13,6 @@
 #include <cmath>
 
 namespace vlm::app {
-
-namespace {
-
-// The quantity typed, when it is a whole number written in digits (blanks
-// around it allowed); 0 when it is not.  The box takes every keystroke: what
-// is not a quantity is refused by OK, never turned into another number.
-int typedQuantity(const QString& text)
-{
-    const QString digits = text.trimmed();
-    if (digits.isEmpty() || digits.size() > 9)
-        return 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
-    }
-    return digits.toInt();
-}
-
-}  // namespace
 
 frmMake::frmMake(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -113,8 +95,10 @@ void frmMake::OKButton_Click()
         accept();
         return;
     }
-    const int typed = typedQuantity(txtQTY->text());
-    if (typed < 1 || typed > kMaxQuantity) {
+    // The quantity is read as the user's locale writes numbers ("1,000"
+    // where "," groups thousands), like every other number typed.
+    int typed = 0;
+    if (readWholeNumber(txtQTY->text(), 1, kMaxQuantity, &typed) != NumberProblem::None) {
         m_ctx.message(m_ctx.T(QStringLiteral("The quantity to make must be a whole number from 1 to 1000.")),
                       MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
         txtQTY->selectAll();
