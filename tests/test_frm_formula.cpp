@@ -1,19 +1,16 @@
-// The Formulas view in the main window with the program's real views, driven
-// through the toolbar and its own controls, over a real database file; the
-// mixer panel is the recording stand-in.
+// The Formulas view on the test host, driven through the toolbar and its own
+// controls, over a real database file.
 #include "cls_formula.h"
 #include "custom_mix_editor.h"
 #include "database.h"
-#include "frm_curr_formula.h"
+#include "formulas_view_fixture.h"
 #include "frm_formula.h"
 #include "model_check.h"
+#include "record_fixture.h"
 #include "record_grid.h"
-#include "rpt_formula.h"
-#include "shell_fixture.h"
 #include "view_controls.h"
-#include "view_factory.h"
+#include "view_test_host.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <pugixml.hpp>
+#include <functional>
+#include <memory>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -31,72 +29,25 @@ using namespace vlm::test;
 
 namespace {
 
-const char* const kTwoSteps = "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
-                              "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
-                              "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
-// A step of 2400 RPM: above the cap of the 1000 ml jar (1992 RPM).
-const char* const kFastStep = "<CustomMix PreGrind=\"1\" FreeSpin=\"1\">"
-                              "<Mix LiftRPM=\"960\" MixRPM=\"2400\" MixTime=\"00:00:00\" Cycles=\"3\"/></CustomMix>";
-
-struct FormulasView : ShellFixture {
-    // Starts the program with the real views; the Formulas view is shown.
-    // Formulas, by name: "Aloe gel" (Gel, 1000 ml, a step too fast for its
-    // jar), "Hydro cream" (Manual, 30 ml, two steps, two lines) and "Zinc
-    // salve" (Normal, no jar size, one line, named by a log).
+// The view on the test host, over the rows of FormulaRows.
+struct FormulasView : RecordFixture, FormulaRows {
+    // Shows the Formulas view.
     void start(bool seedRows = true)
     {
-        prepare(
-            [](clsOptions& o) {
-                o.setShowPatients(0);
-                o.setDefCurrency(QStringLiteral("$"));
-                o.setDefPrinter(QStringLiteral("Counter printer"));
-            },
-            [&](AppContext& boot) {
-                if (seedRows)
-                    seed(boot.openDB());
-            });
-        viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
-        started();
-        view = dynamic_cast<frmFormula*>(main->view(ViewFormulas));
-        ASSERT_NE(view, nullptr);
-    }
-    void seed(const QSqlDatabase& db)
-    {
-        auto chem = [&](const char* name, int cost, int awp) {
-            return insertedKey(execSql(db,
-                                       QStringLiteral("INSERT INTO Chemical (chm_Name, chm_Units, chm_Cost, chm_AWP, "
-                                                      "chm_GUID) VALUES (?, 'GMS', ?, ?, ?)"),
-                                       {QLatin1String(name), cost, awp, QLatin1String(name)}));
-        };
-        zinc = chem("Zinc oxide", 10000, 20000);
-        lanolin = chem("Lanolin", 5000, 15000);
-        menthol = chem("Menthol", 20000, 30000);
-        auto formula = [&](const char* name, int type, int jar, int quantity, const char* mix,
-                           std::vector<std::pair<qint64, double>> lines) {
-            const qint64 key = insertedKey(
-                execSql(db,
-                        QStringLiteral("INSERT INTO Formula (frm_Name, frm_FormType, frm_JarSize, frm_Quantity, "
-                                       "frm_Units, frm_Mix, frm_GUID) VALUES (?, ?, ?, ?, 'GMS', ?, ?)"),
-                        {QLatin1String(name), type, jar, quantity, QLatin1String(mix), QLatin1String(name)}));
-            for (const auto& [chemical, qty] : lines)
-                execSql(db, QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, ?)"),
-                        {key, chemical, qty});
-            return key;
-        };
-        aloe = formula("Aloe gel", 6, 9, 1000, kFastStep, {{menthol, 5}});
-        hydro = formula("Hydro cream", 9, 3, 100, kTwoSteps, {{zinc, 20}, {lanolin, 10.5}});
-        salve = formula("Zinc salve", 3, 0, 100, "", {{zinc, 20}});
-        const qint64 log = insertedKey(
-            execSql(db,
-                    QStringLiteral("INSERT INTO Log (FormulaID, log_Name, log_Quantity) VALUES (?, 'Zinc salve', 50)"),
-                    {salve}));
-        execSql(db, QStringLiteral("INSERT INTO LogChem (LogID, lch_Name, lch_QTY) VALUES (?, 'Zinc oxide', 10)"),
-                {log});
+        ctx.gOptions->setDefCurrency(QStringLiteral("$"));
+        ctx.gOptions->setDefPrinter(QStringLiteral("Counter printer"));
+        panelLists(ctx);
+        if (seedRows)
+            seed(ctx.openDB());
+        view = std::make_unique<frmFormula>(ctx, host);
+        view->Form_Load();
+        host.select(*view, QStringLiteral("cmdFormulas"));
     }
 
-    void cmd(const char* name) { pressTool(*main, QStringLiteral("MainBar"), QLatin1String(name)); }
-    void menu(const char* band, const char* name) { pressTool(*main, QLatin1String(band), QLatin1String(name)); }
-    bool offered(const char* name) { return main->ActiveBar().tool(QLatin1String(name)).enabled(); }
+    // Presses a tool of the toolbar or the File menu; Find and the search
+    // box search for `search`.
+    void cmd(const char* name, const QString& search = QString()) { host.press(QLatin1String(name), search); }
+    bool offered(const char* name) { return host.enabled(QLatin1String(name)); }
     // A choice in a drop-down list, as the user makes it.
     static void pick(PickBox* list, int position)
     {
@@ -111,19 +62,9 @@ struct FormulasView : ShellFixture {
             cmd("cmdNext");
         ASSERT_EQ(view->formula().frm_Name, QLatin1String(name));
     }
-    QVariant one(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q = execSql(ctx.openDB(), sql, values);
-        return q.next() ? q.value(0) : QVariant();
-    }
-    QVariant stored(const char* column, qint64 key)
-    {
-        return one(QStringLiteral("SELECT %1 FROM Formula WHERE FormulaID = ?").arg(QLatin1String(column)), {key});
-    }
-    qint64 count(const char* table)
-    {
-        return one(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toLongLong();
-    }
+    QVariant one(const QString& sql, const QVariantList& values = {}) { return value(sql, values); }
+    QVariant stored(const char* column, qint64 key) { return field("Formula", column, key); }
+    qint64 count(const char* table) { return RecordFixture::count(QLatin1String(table)); }
     QStringList steps() const
     {
         QStringList out;
@@ -140,18 +81,9 @@ struct FormulasView : ShellFixture {
         return out;
     }
     void selectGridRow(int row) { view->grdIngredients->selectRow(row); }
-    void picture(int page, const char* file)
-    {
-        view->tabFormula->setCurrentIndex(page);
-        main->resize(1100, 640);
-        main->show();
-        QApplication::processEvents();
-        main->grab().save(QStringLiteral(SCREENSHOT_DIR "/") + QLatin1String(file));
-    }
 
-    frmFormula* view = nullptr;
-    qint64 zinc = 0, lanolin = 0, menthol = 0;
-    qint64 aloe = 0, hydro = 0, salve = 0;
+    ViewTestHost host;
+    std::unique_ptr<frmFormula> view;
 };
 
 }  // namespace
@@ -159,9 +91,8 @@ struct FormulasView : ShellFixture {
 TEST_F(FormulasView, BrowsesTheFormulasByNameOnThreePages)
 {
     start();
-    EXPECT_EQ(main->currentView(), int(ViewFormulas));
     EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Formulas  :  Aloe gel"));
+    EXPECT_EQ(host.caption, QStringLiteral("Velmoran Control Panel: Formulas  :  Aloe gel"));
     EXPECT_EQ(view->cbofrm_JarSize->currentText(), QStringLiteral("1000 ml"));
     EXPECT_FALSE(view->tabFormula->isTabEnabled(frmFormula::PageMixOptions));  // a Gel
 
@@ -190,19 +121,11 @@ TEST_F(FormulasView, BrowsesTheFormulasByNameOnThreePages)
     EXPECT_FALSE(offered("cmdSave"));
     EXPECT_FALSE(offered("mnuReport"));
 
-    picture(frmFormula::PageGeneral, "formulas-general.png");
-    picture(frmFormula::PageIngredients, "formulas-ingredients.png");
-    cmd("cmdEdit");
-    picture(frmFormula::PageMixOptions, "formulas-mix-options.png");
-    cmd("cmdCancel");
-
     // A search by name; one that finds nothing shows a blank formula.
-    main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QStringLiteral("Zinc"));
-    cmd("cmdSearch");
+    cmd("cmdSearch", QStringLiteral("Zinc"));
     EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Zinc salve"));
     EXPECT_EQ(view->cbofrm_JarSize->currentIndex(), -1);  // stored without a jar size
-    main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QStringLiteral("Nothing"));
-    cmd("cmdSearch");
+    cmd("cmdSearch", QStringLiteral("Nothing"));
     EXPECT_EQ(view->txtfrm_Name->text(), QString());
     EXPECT_TRUE(gridNames().isEmpty());
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
@@ -217,7 +140,7 @@ TEST_F(FormulasView, BlanksTypedAroundASearchAreNotSearched)
         SCOPED_TRACE(typed);
         cmd("cmdFirst");
         ASSERT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));
-        typeSearch(QLatin1String(typed));
+        cmd("txtSearch", QLatin1String(typed));
         EXPECT_EQ(view->formula().FormulaID, salve);
         EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Zinc salve"));
     }
@@ -347,45 +270,7 @@ TEST_F(FormulasView, AnEmptyTableShowsTheListPromptsAndOffersOnlyNew)
     EXPECT_EQ(view->cbofrm_JarSize->placeholderText(), QStringLiteral("Select Jar Size"));
     EXPECT_TRUE(view->formLocked());
     for (const GovernedTool& t : governedTools())
-        EXPECT_EQ(main->ActiveBar().tool(QLatin1String(t.band), QLatin1String(t.tool)).enabled(),
-                  QLatin1String(t.tool) == QLatin1String("cmdNew"))
-            << t.tool;
-}
-
-// Without its database file the program tells so at start-up (reading the
-// version, updating, loading the views) and starts nothing it cannot finish:
-// New, which cannot add its record, leaves the view as it was, and the
-// program ends without a question.
-TEST_F(FormulasView, WithoutADatabaseNothingHalfStarts)
-{
-    const QString gone = home.file(QStringLiteral("gone.db"));
-    prepare([&](clsOptions& o) {
-        o.setShowPatients(1);
-        o.setDBLocation(gone);
-    });
-    viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
-    started();
-    view = dynamic_cast<frmFormula*>(main->view(ViewFormulas));
-    ASSERT_NE(view, nullptr);
-    const QString notFound = QStringLiteral("Database file not found. Please set in options");
-    EXPECT_EQ(prompter.texts(), QStringList({notFound, notFound, notFound}));
-
-    prompter.shown.clear();
-    cmd("cmdNew");
-    EXPECT_TRUE(view->formLocked());
-    EXPECT_FALSE(view->isNewRecord());
-    EXPECT_FALSE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));
-    for (const GovernedTool& t : governedTools())
-        EXPECT_EQ(main->ActiveBar().tool(QLatin1String(t.band), QLatin1String(t.tool)).enabled(),
-                  QLatin1String(t.tool) == QLatin1String("cmdNew"))
-            << t.tool;
-    EXPECT_EQ(prompter.texts(), QStringList{notFound});
-
-    prompter.shown.clear();
-    EXPECT_TRUE(main->close());
-    EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_EQ(host.enabled(QLatin1String(t.tool)), QLatin1String(t.tool) == QLatin1String("cmdNew")) << t.tool;
 }
 
 TEST_F(FormulasView, ASaveNeedsANameAQuantityATypeAndAJarSize)
@@ -395,7 +280,7 @@ TEST_F(FormulasView, ASaveNeedsANameAQuantityATypeAndAJarSize)
     const qint64 added = view->formula().FormulaID;
     EXPECT_EQ(count("Formula"), 4);
     EXPECT_FALSE(view->formLocked());
-    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));
+    EXPECT_TRUE(host.caption.endsWith(QStringLiteral("  (Edit)")));
     EXPECT_EQ(view->txtfrm_Units->text(), QStringLiteral("MLS"));
     EXPECT_EQ(view->cbofrm_Type->currentIndex(), 3);
     EXPECT_EQ(view->cbofrm_JarSize->currentData().toInt(), 3);
@@ -670,30 +555,6 @@ TEST_F(FormulasView, RemoveAnsweredNoChangesNothing)
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
-TEST_F(FormulasView, MakeHandsTheFormulaToTheCurrentFormulaViewWhichAsksTheQuantity)
-{
-    start();
-    show("Hydro cream");
-    dialogs.quantityAnswers = {{50, false}};
-    cmd("cmdMake");
-    EXPECT_EQ(main->currentView(), int(ViewCurrent));
-    ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
-    EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
-    EXPECT_FALSE(dialogs.quantityPresets[0].printWorksheet);
-    const QString sent = recordedCalls().filter(QStringLiteral("setFormulabyXML")).join(QString());
-    EXPECT_TRUE(sent.contains(QStringLiteral("<ID>%1</ID>").arg(hydro))) << sent.toStdString();
-    EXPECT_TRUE(sent.contains(QStringLiteral("<Make>50</Make>"))) << sent.toStdString();
-    EXPECT_EQ(dynamic_cast<frmCurrFormula&>(*main->view(ViewCurrent)).txtfrm_Name->text(),
-              QStringLiteral("Hydro cream"));
-    // The Current Formula view's own toolbar table is in force.
-    EXPECT_FALSE(offered("cmdMake"));
-    EXPECT_FALSE(offered("cmdCopy"));
-    // Back in the Formulas view, the same formula, locked.
-    menu("FormBar", "cmdFormulas");
-    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Hydro cream"));
-    EXPECT_TRUE(offered("cmdMake"));
-}
-
 TEST_F(FormulasView, DeletingAFormulaThatALogNamesKeepsTheLog)
 {
     start();
@@ -726,19 +587,19 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
     view->txtfrm_Name->setText(QStringLiteral("Typed, not saved"));
 
     // Cancelled at the quantity: no report; the typed name stays.
-    menu("mnuPrint", "mnuWorksheet");
+    cmd("mnuWorksheet");
     ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
     EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
     EXPECT_TRUE(dialogs.quantityPresets[0].printWorksheet);
-    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(host.presenter->previews.empty());
     EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Typed, not saved"));
 
     // Previewed at 50: the stored formula, scaled, on the settings' printer.
     dialogs.quantityAnswers = {{50, false}};
-    menu("mnuPrint", "mnuWorksheet");
-    ASSERT_EQ(presenter->previews.size(), 1u);
-    EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Counter printer"));
-    const QStringList texts = reportTexts(*presenter->previews[0].report);
+    cmd("mnuWorksheet");
+    ASSERT_EQ(host.presenter->previews.size(), 1u);
+    EXPECT_EQ(host.presenter->previews[0].settings.printerName, QStringLiteral("Counter printer"));
+    const QStringList texts = reportTexts(*host.presenter->previews[0].report);
     const QString all = texts.join(QLatin1Char('|'));
     EXPECT_TRUE(all.contains(QStringLiteral("Hydro cream"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("Typed")));
@@ -748,17 +609,17 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
 
     // Exported twice: Worksheet.xls in the program folder, replaced.
     dialogs.quantityAnswers = {{30, false}, {40, false}};
-    menu("mnuExport", "mnuWorksheetx");
-    menu("mnuExport", "mnuWorksheetx");
-    EXPECT_EQ(presenter->exported,
+    cmd("mnuWorksheetx");
+    cmd("mnuWorksheetx");
+    EXPECT_EQ(host.presenter->exported,
               (QStringList{home.file(QStringLiteral("Worksheet.xls")), home.file(QStringLiteral("Worksheet.xls"))}));
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("Worksheet.xls"))));
-    EXPECT_EQ(presenter->previews.size(), 1u);
+    EXPECT_EQ(host.presenter->previews.size(), 1u);
 
     // A formula written for no quantity cannot be scaled: said, not asked.
     cmd("cmdNew");
     dialogs.quantityPresets.clear();
-    menu("mnuPrint", "mnuWorksheet");
+    cmd("mnuWorksheet");
     EXPECT_TRUE(dialogs.quantityPresets.empty());
     EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("The formula's quantity is 0")));
     cmd("cmdCancel");

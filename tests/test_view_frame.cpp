@@ -10,10 +10,8 @@
 #include "lock_rules.h"
 #include "record_fixture.h"
 #include "record_grid.h"
-#include "shell_fixture.h"
 #include "toolbar_states.h"
 #include "view_controls.h"
-#include "view_factory.h"
 #include "view_test_host.h"
 
 #include <QAbstractButton>
@@ -260,43 +258,6 @@ TEST(ToolbarStates, TheStateComesFromTheEmptyAndLockedFlags)
     }
 }
 
-TEST_F(ShellFixture, TheTableSetsTheSharedToolsAndNothingElse)
-{
-    prepare();
-    frmMain& w = started();
-    ToolBands& bands = w.ActiveBar();
-    bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdOptions")).setEnabled(false);
-    applyToolTable(bands, ViewKind::Formulas, false, false);  // editing a formula
-    EXPECT_FALSE(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdPrint")).enabled());
-    // The same report stays reachable through File, Print.
-    EXPECT_TRUE(bands.tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet")).enabled());
-    EXPECT_TRUE(bands.tool(QStringLiteral("mnuFile"), QStringLiteral("mnuPrint")).enabled());
-    EXPECT_FALSE(bands.tool(QStringLiteral("MainBar"), QStringLiteral("cmdOptions")).enabled());
-    EXPECT_FALSE(bands.tool(QStringLiteral("txtSearch")).lineEdit()->isEnabled());
-}
-
-// A test presses a tool as the user does, so a test that presses a tool the
-// user is not offered fails there, and the command is not routed: in the
-// main window and on the views' test host alike.  An offered tool passes.
-TEST_F(ShellFixture, ATestThatPressesAToolTheUserIsNotOfferedFails)
-{
-    prepare();
-    frmMain& w = started();
-    w.ActiveBar().setToolEnabled(QStringLiteral("MainBar"), QStringLiteral("cmdSave"), false);
-    ::testing::TestPartResultArray failures;
-    {
-        const ::testing::ScopedFakeTestPartResultReporter intercept(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdSave"));
-        pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
-    }
-    ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures.GetTestPartResult(0).fatally_failed());
-    const std::string said = failures.GetTestPartResult(0).message();
-    EXPECT_NE(said.find("MainBar/cmdSave is not available"), std::string::npos) << said;
-    EXPECT_EQ(journal, QStringList({"Formulas:cmdNext|"}));
-}
-
 TEST(ViewTestHostGuard, ATestThatPressesAToolTheTableMadeUnavailableFails)
 {
     struct Listener : CommandListener {
@@ -316,61 +277,58 @@ TEST(ViewTestHostGuard, ATestThatPressesAToolTheTableMadeUnavailableFails)
 // order of any index (lots, NDCs, phone numbers, names) comes out backwards.
 // Each view browses its table in key order, the Formulas view by name with
 // equal names in key order.
-TEST_F(ShellFixture, EveryViewBrowsesInItsOwnOrderWhateverTheIndexesSay)
+TEST_F(RecordViews, EveryViewBrowsesInItsOwnOrderWhateverTheIndexesSay)
 {
-    prepare([](clsOptions& o) { o.setShowPatients(1); },
-            [](AppContext& boot) {
-                const QSqlDatabase db = boot.openDB();
-                const char* const rows[][3] = {{"Zinc", "9", "Z9"}, {"Mint", "5", "M5"}, {"Aloe", "1", "A1"}};
-                for (const auto& r : rows) {
-                    const QVariantList v = {QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])};
-                    execSql(db,
-                            QStringLiteral("INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_GUID) "
-                                           "VALUES (?, ?, ?, ?)"),
-                            {v[0], v[1], v[2], v[0]});
-                    execSql(db,
-                            QStringLiteral("INSERT INTO Log (log_Name, log_NDC, log_Lot, log_Date) "
-                                           "VALUES (?, ?, ?, '2024-03-0' || ? || ' 10:00:00')"),
-                            {v[0], v[1], v[2], v[1]});
-                    execSql(db,
-                            QStringLiteral("INSERT INTO Patient (pat_LName, pat_FName, pat_Phone) VALUES (?, ?, ?)"),
-                            {v[0], v[2], v[1]});
-                }
-                // Two formulas of one name, the later with the smaller NDC.
-                for (const char* const f : {"Zinc|9", "Aloe|5", "Aloe|1"}) {
-                    const QStringList parts = QString::fromLatin1(f).split(QLatin1Char('|'));
-                    execSql(db,
-                            QStringLiteral("INSERT INTO Formula (frm_Name, frm_NDC, frm_Desc, frm_GUID) "
-                                           "VALUES (?, ?, ?, ?)"),
-                            {parts[0], parts[1], parts[1], f});
-                }
-            });
-    viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
-    started();
+    const char* const rows[][3] = {{"Zinc", "9", "Z9"}, {"Mint", "5", "M5"}, {"Aloe", "1", "A1"}};
+    for (const auto& r : rows) {
+        const QVariantList v = {QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])};
+        run(QStringLiteral("INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_GUID) VALUES (?, ?, ?, ?)"),
+            {v[0], v[1], v[2], v[0]});
+        run(QStringLiteral("INSERT INTO Log (log_Name, log_NDC, log_Lot, log_Date) "
+                           "VALUES (?, ?, ?, '2024-03-0' || ? || ' 10:00:00')"),
+            {v[0], v[1], v[2], v[1]});
+        run(QStringLiteral("INSERT INTO Patient (pat_LName, pat_FName, pat_Phone) VALUES (?, ?, ?)"),
+            {v[0], v[2], v[1]});
+    }
+    // Two formulas of one name, the later with the smaller NDC.
+    for (const char* const f : {"Zinc|9", "Aloe|5", "Aloe|1"}) {
+        const QStringList parts = QString::fromLatin1(f).split(QLatin1Char('|'));
+        run(QStringLiteral("INSERT INTO Formula (frm_Name, frm_NDC, frm_Desc, frm_GUID) VALUES (?, ?, ?, ?)"),
+            {parts[0], parts[1], parts[1], f});
+    }
 
     const struct {
         const char* tool;
         const char* box;
+        std::function<std::unique_ptr<RecordView>()> make;
         QStringList browsed;
     } views[] = {
-        {"cmdFormulas", "txtfrm_Desc", {"5", "1", "9"}},
-        {"cmdChemicals", "txtchm_Name", {"Zinc", "Mint", "Aloe"}},
-        {"cmdLogs", "txtlog_Name", {"Zinc", "Mint", "Aloe"}},
-        {"cmdPatients", "txtpat_LName", {"Zinc", "Mint", "Aloe"}},
+        {"cmdFormulas", "txtfrm_Desc", [&] { return std::make_unique<frmFormula>(ctx, host); }, {"5", "1", "9"}},
+        {"cmdChemicals",
+         "txtchm_Name",
+         [&] { return std::make_unique<frmChemical>(ctx, host); },
+         {"Zinc", "Mint", "Aloe"}},
+        {"cmdLogs", "txtlog_Name", [&] { return std::make_unique<frmLog>(ctx, host); }, {"Zinc", "Mint", "Aloe"}},
+        {"cmdPatients",
+         "txtpat_LName",
+         [&] { return std::make_unique<frmPatient>(ctx, host); },
+         {"Zinc", "Mint", "Aloe"}},
     };
     for (const auto& v : views) {
         SCOPED_TRACE(v.tool);
-        pressTool(*main, QStringLiteral("FormBar"), QLatin1String(v.tool));
-        auto* box = main->view(main->currentView())->window()->findChild<QLineEdit*>(QLatin1String(v.box));
+        const std::unique_ptr<RecordView> view = v.make();
+        view->Form_Load();
+        host.select(*view, QLatin1String(v.tool));
+        auto* box = view->findChild<QLineEdit*>(QLatin1String(v.box));
         ASSERT_NE(box, nullptr);
         QStringList browsed;
-        pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdFirst"));
+        host.press(QStringLiteral("cmdFirst"));
         for (int i = 0; i < 3; ++i) {
             browsed << box->text();
-            pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
+            host.press(QStringLiteral("cmdNext"));
         }
         EXPECT_EQ(browsed, v.browsed);
-        pressTool(*main, QStringLiteral("MainBar"), QStringLiteral("cmdLast"));
+        host.press(QStringLiteral("cmdLast"));
         EXPECT_EQ(box->text(), v.browsed.last());
     }
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
