@@ -1,10 +1,11 @@
-// The Logs view in the main window over a real database file: saving an
-// edited log, a mix logged while a log is being edited, and the mixing
-// program of a log.  The log-initials dialog is the test's fake.
+// The Logs view on a test host over a real database file: saving an edited
+// log, a mix logged while a log is being edited, and the mixing program of a
+// log.  The log-initials dialog is the test's fake.
 #include "cls_log.h"
 #include "database.h"
 #include "frm_log.h"
-#include "shell_fixture.h"
+#include "record_fixture.h"
+#include "view_test_host.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,26 +23,21 @@ const char* const kTwoSteps = "<CustomMix PreGrind=\"1\" FreeSpin=\"2\">"
 
 // One log, "Aloe gel" by AB, verified by CD, without notes; the formula
 // "Zinc salve", whose mix the tests log.
-struct LogsView : ShellFixture {
+struct LogsView : RecordFixture {
     void SetUp() override
     {
-        prepare({}, [this](AppContext& boot) {
-            const QSqlDatabase db = boot.openDB();
-            salve = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) "
-                                                           "VALUES ('Zinc salve', 100, 'Z')")));
-            aloe = insertedKey(execSql(db,
-                                       QStringLiteral("INSERT INTO Log (log_Name, log_Initials, log_Verified, "
-                                                      "log_Notes, log_Date, log_Mix) VALUES ('Aloe gel', 'AB', 'CD', "
-                                                      "'', '2024-03-01 10:15:30', ?)"),
-                                       {QLatin1String(kTwoSteps)}));
-        });
+        salve = insert(QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) "
+                                      "VALUES ('Zinc salve', 100, 'Z')"));
+        aloe = insert(QStringLiteral("INSERT INTO Log (log_Name, log_Initials, log_Verified, log_Notes, log_Date, "
+                                     "log_Mix) VALUES ('Aloe gel', 'AB', 'CD', '', '2024-03-01 10:15:30', ?)"),
+                      {QLatin1String(kTwoSteps)});
         dialogs.newInitials = [this](AppContext& c) { return std::make_unique<FakeInitials>(c, initials); };
-        onlyView(ViewLogs, view);
-        started();
-        pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+        view = std::make_unique<frmLog>(ctx, host);
+        view->Form_Load();
+        host.select(*view, QStringLiteral("cmdLogs"));
         ASSERT_EQ(view->txtlog_Name->text(), QStringLiteral("Aloe gel"));
     }
-    void cmd(const char* name) { pressTool(*main, QStringLiteral("MainBar"), QLatin1String(name)); }
+    void cmd(const char* name) { host.press(QLatin1String(name)); }
     // Edit, then type into the three boxes that can be changed.
     void edit(const QString& by, const QString& verified, const QString& notes)
     {
@@ -50,30 +46,30 @@ struct LogsView : ShellFixture {
         view->txtlog_Verified->setText(verified);
         view->txtlog_Notes->setPlainText(notes);
     }
-    // The finished mix of Zinc salve, as the device window hands it over.
+    // The finished mix of Zinc salve, as the device window hands it over;
+    // the tools the view clicked then are pressed, as the main window
+    // presses them.
     void mixFinished()
     {
+        host.clicked.clear();
         view->addLog(QStringLiteral("<Formula><ID>%1</ID><Name>Zinc salve</Name><Type>3</Type><Size>5</Size>"
                                     "<QTY>100</QTY><Make>100</Make><CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>"
                                     "</Formula>")
                          .arg(salve),
                      QStringLiteral("<Results Value=\"03050000A\"><PreparationNumber Value=\"0007\" Desc=\"\"/>"
                                     "</Results>"));
-    }
-    QVariant one(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q = execSql(ctx.openDB(), sql, values);
-        return q.next() ? q.value(0) : QVariant();
+        for (const QString& click : QStringList(host.clicked))
+            host.press(click.section(QLatin1Char('/'), 1));
     }
     // Initials, verifier and notes of the stored log, joined by "/".
     QString stored(qint64 log)
     {
-        return one(QStringLiteral("SELECT log_Initials || '/' || log_Verified || '/' || log_Notes FROM Log "
-                                  "WHERE LogID = ?"),
-                   {log})
+        return value(QStringLiteral("SELECT log_Initials || '/' || log_Verified || '/' || log_Notes FROM Log "
+                                    "WHERE LogID = ?"),
+                     {log})
             .toString();
     }
-    qint64 logs() { return one(QStringLiteral("SELECT COUNT(*) FROM Log")).toLongLong(); }
+    qint64 logs() { return count(QStringLiteral("Log")); }
     QString typed() const
     {
         return view->txtlog_Initials->text() + QLatin1Char('/') + view->txtlog_Verified->text() + QLatin1Char('/')
@@ -83,7 +79,8 @@ struct LogsView : ShellFixture {
     static inline const QString kMissingInitials =
         QStringLiteral("Must designate initials of compounder and verifier to log.");
 
-    frmLog* view = nullptr;
+    ViewTestHost host;
+    std::unique_ptr<frmLog> view;
     FakeInitials::Script initials{QStringLiteral("EF"), QStringLiteral("GH"), false, QString(), 0};
     qint64 salve = 0, aloe = 0;
 };
@@ -120,7 +117,7 @@ TEST_F(LogsView, SaveNeedsTheInitialsOfCompounderAndVerifier)
         EXPECT_EQ(typed(), QLatin1String(c.by) + QLatin1Char('/') + QLatin1String(c.verified)
                                + QStringLiteral("/weighed twice"));
         EXPECT_FALSE(view->txtlog_Notes->isReadOnly());
-        EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("Aloe gel  (Edit)")));
+        EXPECT_TRUE(host.caption.endsWith(QStringLiteral("Aloe gel  (Edit)")));
         cmd("cmdCancel");
         EXPECT_EQ(typed(), QStringLiteral("AB/CD/"));
     }
@@ -180,15 +177,17 @@ TEST_P(MixDuringAnEdit, LosesNothing)
         EXPECT_TRUE(view->formLocked());
         EXPECT_EQ(view->txtlog_Name->text(), QStringLiteral("Aloe gel"));
         EXPECT_EQ(typed(), edits);
-        EXPECT_FALSE(main->windowTitle().endsWith(QStringLiteral("(Edit)")));
+        EXPECT_FALSE(host.caption.endsWith(QStringLiteral("(Edit)")));
     } else {
         EXPECT_TRUE(view->formLocked());
         EXPECT_EQ(view->txtlog_Name->text(), QStringLiteral("Zinc salve"));
         EXPECT_EQ(typed(), QStringLiteral("EF/GH/"));
     }
+    // A new log shows the Logs view, as the host is asked to.
+    EXPECT_EQ(host.clicked, c.cancelled ? QStringList() : QStringList{QStringLiteral("FormBar/cmdLogs")});
     // A new log is in the key set; the toolbar follows the view's state.
     EXPECT_EQ(view->keySet().size(), size_t(logs()));
-    EXPECT_EQ(main->ActiveBar().tool(QStringLiteral("MainBar"), QStringLiteral("cmdSave")).enabled(), c.keepsEdits);
+    EXPECT_EQ(host.enabled(QStringLiteral("cmdSave")), c.keepsEdits);
 
     // Edits kept for want of the verifier can be saved once it is given.
     if (c.keepsEdits && c.refusedSave) {

@@ -1,13 +1,15 @@
-// The log labels from the Logs view: its print and export tools, the label
-// dialog asked once per command, the preview on the printer of the settings
-// and the export into the program folder; and the view's search box.
+// The log labels from the Logs view on a test host: its print and export
+// tools, the label dialog asked once per command, the preview on the printer
+// of the settings and the export into the program folder; and the view's
+// search box.
 #include "database.h"
 #include "frm_log.h"
 #include "frm_sel_print.h"
 #include "modal.h"
 #include "print_flags.h"
+#include "record_fixture.h"
 #include "report_fixture.h"
-#include "shell_fixture.h"
+#include "view_test_host.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,41 +22,33 @@ using namespace vlm::test;
 
 namespace {
 
-struct LogLabels : ShellFixture {
+struct LogLabels : RecordFixture {
     void SetUp() override
     {
-        prepare(
-            [](clsOptions& o) {
-                o.setDefPrinter(QStringLiteral("Counter printer"));
-                o.setDefCurrency(QStringLiteral("$"));
-            },
-            [](AppContext& boot) {
-                execSql(boot.openDB(),
-                        QStringLiteral("INSERT INTO Log (log_Name, log_Strength, log_Lot, log_Quantity, log_Initials, "
-                                       "log_Verified, log_Cost, log_AWP, log_Date) VALUES ('Zinc salve', '20%', "
-                                       "'V1-00042', 120, 'AB', 'CD', 12345000, 24690000, '2024-03-01 10:15:30')"));
-            });
-        viewFactory = [this](ViewNumber n, frmMain& m) -> std::unique_ptr<HostedView> {
-            if (n != ViewLogs)
-                return nullptr;
-            auto v = std::make_unique<frmLog>(ctx, m);
-            view = v.get();
-            v->Form_Load();
-            return v;
-        };
-        started();
-        pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+        ctx.gOptions->setDefPrinter(QStringLiteral("Counter printer"));
+        ctx.gOptions->setDefCurrency(QStringLiteral("$"));
+        run(QStringLiteral("INSERT INTO Log (log_Name, log_Strength, log_Lot, log_Quantity, log_Initials, "
+                           "log_Verified, log_Cost, log_AWP, log_Date) VALUES ('Zinc salve', '20%', 'V1-00042', 120, "
+                           "'AB', 'CD', 12345000, 24690000, '2024-03-01 10:15:30')"));
+        view = std::make_unique<frmLog>(ctx, host);
+        view->Form_Load();
+        host.select(*view, QStringLiteral("cmdLogs"));
         ASSERT_EQ(view->txtlog_Name->text(), QStringLiteral("Zinc salve"));
     }
-    void print() { pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel")); }
-    void exportLabels() { pressTool(*main, QStringLiteral("mnuExport"), QStringLiteral("mnuLabelx")); }
-    // A refresh of the view sets the main window's caption again.
-    void spoilCaption() { main->setWindowTitle(QStringLiteral("-")); }
-    bool refreshed() const { return main->windowTitle() == kCaption; }
+    void print() { host.press(QStringLiteral("mnuLabel")); }
+    void exportLabels() { host.press(QStringLiteral("mnuLabelx")); }
+    // Types `text` into the toolbar's search box and presses Enter.
+    void typeSearch(const QString& text) { host.press(QStringLiteral("txtSearch"), text); }
+    // A refresh of the view sets the caption again.
+    void spoilCaption() { host.caption = QStringLiteral("-"); }
+    bool refreshed() const { return host.caption == kCaption; }
 
     static inline const QString kCaption = QStringLiteral("Velmoran Control Panel: Logs  :  Zinc salve");
 
-    frmLog* view = nullptr;
+    ViewTestHost host;
+    RecordingPresenter* presenter = host.presenter;
+    ScriptedLabelDialog* labels = host.labels;
+    std::unique_ptr<frmLog> view;
 };
 
 }  // namespace
@@ -74,7 +68,7 @@ TEST_F(LogLabels, PreviewedOnThePrinterOfTheSettingsThenTheViewIsRefreshed)
     for (const char* text : {"Zinc salve", "20%", "120", "AB", "CD", "$1,234.50", "$2,469.00", "V1-00042"})
         EXPECT_EQ(texts.count(QString::fromUtf8(text)), 3) << text;
     EXPECT_TRUE(refreshed());
-    EXPECT_FALSE(main->reportServices().printFlags().g_LabelPrintCancelled);
+    EXPECT_FALSE(host.reportServices().printFlags().g_LabelPrintCancelled);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
@@ -101,7 +95,7 @@ TEST_F(LogLabels, TheDialogsCloseBoxIsNoChoice)
         auto driver = onModal<reports::frmSelPrint>([](reports::frmSelPrint& d) { d.close(); });
         (this->*command)();
         EXPECT_TRUE(driver->fired());
-        EXPECT_TRUE(main->reportServices().printFlags().g_LabelPrintCancelled);
+        EXPECT_TRUE(host.reportServices().printFlags().g_LabelPrintCancelled);
         EXPECT_TRUE(refreshed());
     }
     EXPECT_TRUE(presenter->previews.empty());

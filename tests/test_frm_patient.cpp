@@ -1,31 +1,26 @@
-// The Patients view in the main window with the real Current Formula view,
-// driven through the toolbar, its buttons and its grid, over a real database
-// file; the mixer panel is the recording stand-in.
+// The Patients view on a test host, driven through its tools, its buttons
+// and its grid over a real database file.
 #include "cls_patient.h"
 #include "database.h"
 #include "date_box.h"
-#include "frm_curr_formula.h"
-#include "frm_formula.h"
 #include "frm_patient.h"
-#include "frm_velmoran.h"
 #include "label_fixture.h"
 #include "model_check.h"
+#include "patients_view_fixture.h"
 #include "print_flags.h"
+#include "record_fixture.h"
 #include "record_grid.h"
 #include "report_fixture.h"
-#include "shell_fixture.h"
-#include "view_factory.h"
-#include "window_placement.h"
+#include "view_test_host.h"
 
-#include <QAccessible>
 #include <QApplication>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -33,129 +28,46 @@ using namespace vlm::test;
 
 namespace {
 
-struct PatientsView : ShellFixture {
-    // Two formulas (Zinc salve with a line, Hydro cream), a log of each and
-    // one made without a formula; Smith with a prescription of each log
-    // (Hydro the newer), Smyth and Taylor without any.  `before` runs first
-    // (to move the keys on).
-    void start(bool showPatients = true, const std::function<void(AppContext&)>& before = {})
+struct PatientsView : RecordFixture, PatientsSample {
+    // Shows the view over the sample; `before` runs first (to move the keys
+    // on).
+    void start(const std::function<void(AppContext&)>& before = {})
     {
-        prepare(
-            [&](clsOptions& o) {
-                o.setShowPatients(showPatients ? 1 : 0);
-                o.setDefCurrency(QStringLiteral("$"));
-            },
-            [&](AppContext& boot) {
-                if (before)
-                    before(boot);
-                const QSqlDatabase db = boot.openDB();
-                auto run = [&](const char* sql, const QVariantList& values) {
-                    return insertedKey(execSql(db, QLatin1String(sql), values));
-                };
-                const qint64 zinc = run("INSERT INTO Chemical (chm_Name, chm_Cost, chm_AWP, chm_GUID) "
-                                        "VALUES ('Zinc oxide', 10000, 20000, 'Z')",
-                                        {});
-                zincSalve =
-                    run("INSERT INTO Formula (frm_Name, frm_Quantity, frm_JarSize, frm_FormType, frm_Mix, "
-                        "frm_GUID) VALUES ('Zinc salve', 100, 5, 3, '<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>', 'A')",
-                        {});
-                run("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, 20)", {zincSalve, zinc});
-                hydro = run("INSERT INTO Formula (frm_Name, frm_Quantity, frm_JarSize, frm_FormType, frm_GUID) "
-                            "VALUES ('Hydro cream', 100, 5, 3, 'B')",
-                            {});
-                auto log = [&](const char* name, qint64 formula, const char* lot) {
-                    return run("INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Lot, log_Date, log_Quantity, "
-                               "log_Cost, log_AWP) VALUES (?, ?, '2%', ?, '2025-04-30 14:05:00', 30, 125000, 200000)",
-                               {formula, QLatin1String(name), QLatin1String(lot)});
-                };
-                zincLog = log("Zinc salve", zincSalve, "L-1");
-                hydroLog = log("Hydro cream", hydro, "L-2");
-                handLog = log("Typed by hand", 0, "L-3");
-                auto patient = [&](const char* last, const char* first, const char* phone) {
-                    return run(
-                        "INSERT INTO Patient (pat_LName, pat_FName, pat_Phone, pat_City) VALUES (?, ?, ?, 'Tulsa')",
-                        {QLatin1String(last), QLatin1String(first), QLatin1String(phone)});
-                };
-                smith = patient("Smith", "John", "405-111");
-                smyth = patient("Smyth", "Anna", "405-999");
-                taylor = patient("Taylor", "Joan", "777-22");
-                auto rx = [&](qint64 log, const char* date) {
-                    return run("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, rxs_Cost, rxs_Price, "
-                               "rxs_Doctor) VALUES (?, ?, ?, 30, 200000, 125000, 'Dr. Mill')",
-                               {log, smith, QLatin1String(date)});
-                };
-                zincRX = rx(zincLog, "2025-05-01 00:00:00");
-                hydroRX = rx(hydroLog, "2025-05-20 00:00:00");
-            });
-        viewFactory = [this](ViewNumber n, frmMain& m) {
-            std::unique_ptr<HostedView> v = makeRecordView(ctx, n, m);
-            if (n == ViewPatients)
-                view = dynamic_cast<frmPatient*>(v.get());
-            return v;
-        };
-        if (realPanel)
-            registry.registerServer(QStringLiteral(VLMCTL_SIM_PATH));
-        started();
-        if (showPatients)
-            tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
+        ctx.gOptions->setDefCurrency(QStringLiteral("$"));
+        if (before)
+            before(ctx);
+        seed(ctx);
+        view = std::make_unique<frmPatient>(ctx, host);
+        view->Form_Load();
+        host.select(*view, QStringLiteral("cmdPatients"));
     }
-    void tool(const QString& band, const QString& name) { pressTool(*main, band, name); }
-    void cmd(const char* name) { tool(QStringLiteral("MainBar"), QLatin1String(name)); }
-    void search(const char* text)
-    {
-        main->ActiveBar().tool(QStringLiteral("txtSearch")).setText(QLatin1String(text));
-        cmd("cmdSearch");
-    }
-    QVariant one(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q = execSql(ctx.openDB(), sql, values);
-        return q.next() ? q.value(0) : QVariant();
-    }
+    void cmd(const char* name) { host.press(QLatin1String(name)); }
+    // The search of the search tool, with the text in the search box.
+    void search(const char* text) { host.press(QStringLiteral("cmdSearch"), QLatin1String(text)); }
+    // Types `text` into the search box and presses Enter.
+    void typeSearch(const QString& text) { host.press(QStringLiteral("txtSearch"), text); }
     qint64 count(const char* table, const char* where = "1", const QVariantList& values = {})
     {
-        return one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(table), QLatin1String(where)),
-                   values)
+        return value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(table), QLatin1String(where)),
+                     values)
             .toLongLong();
     }
-    bool offered(const char* name) { return main->ActiveBar().tool(QLatin1String(name)).enabled(); }
-    GridModel& grid() { return *view->grdRXs->gridModel(); }
-    // The keys of the grid's rows, in order.
-    std::vector<qint64> rows()
+    bool offered(const char* name) { return host.enabled(QLatin1String(name)); }
+    GridModel& grid() { return prescriptions(*view); }
+    std::vector<qint64> rows() { return prescriptionKeys(*view); }
+    void select(int selected, int current) { selectPrescription(*view, selected, current); }
+    // Shows the view as a window of that size, for what is typed into it.
+    void showView(int width, int height)
     {
-        std::vector<qint64> keys;
-        for (int r = 0; r < grid().rowCount(); ++r)
-            keys.push_back(grid().key(r));
-        return keys;
-    }
-    // Selects one row while the grid's current cell stands on another.
-    void select(int selected, int current)
-    {
-        view->grdRXs->selectRow(selected);
-        view->grdRXs->selectionModel()->setCurrentIndex(grid().index(current, 0), QItemSelectionModel::NoUpdate);
-        ASSERT_EQ(view->grdRXs->currentIndex().row(), current);
-        ASSERT_EQ(view->grdRXs->selectedRow(), selected);
-    }
-    QString sentToPanel() const
-    {
-        for (const QString& call : recordedCalls()) {
-            if (call.startsWith(QStringLiteral("setFormulabyXML(")))
-                return call;
-        }
-        return {};
+        view->resize(width, height);
+        view->show();
     }
 
-    void TearDown() override
-    {
-        if (realPanel && main && main->deviceWindow())
-            main->deviceWindow()->closeForm();
-    }
-
-    // The mixer panel of the control library's test build instead of the
-    // recording stand-in.
-    bool realPanel = false;
-    frmPatient* view = nullptr;
-    qint64 zincSalve = 0, hydro = 0, zincLog = 0, hydroLog = 0, handLog = 0;
-    qint64 smith = 0, smyth = 0, taylor = 0, zincRX = 0, hydroRX = 0;
+    ViewTestHost host;
+    RecordingPresenter* presenter = host.presenter;
+    ScriptedLabelDialog* labels = host.labels;
+    FakeDateRanges& dateRanges = host.dateRanges;
+    std::unique_ptr<frmPatient> view;
 };
 
 }  // namespace
@@ -165,8 +77,7 @@ TEST_F(PatientsView, ShowsThePatientWithThePrescriptionsAndNavigates)
     start();
     ASSERT_NE(view, nullptr);
     test::ModelCheck modelCheck(view->grdRXs->gridModel());
-    EXPECT_TRUE(offered("cmdPatients"));
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Patients  :  Smith, John"));
+    EXPECT_EQ(host.caption, QStringLiteral("Velmoran Control Panel: Patients  :  Smith, John"));
     EXPECT_EQ(view->txtpat_City->text(), QStringLiteral("Tulsa"));
     EXPECT_EQ(view->txtpat_BDay->text(), QString());  // no birth date: an empty box
     EXPECT_EQ(view->tabPatient->currentIndex(), 0);
@@ -196,64 +107,8 @@ TEST_F(PatientsView, ShowsThePatientWithThePrescriptionsAndNavigates)
     EXPECT_EQ(view->txtpat_BDay->placeholderText(), DateBox::format());
     EXPECT_TRUE(view->grdRXs->allowUpdate());
     EXPECT_TRUE(view->cmdDeleteRX->isEnabled());
-    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("Smyth, Anna  (Edit)")));
+    EXPECT_TRUE(host.caption.endsWith(QStringLiteral("Smyth, Anna  (Edit)")));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
-}
-
-TEST_F(PatientsView, MakeTakesTheSelectedPrescriptionNotTheCurrentRow)
-{
-    start();
-    dialogs.quantityAnswers = {{50, false}};
-    select(1, 0);  // Zinc salve selected, the current cell on Hydro cream
-    cmd("cmdMake");
-    EXPECT_EQ(main->currentView(), int(ViewCurrent));
-    EXPECT_FALSE(view->Listener());
-    ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
-    EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
-    EXPECT_EQ(dynamic_cast<frmCurrFormula&>(*main->view(ViewCurrent)).txtfrm_Name->text(),
-              QStringLiteral("Zinc salve"));
-    const QString sent = sentToPanel();
-    EXPECT_TRUE(sent.contains(QStringLiteral("<ID>%1</ID>").arg(zincSalve))) << sent.toStdString();
-    EXPECT_TRUE(sent.contains(QStringLiteral("<Make>50</Make>"))) << sent.toStdString();
-    EXPECT_TRUE(main->windowTitle().startsWith(QStringLiteral("Velmoran Control Panel: Current Formula")));
-    EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
-}
-
-TEST_F(PatientsView, MakeTellsWhyNothingCanBeMade)
-{
-    start();
-    execSql(ctx.openDB(),
-            QStringLiteral("INSERT INTO RXs (LogID, PatientID, rxs_Date) VALUES (?, ?, '2025-01-01 00:00:00')"),
-            {handLog, smith});
-    cmd("cmdFirst");
-    struct Case {
-        const char* what;
-        std::function<void()> arrange;
-        const char* told;
-    };
-    const Case cases[] = {
-        {"no prescriptions", [&] { cmd("cmdNext"); }, "No prescriptions"},
-        {"none selected", [&] { cmd("cmdFirst"); }, "You must select a prescription."},
-        {"a log without a formula", [&] { view->grdRXs->selectRow(2); }, "Formula not found."},
-        {"a formula deleted since",
-         [&] {
-             execSql(ctx.openDB(), QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {hydro});
-             view->grdRXs->selectRow(0);
-         },
-         "Formula not found."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.arrange();
-        prompter.shown.clear();
-        cmd("cmdMake");
-        EXPECT_EQ(prompter.texts(), QStringList({QLatin1String(c.told)}));
-        EXPECT_EQ(main->currentView(), int(ViewPatients));
-        EXPECT_TRUE(view->Listener());
-    }
-    EXPECT_TRUE(dialogs.quantityPresets.empty());
-    EXPECT_TRUE(sentToPanel().isEmpty());
 }
 
 TEST_F(PatientsView, AddAndDeletePrescriptionsAgainstTheDatabase)
@@ -269,12 +124,12 @@ TEST_F(PatientsView, AddAndDeletePrescriptionsAgainstTheDatabase)
     ASSERT_EQ(dialogs.inputs.size(), 1u);
     EXPECT_EQ(dialogs.inputs[0], QStringList({"Enter all or part of Log name", "Search Log", ""}));
     EXPECT_EQ(count("RXs", "PatientID = ?", {smith}), 3);
-    const qint64 added = one(QStringLiteral("SELECT MAX(RXsID) FROM RXs")).toLongLong();
-    EXPECT_EQ(one(QStringLiteral("SELECT rxs_Date FROM RXs WHERE RXsID = ?"), {added}).toString(),
+    const qint64 added = value(QStringLiteral("SELECT MAX(RXsID) FROM RXs")).toLongLong();
+    EXPECT_EQ(value(QStringLiteral("SELECT rxs_Date FROM RXs WHERE RXsID = ?"), {added}).toString(),
               QStringLiteral("2025-06-02 00:00:00"));
     EXPECT_EQ(rows(), std::vector<qint64>({added, hydroRX, zincRX}));
     // The fields typed so far were saved with it; the view is still editing.
-    EXPECT_EQ(one(QStringLiteral("SELECT pat_City FROM Patient WHERE PatientID = ?"), {smith}).toString(),
+    EXPECT_EQ(value(QStringLiteral("SELECT pat_City FROM Patient WHERE PatientID = ?"), {smith}).toString(),
               QStringLiteral("Norman"));
     EXPECT_FALSE(view->formLocked());
 
@@ -316,8 +171,9 @@ TEST_F(PatientsView, ACancelledAddRXChangesNothing)
     EXPECT_EQ(dialogs.pickLists.size(), 1u);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(count("RXs"), 2);
-    EXPECT_EQ(one(QStringLiteral("SELECT pat_City || pat_FName FROM Patient WHERE PatientID = ?"), {smith}).toString(),
-              QStringLiteral("TulsaJohn"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT pat_City || pat_FName FROM Patient WHERE PatientID = ?"), {smith}).toString(),
+        QStringLiteral("TulsaJohn"));
     EXPECT_FALSE(view->formLocked());
     EXPECT_EQ(view->txtpat_City->text(), QStringLiteral("Norman"));
 }
@@ -334,17 +190,16 @@ TEST_F(PatientsView, TheGridEditsOnlyThePrescriptionsOwnColumns)
     EXPECT_TRUE(grid().setData(cell(0, "rxs_QTY"), 45.0));
     EXPECT_TRUE(grid().setData(cell(0, "rxs_Date"), QDateTime(QDate(2025, 5, 21), QTime(0, 0))));
     auto stored = [&](const char* column) {
-        return one(QStringLiteral("SELECT %1 FROM RXs WHERE RXsID = ?").arg(QLatin1String(column)), {hydroRX});
+        return value(QStringLiteral("SELECT %1 FROM RXs WHERE RXsID = ?").arg(QLatin1String(column)), {hydroRX});
     };
     EXPECT_EQ(stored("rxs_Price").toLongLong(), 175000);
     EXPECT_EQ(stored("rxs_QTY").toDouble(), 45.0);
     EXPECT_EQ(stored("rxs_Date").toString(), QStringLiteral("2025-05-21 00:00:00"));
-    EXPECT_EQ(one(QStringLiteral("SELECT log_Name FROM Log WHERE LogID = ?"), {hydroLog}).toString(),
+    EXPECT_EQ(value(QStringLiteral("SELECT log_Name FROM Log WHERE LogID = ?"), {hydroLog}).toString(),
               QStringLiteral("Hydro cream"));
 
     // A consultation note typed in the grid and left open is written by Save.
-    main->resize(1000, 640);
-    main->show();
+    showView(1000, 640);
     view->tabPatient->setCurrentIndex(1);
     const QModelIndex consult = cell(1, "rxs_Consult");
     view->grdRXs->setCurrentIndex(consult);
@@ -354,7 +209,7 @@ TEST_F(PatientsView, TheGridEditsOnlyThePrescriptionsOwnColumns)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Apply thinly"));
     cmd("cmdSave");
     EXPECT_TRUE(view->formLocked());
-    EXPECT_EQ(one(QStringLiteral("SELECT rxs_Consult FROM RXs WHERE RXsID = ?"), {zincRX}).toString(),
+    EXPECT_EQ(value(QStringLiteral("SELECT rxs_Consult FROM RXs WHERE RXsID = ?"), {zincRX}).toString(),
               QStringLiteral("Apply thinly"));
     EXPECT_EQ(grid().display(1, consult.column()), QStringLiteral("Apply thinly"));
 
@@ -399,7 +254,7 @@ TEST_F(PatientsView, SaveRefusesWhatCannotBeStoredAndTellsAFailedSave)
         SCOPED_TRACE(c.what);
         // Back to browsing from wherever the last case left it: Cancel is
         // not offered on a locked view, but the view takes it all the same.
-        main->clickTool(QStringLiteral("MainBar"), QStringLiteral("cmdCancel"));
+        host.bus().raise(QStringLiteral("cmdCancel"), QString());
         cmd("cmdEdit");
         view->txtpat_Notes->setPlainText(QStringLiteral("allergic to lanolin"));
         c.type();
@@ -423,15 +278,15 @@ TEST_F(PatientsView, SavesTheFieldsTrimmedAndTheBirthDateOrNone)
     view->txtpat_BDay->setText(QLocale().toString(QDate(1950, 1, 5), DateBox::format()));
     cmd("cmdSave");
     EXPECT_TRUE(view->formLocked());
-    EXPECT_EQ(one(QStringLiteral("SELECT pat_FName || '|' || pat_BDay FROM Patient WHERE PatientID = ?"), {smith}),
+    EXPECT_EQ(value(QStringLiteral("SELECT pat_FName || '|' || pat_BDay FROM Patient WHERE PatientID = ?"), {smith}),
               QStringLiteral("Jon|1950-01-05 00:00:00"));
     EXPECT_EQ(view->txtpat_FName->text(), QStringLiteral("Jon"));
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Patients  :  Smith, Jon"));
+    EXPECT_EQ(host.caption, QStringLiteral("Velmoran Control Panel: Patients  :  Smith, Jon"));
     // An emptied birth date box is no birth date.
     cmd("cmdEdit");
     view->txtpat_BDay->clear();
     cmd("cmdSave");
-    EXPECT_TRUE(one(QStringLiteral("SELECT pat_BDay FROM Patient WHERE PatientID = ?"), {smith}).isNull());
+    EXPECT_TRUE(value(QStringLiteral("SELECT pat_BDay FROM Patient WHERE PatientID = ?"), {smith}).isNull());
     EXPECT_EQ(rows().size(), 2u);
 }
 
@@ -439,13 +294,13 @@ TEST_F(PatientsView, ANewPatientWithAPrescriptionIsRemovedWhollyByCancel)
 {
     start();
     view->tabPatient->setCurrentIndex(1);
-    main->show();
+    view->show();
     cmd("cmdNew");
     EXPECT_EQ(count("Patient"), 4);
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(view->tabPatient->currentIndex(), 0);
-    EXPECT_EQ(main->focusWidget(), view->txtpat_FName);
-    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));
+    EXPECT_EQ(view->focusWidget(), view->txtpat_FName);
+    EXPECT_TRUE(host.caption.endsWith(QStringLiteral("  (Edit)")));
 
     // Added at once, although the names are still missing.
     dialogs.inputAnswers = {QStringLiteral("Hydro")};  // one log: taken at once
@@ -488,7 +343,7 @@ TEST_F(PatientsView, APatientIsDeletedWithThePrescriptions)
         cmd("cmdDelete");
     }
     EXPECT_TRUE(view->keySet().empty());
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Patients  :  "));
+    EXPECT_EQ(host.caption, QStringLiteral("Velmoran Control Panel: Patients  :  "));
 }
 
 TEST_F(PatientsView, SearchesByLastNameLastAndFirstNameAndPhone)
@@ -556,207 +411,37 @@ TEST_F(PatientsView, BlanksTypedAroundASearchAreNotSearched)
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
-TEST_F(PatientsView, KeysBeyondSixteenBits)
-{
-    start(true, [](AppContext& boot) {
-        for (const char* table : {"Patient", "RXs", "Log", "Formula", "Chemical"})
-            execSql(boot.openDB(), QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, 70000)"),
-                    {QLatin1String(table)});
-    });
-    ASSERT_GT(smith, 70000);
-    ASSERT_GT(zincSalve, 70000);
-    EXPECT_EQ(view->keySet(), std::vector<qint64>({smith, smyth, taylor}));
-    cmd("cmdLast");
-    EXPECT_EQ(view->patient().PatientID, taylor);
-    cmd("cmdEdit");
-    dialogs.inputAnswers = {QStringLiteral("Zinc")};
-    view->cmdAddRX->click();
-    ASSERT_EQ(rows().size(), 1u);
-    EXPECT_GT(rows()[0], 70000);
-    EXPECT_EQ(grid().display(0, 0), QString::number(rows()[0]));
-    cmd("cmdSave");
-
-    dialogs.quantityAnswers = {{30, false}};
-    view->grdRXs->selectRow(0);
-    cmd("cmdMake");
-    EXPECT_TRUE(sentToPanel().contains(QStringLiteral("<ID>%1</ID>").arg(zincSalve)));
-    tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
-    EXPECT_EQ(view->patient().PatientID, taylor);
-    cmd("cmdEdit");
-    view->grdRXs->selectRow(0);
-    prompter.answers = {MsgResult::Yes};
-    view->cmdDeleteRX->click();
-    EXPECT_EQ(count("RXs", "PatientID = ?", {taylor}), 0);
-    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
-}
-
 TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
 {
     start();
-    reports::PrintFlags& flags = main->reportServices().printFlags();
+    reports::PrintFlags& flags = host.reportServices().printFlags();
     cmd("cmdNext");  // Smyth: no prescriptions
     flags.g_LabelPrintCancelled = false;
-    tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel"));
+    host.press(QStringLiteral("mnuLabel"));
     EXPECT_EQ(prompter.texts(), QStringList({"No records"}));
     EXPECT_TRUE(flags.g_LabelPrintCancelled);
 
     cmd("cmdFirst");
     prompter.shown.clear();
-    tool(QStringLiteral("mnuExport"), QStringLiteral("mnuLabelx"));
+    host.press(QStringLiteral("mnuLabelx"));
     EXPECT_EQ(prompter.texts(), QStringList({"You must select a prescription."}));
     view->grdRXs->selectRow(1);
     prompter.shown.clear();
     flags.g_LabelPrintCancelled = false;
     // The labels of the selected prescription, from the position chosen.
     labels->answers = {labelsAt(4, 2)};
-    tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuLabel"));
+    host.press(QStringLiteral("mnuLabel"));
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_TRUE(reportTexts(*presenter->previews[0].report).join(QLatin1Char('|')).contains(QStringLiteral("Zinc")));
     // The prescription report of the patient over a period that holds his
     // prescriptions.
     dateRanges.answers = {DateRangeAnswer::ok(QDate(2025, 1, 1), QDate(2025, 12, 31))};
-    tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuReport"));
+    host.press(QStringLiteral("mnuReport"));
     ASSERT_EQ(presenter->previews.size(), 2u);
     EXPECT_TRUE(reportTexts(*presenter->previews[1].report).join(QLatin1Char('|')).contains(QStringLiteral("Smith")));
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_TRUE(flags.g_LabelPrintCancelled);
     EXPECT_EQ(view->grdRXs->selectedKey(), zincRX);  // the refresh after a command keeps the selection
-    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
-}
-
-TEST_F(PatientsView, NoPatientsViewWhileTheSettingIsOff)
-{
-    start(false);
-    EXPECT_EQ(main->view(ViewPatients), nullptr);
-    EXPECT_EQ(view, nullptr);
-    EXPECT_EQ(makeRecordView(ctx, ViewPatients, *main), nullptr);
-    EXPECT_FALSE(offered("cmdPatients"));
-    EXPECT_FALSE(main->ActiveBar().tool(QStringLiteral("mnuForms"), QStringLiteral("mnuPatients")).enabled());
-    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
-}
-
-// A screen reader reads a grid's headers and cells as showing, each at its
-// place on the screen, only while the grid is shown: the grids of the views
-// and pages that are not shown read as not there, with no position.
-TEST_F(PatientsView, AScreenReaderSeesOnlyTheGridsThatAreShown)
-{
-    start();
-    main->resize(1000, 640);
-    main->show();
-    view->tabPatient->setCurrentIndex(1);
-    auto* formulas = dynamic_cast<frmFormula*>(main->view(ViewFormulas));
-    auto* current = dynamic_cast<frmCurrFormula*>(main->view(ViewCurrent));
-    ASSERT_NE(formulas, nullptr);
-    ASSERT_NE(current, nullptr);
-
-    // Every child of the grid (corner, headers, cells) as it reads.
-    auto children = [](RecordGrid* grid) {
-        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
-        EXPECT_NE(table, nullptr);
-        std::vector<QAccessibleInterface*> all;
-        for (int i = 0; table && i < table->childCount(); ++i)
-            all.push_back(table->child(i));
-        return all;
-    };
-    auto expectHidden = [&](RecordGrid* grid, const char* which) {
-        SCOPED_TRACE(which);
-        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
-        ASSERT_NE(table, nullptr);
-        EXPECT_TRUE(table->state().invisible);
-        EXPECT_TRUE(table->rect().isEmpty());
-        EXPECT_EQ(table->childAt(main->geometry().center().x(), main->geometry().center().y()), nullptr);
-        const std::vector<QAccessibleInterface*> all = children(grid);
-        ASSERT_GT(all.size(), size_t(1));  // the corner and at least the column headers
-        for (QAccessibleInterface* child : all) {
-            SCOPED_TRACE(child->text(QAccessible::Name).toStdString());
-            EXPECT_TRUE(child->isValid());
-            EXPECT_TRUE(child->state().invisible);
-            EXPECT_TRUE(child->state().offscreen);
-            EXPECT_TRUE(child->rect().isEmpty());
-        }
-    };
-    expectHidden(formulas->grdIngredients, "Formulas view");
-    expectHidden(current->grdIngredients, "Current Formula view");
-
-    // The prescriptions shown: their headers and cells are where they show.
-    ASSERT_EQ(grid().rowCount(), 2);
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view->grdRXs);
-    ASSERT_NE(table, nullptr);
-    EXPECT_FALSE(table->state().invisible);
-    const QAccessibleTableInterface* t = table->tableInterface();
-    ASSERT_NE(t, nullptr);
-    QAccessibleInterface* header = table->child(1);
-    QAccessibleInterface* first = t->cellAt(0, 0);
-    for (QAccessibleInterface* shown : {header, first}) {
-        SCOPED_TRACE(shown->text(QAccessible::Name).toStdString());
-        EXPECT_FALSE(shown->state().invisible);
-        EXPECT_FALSE(shown->state().offscreen);
-        EXPECT_FALSE(shown->rect().isEmpty());
-        EXPECT_TRUE(table->rect().contains(shown->rect().center()));
-    }
-    const QPoint inFirst = first->rect().center();
-    EXPECT_EQ(table->childAt(inFirst.x(), inFirst.y()), first);
-
-    // The page with the patient's address: the prescriptions are not shown.
-    view->tabPatient->setCurrentIndex(0);
-    expectHidden(view->grdRXs, "another page");
-}
-
-TEST_F(PatientsView, PictureOfTheViewWithPrescriptions)
-{
-    start();
-    main->resize(1100, 640);
-    main->show();
-    view->tabPatient->setCurrentIndex(1);
-    view->grdRXs->selectRow(1);
-    QApplication::processEvents();
-    main->grab().save(QStringLiteral(SCREENSHOT_DIR "/patients-view.png"));
-    view->tabPatient->setCurrentIndex(0);
-    cmd("cmdEdit");
-    QApplication::processEvents();
-    main->grab().save(QStringLiteral(SCREENSHOT_DIR "/patients-view-patient.png"));
-    EXPECT_TRUE(view->isVisible());
-}
-
-// On a screen of 1280 x 800 the main window opens maximised; beside the mixer
-// panel the prescriptions grid shares its width among its columns and does
-// not scroll sideways (build/main-window-1280x800.png).
-TEST_F(PatientsView, OnA1280By800ScreenTheWindowFitsAndTheGridDoesNotScrollSideways)
-{
-    realPanel = true;
-    start();
-    // Texts as long as a pharmacy writes them.
-    execSql(ctx.openDB(),
-            QStringLiteral("UPDATE RXs SET rxs_Consult = 'Apply a thin layer twice daily; keep away from the eyes', "
-                           "rxs_Doctor = 'Dr. Margaret Hollingsworth-Smythe' WHERE RXsID = ?"),
-            {hydroRX});
-    execSql(ctx.openDB(),
-            QStringLiteral("UPDATE Log SET log_Name = 'Hydrocortisone and zinc oxide cream', "
-                           "log_Strength = '1% / 10%' WHERE LogID = ?"),
-            {hydroLog});
-    cmd("cmdFirst");
-    const QRect screen(0, 0, 1280, 800);
-    placeMainWindow(*main, screen);
-    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
-    EXPECT_LE(main->minimumSizeHint().width(), screen.width());
-    EXPECT_LE(main->minimumSizeHint().height(), screen.height());
-    // What the window manager makes of a maximised window on that screen.
-    main->setWindowState(Qt::WindowNoState);
-    main->setGeometry(screen);
-    main->show();
-    view->tabPatient->setCurrentIndex(1);
-    view->grdRXs->selectRow(0);
-    QApplication::processEvents();
-    EXPECT_EQ(main->size(), screen.size());
-    RecordGrid& g = *view->grdRXs;
-    EXPECT_FALSE(g.horizontalScrollBar()->isVisible());
-    int width = 0;
-    for (int c = 0; c < g.horizontalHeader()->count(); ++c) {
-        EXPECT_GE(g.columnWidth(c), g.horizontalHeader()->minimumSectionSize()) << c;
-        width += g.columnWidth(c);
-    }
-    EXPECT_EQ(width, g.viewport()->width());
-    main->grab().save(QStringLiteral(SCREENSHOT_DIR "/main-window-1280x800.png"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
@@ -786,8 +471,7 @@ TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
         {"de_DE", "rxs_Cost", "1.234,5", qint64(12345000), nullptr},
     };
     start();
-    main->resize(1000, 640);
-    main->show();
+    showView(1000, 640);
     view->tabPatient->setCurrentIndex(1);
     cmd("cmdEdit");
     for (const Case& c : cases) {
@@ -803,7 +487,7 @@ TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
         view->grdRXs->commitPending();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(prompter.texts(), c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
-        EXPECT_EQ(one(QStringLiteral("SELECT %1 FROM RXs WHERE RXsID = ?").arg(QLatin1String(c.column)), {hydroRX}),
+        EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM RXs WHERE RXsID = ?").arg(QLatin1String(c.column)), {hydroRX}),
                   c.stored);
     }
     cmd("cmdSave");

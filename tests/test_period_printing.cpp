@@ -1,15 +1,16 @@
-// The print and export tools of the date-range reports and the chemical list
-// in the running program: the Logs view's log and jar reports, the
+// The print and export tools of the date-range reports and the chemical list,
+// each view on a test host: the Logs view's log and jar reports, the
 // Chemicals view's list, and the Patients view's prescription report
 // (printPatientReport), each previewed and exported through the recording
 // presenter, with the date-range dialog answered by the test.
 #include "cls_options.h"
 #include "database.h"
+#include "frm_chemical.h"
 #include "frm_log.h"
 #include "printing.h"
+#include "record_fixture.h"
 #include "report_fixture.h"
-#include "shell_fixture.h"
-#include "view_factory.h"
+#include "view_test_host.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,50 +24,52 @@ namespace {
 const DateRangeAnswer kMarch = DateRangeAnswer::ok({2024, 3, 1}, {2024, 3, 31});
 const DateRangeAnswer kMay = DateRangeAnswer::ok({2024, 5, 1}, {2024, 5, 31});
 
-struct PeriodPrinting : ShellFixture {
+struct PeriodPrinting : RecordFixture {
     void SetUp() override
     {
-        prepare(
-            [](clsOptions& o) {
-                o.setShowPatients(0);
-                o.setDefCurrency(QStringLiteral("$"));
-                o.setDefPrinter(QStringLiteral("Office Laser"));
-            },
-            [this](AppContext& boot) {
-                const QSqlDatabase db = boot.openDB();
-                auto insert = [&db](const char* sql, const QVariantList& values = {}) {
-                    return insertedKey(execSql(db, QLatin1String(sql), values));
-                };
-                const qint64 zinc = insert("INSERT INTO Formula (frm_Name, frm_GUID) VALUES ('Zinc cream', 'F-1')");
-                const qint64 gel = insert("INSERT INTO Formula (frm_Name, frm_GUID) VALUES ('Menthol gel', 'F-2')");
-                auto log = [&](qint64 formula, const char* lot, const char* date, int jar) {
-                    return insert("INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Lot, log_Date, log_JarSize, "
-                                  "log_Quantity, log_Cost) SELECT ?, frm_Name, '20%', ?, ?, ?, 50, 125000 "
-                                  "FROM Formula WHERE FormulaID = ?",
-                                  {formula, QLatin1String(lot), QLatin1String(date), jar, formula});
-                };
-                // The Logs view opens on the first of them.
-                const qint64 first = log(zinc, "Z-MAR01", "2024-03-01 08:00:00", 4);
-                log(zinc, "Z-MAR31", "2024-03-31 17:30:00", 4);
-                log(zinc, "Z-APR01", "2024-04-01 00:00:00", 4);
-                const qint64 menthol = log(gel, "G-MAR10", "2024-03-10 12:00:00", 6);
-                for (const char* name : {"Zinc oxide", "Aloe", "menthol"})
-                    insert("INSERT INTO Chemical (chm_Name, chm_Cost, chm_GUID) VALUES (?, 12345000, ?)",
-                           {QLatin1String(name), QLatin1String(name)});
-                patient = insert("INSERT INTO Patient (pat_FName, pat_LName) VALUES ('Ann', 'Lee')");
-                auto rx = [&](qint64 logKey, const char* date, qint64 price) {
-                    insert("INSERT INTO RXs (PatientID, LogID, rxs_Date, rxs_QTY, rxs_Price) VALUES (?, ?, ?, 30, ?)",
-                           {patient, logKey, QLatin1String(date), price});
-                };
-                rx(first, "2024-03-02 00:00:00", 100000);
-                rx(menthol, "2024-03-31 00:00:00", 50000);
-                // The menthol gel's formula is deleted since.
-                execSql(db, QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {gel});
-            });
-        viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
-        started();
+        ctx.gOptions->setDefCurrency(QStringLiteral("$"));
+        ctx.gOptions->setDefPrinter(QStringLiteral("Office Laser"));
+        // The names of the jar sizes, which the mixer panel gives at start-up.
+        ctx.gJarSizes = reportTestContext().jarSizes;
+        auto insert = [this](const char* sql, const QVariantList& values = {}) {
+            return RecordFixture::insert(QLatin1String(sql), values);
+        };
+        const qint64 zinc = insert("INSERT INTO Formula (frm_Name, frm_GUID) VALUES ('Zinc cream', 'F-1')");
+        const qint64 gel = insert("INSERT INTO Formula (frm_Name, frm_GUID) VALUES ('Menthol gel', 'F-2')");
+        auto log = [&](qint64 formula, const char* lot, const char* date, int jar) {
+            return insert("INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Lot, log_Date, log_JarSize, "
+                          "log_Quantity, log_Cost) SELECT ?, frm_Name, '20%', ?, ?, ?, 50, 125000 "
+                          "FROM Formula WHERE FormulaID = ?",
+                          {formula, QLatin1String(lot), QLatin1String(date), jar, formula});
+        };
+        // The Logs view opens on the first of them.
+        const qint64 first = log(zinc, "Z-MAR01", "2024-03-01 08:00:00", 4);
+        log(zinc, "Z-MAR31", "2024-03-31 17:30:00", 4);
+        log(zinc, "Z-APR01", "2024-04-01 00:00:00", 4);
+        const qint64 menthol = log(gel, "G-MAR10", "2024-03-10 12:00:00", 6);
+        for (const char* name : {"Zinc oxide", "Aloe", "menthol"})
+            insert("INSERT INTO Chemical (chm_Name, chm_Cost, chm_GUID) VALUES (?, 12345000, ?)",
+                   {QLatin1String(name), QLatin1String(name)});
+        patient = insert("INSERT INTO Patient (pat_FName, pat_LName) VALUES ('Ann', 'Lee')");
+        auto rx = [&](qint64 logKey, const char* date, qint64 price) {
+            insert("INSERT INTO RXs (PatientID, LogID, rxs_Date, rxs_QTY, rxs_Price) VALUES (?, ?, ?, 30, ?)",
+                   {patient, logKey, QLatin1String(date), price});
+        };
+        rx(first, "2024-03-02 00:00:00", 100000);
+        rx(menthol, "2024-03-31 00:00:00", 50000);
+        // The menthol gel's formula is deleted since.
+        run(QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {gel});
     }
-    void tool(const char* band, const char* name) { pressTool(*main, QLatin1String(band), QLatin1String(name)); }
+    // Shows a view of the class V, as the view switch's tool does.
+    template <class V>
+    void show(const char* tool)
+    {
+        auto v = std::make_unique<V>(ctx, host);
+        v->Form_Load();
+        host.select(*v, QLatin1String(tool));
+        view = std::move(v);
+    }
+    void press(const char* name) { host.press(QLatin1String(name)); }
     QStringList previewed(std::size_t i) const { return reportTexts(*presenter->previews.at(i).report); }
     // The texts of the cells of an exported file, as xlrd reads them.
     QStringList cellTexts(const QString& file)
@@ -80,6 +83,10 @@ struct PeriodPrinting : ShellFixture {
     }
     bool exported(const char* file) const { return QFileInfo::exists(home.file(QLatin1String(file))); }
 
+    ViewTestHost host;
+    RecordingPresenter* presenter = host.presenter;
+    FakeDateRanges& dateRanges = host.dateRanges;
+    std::unique_ptr<QWidget> view;
     qint64 patient = 0;
 };
 
@@ -87,9 +94,9 @@ struct PeriodPrinting : ShellFixture {
 
 TEST_F(PeriodPrinting, TheLogsViewPreviewsAndExportsTheLogReportOfItsFormula)
 {
-    tool("FormBar", "cmdLogs");
+    show<frmLog>("cmdLogs");
     dateRanges.answers = {kMarch, kMarch};
-    tool("mnuPrint", "mnuReport");
+    press("mnuReport");
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Office Laser"));
     EXPECT_EQ(presenter->previews[0].settings.caption, QStringLiteral("Log Report"));
@@ -102,7 +109,7 @@ TEST_F(PeriodPrinting, TheLogsViewPreviewsAndExportsTheLogReportOfItsFormula)
     EXPECT_TRUE(texts.contains(QStringLiteral("2 Logs")));
     EXPECT_TRUE(texts.contains(QStringLiteral("$25.00")));
 
-    tool("mnuExport", "mnuReportx");
+    press("mnuReportx");
     EXPECT_EQ(presenter->exported, QStringList{home.file(QStringLiteral("LogReport.xls"))});
     const QStringList cells = cellTexts(QStringLiteral("LogReport.xls"));
     EXPECT_TRUE(cells.contains(QStringLiteral("Z-MAR31")));
@@ -114,9 +121,9 @@ TEST_F(PeriodPrinting, TheLogsViewPreviewsAndExportsTheLogReportOfItsFormula)
 
 TEST_F(PeriodPrinting, TheJarReportCountsTheJarSizesOfThePeriod)
 {
-    tool("FormBar", "cmdLogs");
+    show<frmLog>("cmdLogs");
     dateRanges.answers = {kMarch, kMarch};
-    tool("mnuPrint", "mnuJarReport");
+    press("mnuJarReport");
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.caption, QStringLiteral("Jar Usage Report"));
     const QStringList texts = previewed(0);
@@ -127,7 +134,7 @@ TEST_F(PeriodPrinting, TheJarReportCountsTheJarSizesOfThePeriod)
     ASSERT_GE(hundred, 0);
     EXPECT_EQ(texts.value(hundred + 1), QStringLiteral("1"));
 
-    tool("mnuExport", "mnuJarReportx");
+    press("mnuJarReportx");
     EXPECT_TRUE(cellTexts(QStringLiteral("JarUsage.xls")).contains(QStringLiteral("200 ml")));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
@@ -136,26 +143,26 @@ TEST_F(PeriodPrinting, TheJarReportCountsTheJarSizesOfThePeriod)
 // writes no file either.
 TEST_F(PeriodPrinting, CancelAndAnEmptyPeriodShowAndWriteNothing)
 {
-    tool("FormBar", "cmdLogs");
+    show<frmLog>("cmdLogs");
     dateRanges.answers = {DateRangeAnswer::cancelled(), DateRangeAnswer::cancelled(), kMay, kMay};
-    tool("mnuPrint", "mnuReport");
-    tool("mnuExport", "mnuJarReportx");
+    press("mnuReport");
+    press("mnuJarReportx");
     EXPECT_TRUE(prompter.shown.empty());
-    tool("mnuExport", "mnuReportx");
-    tool("mnuExport", "mnuJarReportx");
+    press("mnuReportx");
+    press("mnuJarReportx");
     EXPECT_EQ(prompter.texts(), QStringList({QStringLiteral("No records"), QStringLiteral("No records")}));
     EXPECT_TRUE(presenter->previews.empty());
     EXPECT_TRUE(presenter->exported.isEmpty());
     EXPECT_FALSE(exported("LogReport.xls"));
     EXPECT_FALSE(exported("JarUsage.xls"));
-    EXPECT_TRUE(main->reportServices().printFlags().g_ReportCancelled);
+    EXPECT_TRUE(host.reportServices().printFlags().g_ReportCancelled);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(PeriodPrinting, TheChemicalsViewPreviewsAndExportsTheListByName)
 {
-    tool("FormBar", "cmdChemicals");
-    tool("mnuPrint", "mnuReport");
+    show<frmChemical>("cmdChemicals");
+    press("mnuReport");
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.caption, QStringLiteral("Chemicals Report"));
     EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Office Laser"));
@@ -167,8 +174,8 @@ TEST_F(PeriodPrinting, TheChemicalsViewPreviewsAndExportsTheListByName)
     EXPECT_TRUE(texts.contains(QStringLiteral("$ 1,234.50")));
 
     // Exported twice: the second file replaces the first without a question.
-    tool("mnuExport", "mnuReportx");
-    tool("mnuExport", "mnuReportx");
+    press("mnuReportx");
+    press("mnuReportx");
     EXPECT_EQ(presenter->exported.size(), 2);
     EXPECT_TRUE(cellTexts(QStringLiteral("Chemicals.xls")).contains(QStringLiteral("Zinc oxide")));
     EXPECT_EQ(dateRanges.shown, 0);
@@ -181,7 +188,7 @@ TEST_F(PeriodPrinting, ThePrescriptionReportListsEveryPrescriptionOfThePeriod)
 {
     using reports::PrintOutcome;
     dateRanges.answers = {kMarch, kMarch, DateRangeAnswer::cancelled(), kMay};
-    EXPECT_EQ(printPatientReport(ctx, main->reportServices(), patient, false), PrintOutcome::Previewed);
+    EXPECT_EQ(printPatientReport(ctx, host.reportServices(), patient, false), PrintOutcome::Previewed);
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.caption, QStringLiteral("Prescription Report"));
     EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Office Laser"));
@@ -195,13 +202,13 @@ TEST_F(PeriodPrinting, ThePrescriptionReportListsEveryPrescriptionOfThePeriod)
     EXPECT_TRUE(texts.contains(QStringLiteral("2 Prescriptions")));
     EXPECT_TRUE(texts.contains(QStringLiteral("$15.00")));
 
-    EXPECT_EQ(printPatientReport(ctx, main->reportServices(), patient, true), PrintOutcome::Exported);
+    EXPECT_EQ(printPatientReport(ctx, host.reportServices(), patient, true), PrintOutcome::Exported);
     EXPECT_TRUE(cellTexts(QStringLiteral("RXReport.xls")).contains(QStringLiteral("2 Prescriptions")));
     QFile::remove(home.file(QStringLiteral("RXReport.xls")));
 
-    EXPECT_EQ(printPatientReport(ctx, main->reportServices(), patient, true), PrintOutcome::Cancelled);
+    EXPECT_EQ(printPatientReport(ctx, host.reportServices(), patient, true), PrintOutcome::Cancelled);
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(printPatientReport(ctx, main->reportServices(), patient, true), PrintOutcome::Cancelled);
+    EXPECT_EQ(printPatientReport(ctx, host.reportServices(), patient, true), PrintOutcome::Cancelled);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("No records")});
     EXPECT_FALSE(exported("RXReport.xls"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
