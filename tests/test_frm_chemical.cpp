@@ -1,16 +1,14 @@
-// The Chemicals view, driven through the toolbar and its own controls over
-// a real database file: on a test host, and in the main window for what the
-// main window adds (switching views, shutting down, the picture).
+// The Chemicals view on the test host, driven through the toolbar and its own
+// controls over a real database file.  What the main window adds (switching
+// views, shutting down, the picture) is tested in
+// test_main_window_chemicals.cpp.
 #include "cls_chemical.h"
 #include "database.h"
 #include "frm_chemical.h"
 #include "record_fixture.h"
-#include "shell_fixture.h"
 #include "view_controls.h"
-#include "view_factory.h"
 #include "view_test_host.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -60,40 +58,6 @@ struct ChemicalsView : RecordFixture {
 
     ViewTestHost host;
     std::unique_ptr<frmChemical> view;
-};
-
-// The view in the main window.
-struct ChemicalsInMainWindow : ShellFixture {
-    // Starts the program with the Chemicals view selected; `names` are
-    // seeded in table order.
-    // With `allViews` the program has every record view, the Patients view
-    // included, as a pharmacy runs it.
-    void start(const QStringList& names = {}, bool allViews = false)
-    {
-        prepare([&](clsOptions& o) { o.setShowPatients(allViews ? 1 : 0); },
-                [&](AppContext& boot) {
-                    for (const QString& n : names)
-                        seed(boot, n);
-                });
-        if (allViews) {
-            viewFactory = [this](ViewNumber n, frmMain& m) {
-                std::unique_ptr<HostedView> v = makeRecordView(ctx, n, m);
-                if (n == ViewChemicals)
-                    view = dynamic_cast<frmChemical*>(v.get());
-                return v;
-            };
-        } else {
-            onlyView(ViewChemicals, view);
-        }
-        started();
-        tool(QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
-    }
-    void tool(const QString& band, const QString& name) { pressTool(*main, band, name); }
-    void cmd(const char* name) { tool(QStringLiteral("MainBar"), QLatin1String(name)); }
-    QVariant stored(const char* column, const QString& name) { return ::stored(ctx, column, name); }
-    bool offered(const char* name) { return main->ActiveBar().tool(QLatin1String(name)).enabled(); }
-
-    frmChemical* view = nullptr;
 };
 
 }  // namespace
@@ -258,22 +222,6 @@ TEST_F(ChemicalsView, ASaveThatWritesNothingTellsTheUserWhyAndKeepsTheEdits)
     }
 }
 
-TEST_F(ChemicalsInMainWindow, EditsSurviveARefusedSaveAndAReselectionOfTheView)
-{
-    start({QStringLiteral("Menthol")});
-    cmd("cmdEdit");
-    view->txtchm_Name->setText(QString());
-    view->txtchm_Supplier->setText(QStringLiteral("New supplier"));
-    cmd("cmdSave");  // refused: no name
-    tool(QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
-    tool(QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
-    EXPECT_FALSE(view->formLocked());
-    EXPECT_EQ(view->txtchm_Supplier->text(), QStringLiteral("New supplier"));
-    EXPECT_EQ(view->txtchm_Name->text(), QString());
-    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));
-    EXPECT_TRUE(offered("cmdSave"));
-}
-
 TEST_F(ChemicalsView, CloseFormAnswers)
 {
     struct Case {
@@ -314,73 +262,6 @@ TEST_F(ChemicalsView, CloseFormAnswers)
         }
     }
 }
-
-TEST_F(ChemicalsInMainWindow, ShutDownStopsWhileTheChemicalIsNotSaved)
-{
-    start({QStringLiteral("Menthol")});
-    cmd("cmdEdit");
-    view->txtchm_Notes->setPlainText(QStringLiteral("typed"));
-    prompter.answers = {MsgResult::Cancel};
-    EXPECT_FALSE(main->close());
-    EXPECT_EQ(ended, 0);
-    EXPECT_TRUE(recordedCalls().isEmpty());  // the panel is still on
-    EXPECT_FALSE(view->formLocked());
-    EXPECT_EQ(view->txtchm_Notes->toPlainText(), QStringLiteral("typed"));
-
-    prompter.answers = {MsgResult::Yes};
-    EXPECT_TRUE(main->close());
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(stored("chm_Notes", QStringLiteral("Menthol")).toString(), QStringLiteral("typed"));
-}
-
-// Shutting down with the shown Chemicals view and the Patients view both
-// being edited: No to the chemical locks the Chemicals view, Cancel to the
-// patient keeps the program running.  The caption and the tools are then
-// those of the locked Chemicals view, whether the close box or Exit closed.
-struct ChemicalsShutDown : ChemicalsInMainWindow, ::testing::WithParamInterface<bool> {};
-
-TEST_P(ChemicalsShutDown, AnsweredNoThenCancelLeavesTheToolsOfTheLockedView)
-{
-    const bool byExit = GetParam();
-    start({QStringLiteral("Menthol")}, true);
-    tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
-    cmd("cmdNew");  // the Patients view is being edited
-    const auto* patients = dynamic_cast<RecordView*>(main->view(ViewPatients));
-    ASSERT_NE(patients, nullptr);
-    tool(QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
-    cmd("cmdEdit");
-    view->txtchm_Notes->setPlainText(QStringLiteral("typed"));
-
-    prompter.answers = {MsgResult::No, MsgResult::Cancel};
-    if (byExit)
-        tool(QStringLiteral("mnuFile"), QStringLiteral("mnuExit"));
-    else
-        EXPECT_FALSE(main->close());
-    EXPECT_EQ(ended, 0);
-    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("Chemical data not saved! Save Changes?"),
-                                             QStringLiteral("Patient data not saved! Save Changes?")}));
-    EXPECT_TRUE(view->formLocked());
-    EXPECT_FALSE(patients->formLocked());
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Velmoran Control Panel: Chemicals  :  Menthol"));
-    for (const GovernedTool& t : governedTools()) {
-        const QString name = QLatin1String(t.tool);
-        EXPECT_EQ(offered(t.tool), toolAvailable(ViewKind::Chemicals, ToolState::Browse, name)) << t.tool;
-    }
-    // Nothing typed is lost: Edit takes it up again.
-    cmd("cmdEdit");
-    EXPECT_EQ(view->txtchm_Notes->toPlainText(), QStringLiteral("typed"));
-    // The Patients view still offers its own edit.
-    tool(QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
-    EXPECT_TRUE(offered("cmdSave"));
-    EXPECT_FALSE(offered("cmdDelete"));
-
-    prompter.answers = {MsgResult::No, MsgResult::No};
-    EXPECT_TRUE(main->close());
-    EXPECT_EQ(ended, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(CloseBoxOrExit, ChemicalsShutDown, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Exit" : "CloseBox"; });
 
 TEST_F(ChemicalsView, MoneyIsTheNumberWithTheSymbolSetBeforeIt)
 {
@@ -475,15 +356,4 @@ TEST_F(ChemicalsView, KeysBeyondSixteenBits)
     EXPECT_EQ(view->keySet(), std::vector<qint64>({70001}));
     cmd("cmdFirst");
     EXPECT_EQ(view->txtchm_Name->text(), QStringLiteral("Far away"));
-}
-
-TEST_F(ChemicalsInMainWindow, PictureOfTheViewInTheMainWindow)
-{
-    start({QStringLiteral("Zinc oxide"), QStringLiteral("Menthol")});
-    cmd("cmdEdit");
-    main->resize(1100, 640);
-    main->show();
-    QApplication::processEvents();
-    main->grab().save(QStringLiteral(SCREENSHOT_DIR "/chemicals-view.png"));
-    EXPECT_TRUE(view->isVisible());
 }

@@ -1,16 +1,11 @@
-// A save changes only what was typed: each record view and grid in the main
-// window, over a real database file holding amounts with four decimals and
+// A save changes only what was typed: each record view and grid on the test
+// host, over a real database file holding amounts with four decimals and
 // quantities with three.  Every column of every row is read straight from
 // the file (its type and its value as stored) before Edit and after Save.
 #include "database.h"
-#include "frm_chemical.h"
-#include "frm_formula.h"
-#include "frm_log.h"
-#include "frm_patient.h"
 #include "record_grid.h"
-#include "shell_fixture.h"
+#include "record_views_fixture.h"
 #include "view_controls.h"
-#include "view_factory.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -79,7 +74,7 @@ struct RoundTrip;
 
 struct Case {
     const char* name;
-    const char* viewTool;  // the FormBar tool that shows the view
+    ViewNumber view;  // the view typed into
     // Types into the view after Edit (nothing when null).
     std::function<void(RoundTrip&)> type;
     // The cells that may change, as "<table> <rowid> <column>".
@@ -96,66 +91,56 @@ void PrintTo(const Case& c, std::ostream* os)
 // Chemicals Menthol (1) and Zinc oxide (2); the formula Hydro cream (1) with
 // a line of each (1, 2); its log (1) with the snapshot of Menthol (1); the
 // patient Smith (1) with a prescription of that log (1).
-struct RoundTrip : ShellFixture, ::testing::WithParamInterface<Case> {
+struct RoundTrip : RecordViewsFixture, ::testing::WithParamInterface<Case> {
     void start()
     {
-        prepare(
-            [](clsOptions& o) {
-                o.setShowPatients(1);
-                o.setDefCurrency(QStringLiteral("$"));
-            },
-            [this](AppContext& boot) {
-                const QSqlDatabase db = boot.openDB();
-                auto run = [&](const char* sql, const QVariantList& values = {}) {
-                    execSql(db, QLatin1String(sql), values);
-                };
-                run("INSERT INTO Chemical (chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, "
-                    "chm_Form, chm_GUID, chm_Supplier) VALUES ('Menthol', 'GMS', 'L-7', '0042-11', 12575, 450, "
-                    "'keep dry', 'PWD', 'G-1', 'Acme')");
-                run("INSERT INTO Chemical (chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, "
-                    "chm_Form, chm_GUID, chm_Supplier) VALUES ('Zinc oxide', 'GMS', 'Z-1', '0042-12', 33333, 7, '', "
-                    "'PWD', 'G-2', 'Acme')");
-                run("INSERT INTO Formula (frm_Name, frm_Desc, frm_Strength, frm_Units, frm_Instructions, "
-                    "frm_Quantity, frm_JarSize, frm_FormType, frm_NDC, frm_GUID, frm_Mix) VALUES ('Hydro cream', "
-                    "'for dry skin', '2%', 'GMS', 'Mix well', 100, 3, 9, '0099-01', 'F-1', ?)",
-                    {QLatin1String(kMix)});
-                run("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (1, 1, 0.125, "
-                    "0, 1)");
-                run("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (1, 2, 12.345, "
-                    "1, 1)");
-                run("INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Desc, log_Units, log_FormType, "
-                    "log_Quantity, log_JarSize, log_NDC, log_Date, log_Lot, log_Initials, log_Verified, "
-                    "log_Results, log_Version, log_AWP, log_Cost, log_Notes, log_Mix) VALUES (1, 'Hydro cream', "
-                    "'2%', 'for dry skin', 'GMS', 9, 100, 3, '0099-01', '2025-04-30 14:05:00', 'B-12', 'AB', 'CD', "
-                    "'<Results Value=\"03050000A\"/>', '2.1', 123457, 98765, 'first batch', ?)",
-                    {QLatin1String(kMix)});
-                run("INSERT INTO LogChem (LogID, ChemicalID, lch_Name, lch_Units, lch_Lot, lch_NDC, lch_Cost, "
-                    "lch_AWP, lch_Supplier, lch_Form, lch_GUID, lch_QTY) VALUES (1, 1, 'Menthol', 'GMS', 'L-7', "
-                    "'0042-11', 12575, 450, 'Acme', 'PWD', 'G-1', 0.125)");
-                run("INSERT INTO Patient (pat_FName, pat_LName, pat_Address1, pat_City, pat_State, pat_Zip, "
-                    "pat_Country, pat_BDay, pat_Phone, pat_Fax, pat_Notes) VALUES ('John', 'Smith', '1 Main St', "
-                    "'Tulsa', 'OK', '74101', 'USA', '1970-05-04 00:00:00', '405-111', '405-112', 'no latex')");
-                run("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, rxs_Cost, rxs_Price, rxs_Consult, "
-                    "rxs_Doctor) VALUES (1, 1, '2025-05-01 00:00:00', 12.345, 12575, 450, 'Apply thinly', "
-                    "'Dr. Mill')");
-                if (GetParam().before)
-                    run(GetParam().before);
-                // The formula's AWP is the total of its lines, as a save
-                // stores it.
-                run("UPDATE Formula SET frm_AWP = (SELECT CAST(ROUND(SUM(chm_AWP * fch_Qty)) AS INTEGER) FROM "
-                    "Chemical INNER JOIN FormChem ON Chemical.ChemicalID = FormChem.ChemicalID)");
-            });
-        viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
-        started();
-        main->resize(1100, 700);
-        main->show();
+        ctx.gOptions->setDefCurrency(QStringLiteral("$"));
+        const QSqlDatabase db = ctx.openDB();
+        auto run = [&](const char* sql, const QVariantList& values = {}) { execSql(db, QLatin1String(sql), values); };
+        run("INSERT INTO Chemical (chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, "
+            "chm_Form, chm_GUID, chm_Supplier) VALUES ('Menthol', 'GMS', 'L-7', '0042-11', 12575, 450, "
+            "'keep dry', 'PWD', 'G-1', 'Acme')");
+        run("INSERT INTO Chemical (chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, "
+            "chm_Form, chm_GUID, chm_Supplier) VALUES ('Zinc oxide', 'GMS', 'Z-1', '0042-12', 33333, 7, '', "
+            "'PWD', 'G-2', 'Acme')");
+        run("INSERT INTO Formula (frm_Name, frm_Desc, frm_Strength, frm_Units, frm_Instructions, "
+            "frm_Quantity, frm_JarSize, frm_FormType, frm_NDC, frm_GUID, frm_Mix) VALUES ('Hydro cream', "
+            "'for dry skin', '2%', 'GMS', 'Mix well', 100, 3, 9, '0099-01', 'F-1', ?)",
+            {QLatin1String(kMix)});
+        run("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (1, 1, 0.125, "
+            "0, 1)");
+        run("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (1, 2, 12.345, "
+            "1, 1)");
+        run("INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Desc, log_Units, log_FormType, "
+            "log_Quantity, log_JarSize, log_NDC, log_Date, log_Lot, log_Initials, log_Verified, "
+            "log_Results, log_Version, log_AWP, log_Cost, log_Notes, log_Mix) VALUES (1, 'Hydro cream', "
+            "'2%', 'for dry skin', 'GMS', 9, 100, 3, '0099-01', '2025-04-30 14:05:00', 'B-12', 'AB', 'CD', "
+            "'<Results Value=\"03050000A\"/>', '2.1', 123457, 98765, 'first batch', ?)",
+            {QLatin1String(kMix)});
+        run("INSERT INTO LogChem (LogID, ChemicalID, lch_Name, lch_Units, lch_Lot, lch_NDC, lch_Cost, "
+            "lch_AWP, lch_Supplier, lch_Form, lch_GUID, lch_QTY) VALUES (1, 1, 'Menthol', 'GMS', 'L-7', "
+            "'0042-11', 12575, 450, 'Acme', 'PWD', 'G-1', 0.125)");
+        run("INSERT INTO Patient (pat_FName, pat_LName, pat_Address1, pat_City, pat_State, pat_Zip, "
+            "pat_Country, pat_BDay, pat_Phone, pat_Fax, pat_Notes) VALUES ('John', 'Smith', '1 Main St', "
+            "'Tulsa', 'OK', '74101', 'USA', '1970-05-04 00:00:00', '405-111', '405-112', 'no latex')");
+        run("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, rxs_Cost, rxs_Price, rxs_Consult, "
+            "rxs_Doctor) VALUES (1, 1, '2025-05-01 00:00:00', 12.345, 12575, 450, 'Apply thinly', "
+            "'Dr. Mill')");
+        if (GetParam().before)
+            run(GetParam().before);
+        // The formula's AWP is the total of its lines, as a save stores it.
+        run("UPDATE Formula SET frm_AWP = (SELECT CAST(ROUND(SUM(chm_AWP * fch_Qty)) AS INTEGER) FROM "
+            "Chemical INNER JOIN FormChem ON Chemical.ChemicalID = FormChem.ChemicalID)");
     }
-    template <class V>
-    V* view(ViewNumber number)
+    // Loads the view and selects it as the main window's switch does, shown
+    // as in the main window.
+    void show(ViewNumber number)
     {
-        return dynamic_cast<V*>(main->view(number));
+        load(number).resize(1100, 640);
+        select(number);
+        views[number]->show();
     }
-    void cmd(const char* name) { pressTool(*main, QStringLiteral("MainBar"), QLatin1String(name)); }
+    void cmd(const char* name) { host.press(QLatin1String(name)); }
 
     // Opens the editor of a grid cell, types `text` when given (else leaves
     // what the editor shows), and ends the edit.
@@ -193,26 +178,26 @@ struct RoundTrip : ShellFixture, ::testing::WithParamInterface<Case> {
 };
 
 const Case kCases[] = {
-    {"ChemicalNothingTyped", "cmdChemicals", nullptr, {}},
+    {"ChemicalNothingTyped", ViewChemicals, nullptr, {}},
     {"ChemicalLotTyped",
-     "cmdChemicals",
+     ViewChemicals,
      [](RoundTrip& t) { t.view<frmChemical>(ViewChemicals)->txtchm_Lot->setText(QStringLiteral("L-8")); },
      {"Chemical 1 chm_Lot"}},
     {"ChemicalCostTyped",
-     "cmdChemicals",
+     ViewChemicals,
      [](RoundTrip& t) { t.view<frmChemical>(ViewChemicals)->txtchm_Cost->setText(QStringLiteral("$ 1.2576")); },
      {"Chemical 1 chm_Cost"}},
-    {"FormulaNothingTyped", "cmdFormulas", nullptr, {}},
+    {"FormulaNothingTyped", ViewFormulas, nullptr, {}},
     {"FormulaNameTyped",
-     "cmdFormulas",
+     ViewFormulas,
      [](RoundTrip& t) { t.view<frmFormula>(ViewFormulas)->txtfrm_Name->setText(QStringLiteral("Hydro gel")); },
      {"Formula 1 frm_Name"}},
     {"FormulaQuantityTyped",
-     "cmdFormulas",
+     ViewFormulas,
      [](RoundTrip& t) { t.view<frmFormula>(ViewFormulas)->txtfrm_Quantity->setText(QStringLiteral("250")); },
      {"Formula 1 frm_Quantity"}},
     {"IngredientQuantityOpenedNotTyped",
-     "cmdFormulas",
+     ViewFormulas,
      [](RoundTrip& t) {
          RoundTrip::editCell(t.ingredients(), 0, "fch_Qty");
          RoundTrip::editCell(t.ingredients(), 1, "fch_Qty");
@@ -220,46 +205,46 @@ const Case kCases[] = {
      {}},
     // The formula's AWP is the total of its lines.
     {"IngredientQuantityTyped",
-     "cmdFormulas",
+     ViewFormulas,
      [](RoundTrip& t) { RoundTrip::editCell(t.ingredients(), 0, "fch_Qty", "0.375"); },
      {"FormChem 1 fch_Qty", "Formula 1 frm_AWP"}},
     {"IngredientQSTicked",
-     "cmdFormulas",
+     ViewFormulas,
      [](RoundTrip& t) { RoundTrip::toggleFlag(t.ingredients(), 0, "fch_QS"); },
      {"FormChem 1 fch_QS"}},
-    {"PatientNothingTyped", "cmdPatients", nullptr, {}},
+    {"PatientNothingTyped", ViewPatients, nullptr, {}},
     {"PatientFaxTyped",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) { t.view<frmPatient>(ViewPatients)->txtpat_Fax->setText(QStringLiteral("405-113")); },
      {"Patient 1 pat_Fax"}},
     {"PrescriptionOpenedNotTyped",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) {
          for (const char* column : {"rxs_QTY", "rxs_Cost", "rxs_Price"})
              RoundTrip::editCell(t.prescriptions(), 0, column);
      },
      {}},
     {"PrescriptionQuantityTyped",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_QTY", "7.125"); },
      {"RXs 1 rxs_QTY"}},
     {"PrescriptionPriceTyped",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Price", "0.0451"); },
      {"RXs 1 rxs_Price"}},
     {"PrescriptionDoctorTyped",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Doctor", "Dr. Hill"); },
      {"RXs 1 rxs_Doctor"}},
     // Cells without a value, and days with a time of day, opened in the
     // grid and left as they were.
     {"IngredientWithoutQuantityOpenedNotTyped",
-     "cmdFormulas",
+     ViewFormulas,
      [](RoundTrip& t) { RoundTrip::editCell(t.ingredients(), 1, "fch_Qty"); },
      {},
      "UPDATE FormChem SET fch_Qty = NULL WHERE FormChemID = 2"},
     {"PrescriptionWithoutValuesOpenedNotTyped",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) {
          for (const char* column : {"rxs_QTY", "rxs_Cost", "rxs_Price", "rxs_Date", "rxs_Consult", "rxs_Doctor"})
              RoundTrip::editCell(t.prescriptions(), 0, column);
@@ -270,43 +255,43 @@ const Case kCases[] = {
     // One cell typed in a row whose other cells hold no value, as in older
     // files: those cells stay without a value.
     {"IngredientQSTickedWithoutQuantity",
-     "cmdFormulas",
+     ViewFormulas,
      [](RoundTrip& t) { RoundTrip::toggleFlag(t.ingredients(), 1, "fch_QS"); },
      {"FormChem 2 fch_QS"},
      "UPDATE FormChem SET fch_Qty = NULL WHERE FormChemID = 2"},
     {"IngredientActiveTickedWithoutQuantity",
-     "cmdFormulas",
+     ViewFormulas,
      [](RoundTrip& t) { RoundTrip::toggleFlag(t.ingredients(), 1, "fch_Active"); },
      {"FormChem 2 fch_Active"},
      "UPDATE FormChem SET fch_Qty = NULL WHERE FormChemID = 2"},
     {"PrescriptionDoctorTypedOthersWithoutValues",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Doctor", "Dr. Hill"); },
      {"RXs 1 rxs_Doctor"},
      "UPDATE RXs SET rxs_QTY = NULL, rxs_Cost = NULL, rxs_Price = NULL, rxs_Consult = NULL, rxs_Date = NULL"},
     {"PrescriptionQuantityTypedOthersWithoutValues",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_QTY", "7.125"); },
      {"RXs 1 rxs_QTY"},
      "UPDATE RXs SET rxs_Cost = NULL, rxs_Price = NULL, rxs_Consult = NULL, rxs_Doctor = NULL, rxs_Date = NULL"},
     {"PrescriptionCostTypedOthersWithoutValues",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Cost", "1.5"); },
      {"RXs 1 rxs_Cost"},
      "UPDATE RXs SET rxs_QTY = NULL, rxs_Price = NULL, rxs_Consult = NULL, rxs_Doctor = NULL, rxs_Date = NULL"},
     {"PrescriptionDayOpenedNotTyped",
-     "cmdPatients",
+     ViewPatients,
      [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Date"); },
      {},
      "UPDATE RXs SET rxs_Date = '2025-05-01 10:30:00'"},
     {"PatientBornAtATimeOfDayNothingTyped",
-     "cmdPatients",
+     ViewPatients,
      nullptr,
      {},
      "UPDATE Patient SET pat_BDay = '1970-05-04 08:30:00'"},
-    {"LogNothingTyped", "cmdLogs", nullptr, {}},
+    {"LogNothingTyped", ViewLogs, nullptr, {}},
     {"LogNotesTyped",
-     "cmdLogs",
+     ViewLogs,
      [](RoundTrip& t) { t.view<frmLog>(ViewLogs)->txtlog_Notes->setPlainText(QStringLiteral("second batch")); },
      {"Log 1 log_Notes"}},
 };
@@ -315,14 +300,14 @@ TEST_P(RoundTrip, EditAndSaveChangeOnlyWhatWasTyped)
 {
     const Case& c = GetParam();
     start();
-    pressTool(*main, QStringLiteral("FormBar"), QLatin1String(c.viewTool));
+    show(c.view);
     const std::map<QString, QString> before = wholeDatabase(ctx.openDB());
     cmd("cmdEdit");
     if (c.type)
         c.type(*this);
     cmd("cmdSave");
     EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_FALSE(main->windowTitle().endsWith(QStringLiteral("  (Edit)")));  // saved
+    EXPECT_FALSE(host.caption.endsWith(QStringLiteral("  (Edit)")));  // saved
     const QStringList told = changes(before, wholeDatabase(ctx.openDB()));
     QStringList changed;
     for (const QString& change : told)

@@ -1,21 +1,15 @@
-// Every view's search, and the pick lists that the views' Add buttons open,
-// find a record whatever the case of its letters, accented and other letters
-// outside ASCII included; the search markers keep their columns.  The main
-// window with the program's real views, over a real database file.
-#include "cls_formula.h"
+// Every record view's search, and the pick lists that the views' Add buttons
+// open, find a record whatever the case of its letters, accented and other
+// letters outside ASCII included; the search markers keep their columns.  The
+// four record views on the test host, over a real database file.  The Current
+// Formula view's search, typed into the main window's search box, is tested
+// in test_main_window_search.cpp.
 #include "database.h"
-#include "frm_chemical.h"
-#include "frm_curr_formula.h"
-#include "frm_formula.h"
-#include "frm_log.h"
-#include "frm_patient.h"
 #include "record_grid.h"
-#include "shell_fixture.h"
-#include "view_factory.h"
+#include "record_views_fixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <algorithm>
 
@@ -30,17 +24,14 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-struct ViewSearches : ShellFixture {
+// The four record views, loaded on one host as the main window loads them.
+struct ViewSearches : RecordViewsFixture {
     void SetUp() override
     {
-        prepare(
-            [](clsOptions& o) {
-                o.setShowPatients(1);
-                o.setDefCurrency(QStringLiteral("$"));
-            },
-            [&](AppContext& boot) { seed(boot.openDB()); });
-        viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
-        started();
+        ctx.gOptions->setDefCurrency(QStringLiteral("$"));
+        seed(ctx.openDB());
+        for (ViewNumber n : {ViewFormulas, ViewChemicals, ViewLogs, ViewPatients})
+            load(n);
     }
     // Chemicals, formulas, logs and patients whose names begin with letters
     // outside ASCII, and one of each in ASCII.
@@ -81,39 +72,19 @@ struct ViewSearches : ShellFixture {
         kent = patient("Kent", "Jo", "777-3");
     }
 
-    void show(ViewNumber view)
-    {
-        static const char* const switches[] = {"cmdCurrent", "cmdFormulas", "cmdChemicals", "cmdPatients", "cmdLogs"};
-        pressTool(*main, QStringLiteral("FormBar"), QLatin1String(switches[view]));
-    }
-    void cmd(const char* name) { pressTool(*main, QStringLiteral("MainBar"), QLatin1String(name)); }
-    // Types `text` into the search box key by key, letters outside ASCII
-    // too, and presses Enter.
-    void type(const QString& text)
-    {
-        QLineEdit* box = main->ActiveBar().tool(QStringLiteral("txtSearch")).lineEdit();
-        ASSERT_NE(box, nullptr);
-        box->clear();
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        ASSERT_EQ(box->text(), text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    template <class V>
-    V& view(ViewNumber n)
-    {
-        return dynamic_cast<V&>(*main->view(n));
-    }
+    void cmd(const char* name) { host.press(QLatin1String(name)); }
+    // The search text as the search box hands it over when Enter is pressed.
+    void type(const QString& text) { host.press(QStringLiteral("txtSearch"), text); }
     // The name of the record the view shows, as its boxes show it.
     QString shown(ViewNumber n)
     {
         switch (n) {
-        case ViewCurrent: return view<frmCurrFormula>(n).txtfrm_Name->text();
-        case ViewFormulas: return view<frmFormula>(n).txtfrm_Name->text();
-        case ViewChemicals: return view<frmChemical>(n).txtchm_Name->text();
-        case ViewLogs: return view<frmLog>(n).txtlog_Name->text();
+        case ViewCurrent: break;
+        case ViewFormulas: return view<frmFormula>(n)->txtfrm_Name->text();
+        case ViewChemicals: return view<frmChemical>(n)->txtchm_Name->text();
+        case ViewLogs: return view<frmLog>(n)->txtlog_Name->text();
         case ViewPatients: {
-            const frmPatient& p = view<frmPatient>(n);
+            const frmPatient& p = *view<frmPatient>(n);
             return p.txtpat_LName->text() + QStringLiteral(", ") + p.txtpat_FName->text();
         }
         }
@@ -122,10 +93,6 @@ struct ViewSearches : ShellFixture {
     // Leaves the record `name`, so that a search must find it again.
     void leave(ViewNumber n, const QString& name)
     {
-        if (n == ViewCurrent) {
-            view<frmCurrFormula>(n).setFormula(std::make_shared<clsFormula>(ctx));
-            return;
-        }
         cmd("cmdFirst");
         if (shown(n) == name)
             cmd("cmdNext");
@@ -154,11 +121,6 @@ TEST_F(ViewSearches, EveryViewFindsItsRecordsWhateverTheCaseOfTheirLetters)
         qint64 picked;
         const char* shown;  // "": nothing found
     } cases[] = {
-        {ViewCurrent, "éther", {}, 0, "Éther camphré"},
-        {ViewCurrent, "ÉTHER", {}, 0, "Éther camphré"},
-        {ViewCurrent, "Éther", {}, 0, "Éther camphré"},
-        {ViewCurrent, "#æf", {}, 0, "Éther camphré"},
-        {ViewCurrent, "keto", {}, 0, "Ketoprofen gel"},
         {ViewFormulas, "éther", {}, 0, "Éther camphré"},
         {ViewFormulas, "ÉTHER CAMPHRÉ", {}, 0, "Éther camphré"},
         {ViewFormulas, "ölbad", {}, 0, "Ölbad"},
@@ -186,8 +148,8 @@ TEST_F(ViewSearches, EveryViewFindsItsRecordsWhateverTheCaseOfTheirLetters)
         {ViewPatients, "#555", {astrom, oster}, oster, "Øster, Ida"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(viewName(c.view)) + " \"" + c.typed + '"');
-        show(c.view);
+        SCOPED_TRACE(std::string(switchOf(c.view)) + " \"" + c.typed + '"');
+        select(c.view);
         const QString expected = u8(c.shown);
         if (!expected.isEmpty())
             leave(c.view, expected);
@@ -211,9 +173,9 @@ TEST_F(ViewSearches, EveryViewFindsItsRecordsWhateverTheCaseOfTheirLetters)
 // the same way.
 TEST_F(ViewSearches, ThePickListsOfAddFindWhateverTheCaseOfTheLetters)
 {
-    show(ViewFormulas);
+    select(ViewFormulas);
     type(QStringLiteral("keto"));
-    frmFormula& formulas = view<frmFormula>(ViewFormulas);
+    frmFormula& formulas = *view<frmFormula>(ViewFormulas);
     ASSERT_EQ(formulas.formula().FormulaID, gel);
     cmd("cmdEdit");
     auto ingredients = [&] {
@@ -236,9 +198,9 @@ TEST_F(ViewSearches, ThePickListsOfAddFindWhateverTheCaseOfTheLetters)
     EXPECT_EQ(dialogs.pickLists.size(), 1u);
     cmd("cmdSave");
 
-    show(ViewPatients);
+    select(ViewPatients);
     type(QStringLiteral("kent"));
-    frmPatient& patients = view<frmPatient>(ViewPatients);
+    frmPatient& patients = *view<frmPatient>(ViewPatients);
     ASSERT_EQ(patients.patient().PatientID, kent);
     cmd("cmdEdit");
     for (const char* typed : {"ÉTHER CAMPHRÉ", "?LÖ-1", "éth"}) {
