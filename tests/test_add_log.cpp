@@ -2,6 +2,7 @@
 #include "cls_log.h"
 #include "mix_logging.h"
 #include "record_fixture.h"
+#include "view_test_host.h"
 #include "xml_file.h"
 
 #include <QProcess>
@@ -30,7 +31,7 @@ struct AddLogTest : test::RecordFixture {
         zinc = chemical(QStringLiteral("Zinc"), QStringLiteral("51"), QStringLiteral("L1"), 12500, 20000);
         line(formulaKey, zinc, 2.0, true, true);
         line(formulaKey, chemical(QStringLiteral("Talc"), {}, QStringLiteral("L2"), 10000, 0), 1.0, false, false);
-        dialogs.newInitials = [this](AppContext& c) { return std::make_unique<test::FakeInitials>(c, script); };
+        host.dialogs.newInitials = [this](AppContext& c) { return std::make_unique<test::FakeInitials>(c, script); };
         loadXmlText(results, QString::fromUtf8(kResults));
         setDocument(formulaKey, 45);
     }
@@ -49,6 +50,7 @@ struct AddLogTest : test::RecordFixture {
     pugi::xml_document document;
     pugi::xml_document results;
     clsLog current{ctx};  // the Logs view's current log
+    test::ViewTestHost host;
 };
 
 }  // namespace
@@ -57,7 +59,7 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 {
     nextKey(QStringLiteral("Log"), 40000);
     clock.advance(4 * 3600 + 15);  // 13:30:15
-    auto added = logMix(ctx, document, &results);
+    auto added = logMix(ctx, host.makeDialogs(), document, &results);
     ASSERT_TRUE(added);
     EXPECT_EQ(script.lotShown, QStringLiteral("03040001A261"));
     EXPECT_EQ(script.shown, 1);
@@ -118,10 +120,10 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 TEST_F(AddLogTest, CancelOrNoFormulaWritesNothing)
 {
     script.cancel = true;
-    EXPECT_EQ(logMix(ctx, document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
     script.cancel = false;
     setDocument(0, 45);  // a mix without a formula, and none typed
-    EXPECT_EQ(logMix(ctx, document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
     EXPECT_EQ(count(QStringLiteral("Log")), 0);
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
     EXPECT_TRUE(prompter.shown.empty());
@@ -130,7 +132,7 @@ TEST_F(AddLogTest, CancelOrNoFormulaWritesNothing)
 
 TEST_F(AddLogTest, MissingResultsReadAsEmptyTexts)
 {
-    auto none = logMix(ctx, document, nullptr);
+    auto none = logMix(ctx, host.makeDialogs(), document, nullptr);
     ASSERT_TRUE(none);
     EXPECT_EQ(script.lotShown, QString());
     EXPECT_EQ(none->log_Lot, QString());
@@ -139,7 +141,7 @@ TEST_F(AddLogTest, MissingResultsReadAsEmptyTexts)
 
     // A document without PreparationNumber and HardwareVersion.
     loadXmlText(results, QStringLiteral("<Results Value=\"03040001A\"/>"));
-    auto partial = logMix(ctx, document, &results);
+    auto partial = logMix(ctx, host.makeDialogs(), document, &results);
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->log_Lot, QStringLiteral("03040001A"));
     EXPECT_EQ(partial->log_Version, QString());
@@ -150,7 +152,7 @@ TEST_F(AddLogTest, AFormulaWithoutLinesGivesALogWithoutSnapshot)
 {
     const qint64 empty = formula(QStringLiteral("Base only"));
     setDocument(empty, 30);
-    auto added = logMix(ctx, document, &results);
+    auto added = logMix(ctx, host.makeDialogs(), document, &results);
     ASSERT_TRUE(added);
     EXPECT_EQ(added->log_Name, QStringLiteral("Base only"));
     EXPECT_TRUE(added->Chemical().empty());
@@ -190,7 +192,7 @@ TEST_F(AddLogTest, ThePanelIsToldOnceTheLogIsWritten)
                 execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
             seen = q.next() ? q.value(0).toLongLong() : -1;
         };
-        logMix(ctx, document, &results);
+        logMix(ctx, host.makeDialogs(), document, &results);
         dropConnection(QStringLiteral("panel"));
         EXPECT_EQ(script.acknowledged, 1);
         EXPECT_EQ(seen, c.logs);
@@ -219,7 +221,7 @@ TEST_F(AddLogTest, AFailedSnapshotRowLeavesNoLogAndTellsTheUser)
 {
     run(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LogChem WHEN NEW.lch_Name = 'Talc' "
                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    EXPECT_EQ(logMix(ctx, document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
     EXPECT_EQ(count(QStringLiteral("Log")), 0);
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsLog:addLog")});

@@ -674,12 +674,12 @@ TEST_F(FormulasView, MakeHandsTheFormulaToTheCurrentFormulaViewWhichAsksTheQuant
 {
     start();
     show("Hydro cream");
-    dialogs.quantityAnswers = {{50, false}};
+    makeDialogs.quantityAnswers = {{50, false}};
     cmd("cmdMake");
     EXPECT_EQ(main->currentView(), int(ViewCurrent));
-    ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
-    EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
-    EXPECT_FALSE(dialogs.quantityPresets[0].printWorksheet);
+    ASSERT_EQ(makeDialogs.quantityPresets.size(), 1u);
+    EXPECT_EQ(makeDialogs.quantityPresets[0].MakeQty, 100);
+    EXPECT_FALSE(makeDialogs.quantityPresets[0].printWorksheet);
     const QString sent = recordedCalls().filter(QStringLiteral("setFormulabyXML")).join(QString());
     EXPECT_TRUE(sent.contains(QStringLiteral("<ID>%1</ID>").arg(hydro))) << sent.toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral("<Make>50</Make>"))) << sent.toStdString();
@@ -727,14 +727,14 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
 
     // Cancelled at the quantity: no report; the typed name stays.
     menu("mnuPrint", "mnuWorksheet");
-    ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
-    EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
-    EXPECT_TRUE(dialogs.quantityPresets[0].printWorksheet);
+    ASSERT_EQ(makeDialogs.quantityPresets.size(), 1u);
+    EXPECT_EQ(makeDialogs.quantityPresets[0].MakeQty, 100);
+    EXPECT_TRUE(makeDialogs.quantityPresets[0].printWorksheet);
     EXPECT_TRUE(presenter->previews.empty());
     EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Typed, not saved"));
 
     // Previewed at 50: the stored formula, scaled, on the settings' printer.
-    dialogs.quantityAnswers = {{50, false}};
+    makeDialogs.quantityAnswers = {{50, false}};
     menu("mnuPrint", "mnuWorksheet");
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Counter printer"));
@@ -747,7 +747,7 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
     cmd("cmdCancel");
 
     // Exported twice: Worksheet.xls in the program folder, replaced.
-    dialogs.quantityAnswers = {{30, false}, {40, false}};
+    makeDialogs.quantityAnswers = {{30, false}, {40, false}};
     menu("mnuExport", "mnuWorksheetx");
     menu("mnuExport", "mnuWorksheetx");
     EXPECT_EQ(presenter->exported,
@@ -757,9 +757,9 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
 
     // A formula written for no quantity cannot be scaled: said, not asked.
     cmd("cmdNew");
-    dialogs.quantityPresets.clear();
+    makeDialogs.quantityPresets.clear();
     menu("mnuPrint", "mnuWorksheet");
-    EXPECT_TRUE(dialogs.quantityPresets.empty());
+    EXPECT_TRUE(makeDialogs.quantityPresets.empty());
     EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("The formula's quantity is 0")));
     cmd("cmdCancel");
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();

@@ -35,7 +35,7 @@ struct LogsView : ShellFixture {
                                                       "'', '2024-03-01 10:15:30', ?)"),
                                        {QLatin1String(kTwoSteps)}));
         });
-        dialogs.newInitials = [this](AppContext& c) { return std::make_unique<FakeInitials>(c, initials); };
+        makeDialogs.newInitials = [this](AppContext& c) { return std::make_unique<FakeInitials>(c, initials); };
         onlyView(ViewLogs, view);
         started();
         pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
