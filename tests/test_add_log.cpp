@@ -1,5 +1,6 @@
 #include "cls_formula.h"
 #include "cls_log.h"
+#include "frm_log.h"
 #include "mix_logging.h"
 #include "record_fixture.h"
 #include "view_test_host.h"
@@ -37,16 +38,18 @@ struct AddLogTest : test::RecordFixture {
     }
     void setDocument(qint64 key, int make)
     {
-        loadXmlText(document, QStringLiteral("<Formula><ID>%1</ID><Name>Cream A</Name><Type>5</Type><Size>4</Size>"
-                                             "<QTY>30</QTY><Make>%2</Make>%3</Formula>")
-                                  .arg(key)
-                                  .arg(make)
-                                  .arg(QString::fromUtf8(kMix)));
+        documentText = QStringLiteral("<Formula><ID>%1</ID><Name>Cream A</Name><Type>5</Type><Size>4</Size>"
+                                      "<QTY>30</QTY><Make>%2</Make>%3</Formula>")
+                           .arg(key)
+                           .arg(make)
+                           .arg(QString::fromUtf8(kMix));
+        loadXmlText(document, documentText);
     }
 
     qint64 formulaKey = 0;
     qint64 zinc = 0;
     test::FakeInitials::Script script{QStringLiteral("O'Neil "), QStringLiteral(" JB"), false, QString(), 0};
+    QString documentText;
     pugi::xml_document document;
     pugi::xml_document results;
     clsLog current{ctx};  // the Logs view's current log
@@ -159,22 +162,27 @@ TEST_F(AddLogTest, AFormulaWithoutLinesGivesALogWithoutSnapshot)
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
 }
 
-// The end of the mix is acknowledged on the panel once on every way out,
-// and only once the log is written for good: what the panel's waits on the
-// mixer bring, or an end of the program in them, cannot cost the log.
-TEST_F(AddLogTest, ThePanelIsToldOnceTheLogIsWritten)
+// The Logs view on the test host logs a finished mix as the device window
+// hands it over.  The end of the mix is acknowledged on the panel once on
+// every way out, and only once the log is written for good: what the panel's
+// waits on the mixer bring cannot cost the log.
+TEST_F(AddLogTest, TheLogsViewWritesTheLogBeforeThePanelIsTold)
 {
+    frmLog view(ctx, host);
+    view.Form_Load();
+    host.select(view, QStringLiteral("cmdLogs"));
     const QString refuse = QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LogChem "
                                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const struct {
         const char* what;
         bool cancel;
         bool failWrite;
-        qint64 logs;  // the rows another connection sees while the panel waits
+        qint64 logs;          // the rows another connection sees while the panel waits
+        QStringList clicked;  // the view selects itself once it shows the new log
     } cases[] = {
-        {"logged", false, false, 1},
-        {"cancelled", true, false, 0},
-        {"the write failed", false, true, 0},
+        {"logged", false, false, 1, {QStringLiteral("FormBar/cmdLogs")}},
+        {"cancelled", true, false, 0, {}},
+        {"the write failed", false, true, 0, {}},
     };
     const QString path = ctx.gOptions->DBLocation();
     for (const auto& c : cases) {
@@ -186,23 +194,28 @@ TEST_F(AddLogTest, ThePanelIsToldOnceTheLogIsWritten)
             run(refuse);
         script.cancel = c.cancel;
         script.acknowledged = 0;
+        host.clicked.clear();
         qint64 seen = -1;
         script.onAcknowledge = [&] {
             QSqlQuery q =
                 execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
             seen = q.next() ? q.value(0).toLongLong() : -1;
         };
-        logMix(ctx, host.makeDialogs(), document, &results);
+        view.addLog(documentText, QString::fromUtf8(kResults));
         dropConnection(QStringLiteral("panel"));
         EXPECT_EQ(script.acknowledged, 1);
         EXPECT_EQ(seen, c.logs);
+        EXPECT_EQ(count(QStringLiteral("Log")), c.logs);
+        EXPECT_EQ(host.clicked, c.clicked);
+        if (c.logs)
+            EXPECT_EQ(view.log().log_Lot, QStringLiteral("03040001A261"));  // the view shows the new log
     }
-    script.onAcknowledge = nullptr;
-    script.cancel = false;
-    run(QStringLiteral("DROP TRIGGER refuse"));
+}
 
-    // The program ends inside the panel's wait: the log and its snapshot are
-    // there.
+// The program ends inside the panel's wait after the log of a mix: the log
+// and its snapshot are there.
+TEST_F(AddLogTest, AnEndOfTheProgramInThePanelsWaitKeepsTheLog)
+{
     QProcess cut;
     cut.start(QStringLiteral(ADD_LOG_CUT_PATH), {QString::number(formulaKey), QStringLiteral("60")});
     ASSERT_TRUE(cut.waitForFinished(60000));
