@@ -15,6 +15,7 @@
 #include "program_folder.h"
 #include "program_make_dialogs.h"
 #include "service_code.h"
+#include "shell_dialogs.h"
 #include "tool_pictures.h"
 #include "window_placement.h"
 

@@ -1,5 +1,6 @@
 #include "program_dialogs.h"
 
+#include "app_context.h"
 #include "dialog_file_chooser.h"
 #include "frm_search_rs.h"
 #include "frm_wizard.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app_context.h"
 #include "frm_options.h"
+#include "shell_dialogs.h"
 
 #include <memory>
 

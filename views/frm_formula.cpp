@@ -10,6 +10,7 @@
 #include "make_quantity.h"
 #include "printing.h"
 #include "record_grid.h"
+#include "shell_dialogs.h"
 #include "typed_number.h"
 #include "view_controls.h"
 #include "view_host.h"

@@ -9,6 +9,7 @@
 #include "cls_search.h"
 #include "error_reporter.h"
 #include "fakes.h"
+#include "shell_dialogs.h"
 
 #include <algorithm>
 #include <deque>
