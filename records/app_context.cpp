@@ -6,6 +6,7 @@
 #include "database.h"
 #include "db_values.h"
 #include "error_reporter.h"
+#include "shell_dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

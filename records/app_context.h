@@ -15,8 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <pugixml.hpp>
-
 #include <functional>
 #include <memory>
 
@@ -27,72 +25,9 @@ class clsLanguage;
 
 namespace vlm::app {
 
-class AppContext;
-class clsFormula;
 class clsOptions;
 class clsSearch;
-class SearchDialog;
-
-// The log-initials dialog (frmInitials) as the log records use it: a new one
-// for every finished mix.
-class InitialsDialog {
-public:
-    virtual ~InitialsDialog() = default;
-    // The Formula document that came back with the mix.
-    virtual void setFormula(const pugi::xml_document& logFormula) = 0;
-    // The lot shown in the dialog.
-    virtual void setLog_Lot(const QString& lot) = 0;
-    // Shows the dialog modally; returns when it is hidden (OK with both
-    // initials given, or Cancel).  Closing it does not yet touch the mixer
-    // panel: see acknowledge.
-    virtual void showModal() = 0;
-    // Presses OK on the mixer panel, which takes the mixer off its end-of-mix
-    // screen; the panel then waits on the mixer.  Called once after the
-    // dialog closed (OK or Cancel), when the log is written (or not to be
-    // written), so that nothing the mixer says during those waits, and no
-    // end of the program in them, can touch the log.
-    virtual void acknowledge() = 0;
-    // The formula to log; null when cancelled or when no formula with a key
-    // was chosen.
-    virtual std::shared_ptr<clsFormula> getFormula() = 0;
-    // The initials of the compounder and of the verifier, as typed.
-    virtual QString initials() const = 0;
-    virtual QString verified() const = 0;
-};
-
-// What the quantity dialog (frmMake) hands back: the quantity to make (0 or
-// less: cancelled) and whether the worksheet is to be printed.
-struct QuantityAnswer {
-    double MakeQty = 0;
-    bool printWorksheet = false;
-};
-
-// The shell's dialogs that the record store shows.  The shell supplies the real
-// ones; tests supply fakes.
-class ShellDialogs {
-public:
-    virtual ~ShellDialogs() = default;
-    // frmOptions: a new Options dialog over ctx.gOptions, shown modally with no
-    // owner.  Returns when it closes; Save has then written every field into
-    // gOptions and saved the settings file, Cancel has changed nothing.
-    virtual void showOptions(AppContext& ctx) = 0;
-    // frmWizard: the first-run language chooser, shown modally.  Returns the
-    // language index clicked, 0 when it was closed without a choice.
-    virtual qint16 chooseLanguage(AppContext& ctx) = 0;
-    // frmInitials: a new log-initials dialog.
-    virtual std::unique_ptr<InitialsDialog> newInitialsDialog(AppContext& ctx) = 0;
-    // frmMake: a new quantity dialog preset with the quantity and the print
-    // flag, shown modally.
-    virtual QuantityAnswer askQuantity(AppContext& ctx, double MakeQty, bool printWorksheet) = 0;
-    // InputBox: a modal question with a one-line text box holding
-    // `defaultText`.  Returns the text as typed (OK), or the empty text
-    // (Cancel or the close box).
-    virtual QString inputBox(AppContext& ctx, const QString& prompt, const QString& title,
-                             const QString& defaultText) = 0;
-    // frmSearchRS: a new pick-list window for one search (cls_search.h).  The
-    // real one is frmSearchRS (views/frm_search_rs.h).
-    virtual std::unique_ptr<SearchDialog> newSearchDialog(AppContext& ctx) = 0;
-};
+class ShellDialogs;
 
 class AppContext {
 public:

@@ -5,6 +5,7 @@
 #include "error_reporter.h"
 #include "guid_factory.h"
 #include "jar_size.h"
+#include "shell_dialogs.h"
 #include "typed_number.h"
 
 #include <cfloat>

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "db_values.h"
 #include "program_folder.h"
+#include "shell_dialogs.h"
 #include "xml_file.h"
 
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "db_values.h"
 #include "error_reporter.h"
+#include "shell_dialogs.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
 #include "frm_initials.h"
 
+#include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
 #include "frm_main.h"
-#include "frm_velmoran.h"
+#include "hosted_view.h"
 #include "log_initials.h"
 #include "make_quantity.h"
-#include "panel_host.h"
 #include "printing.h"
 
 #include <QEvent>
@@ -53,8 +53,12 @@ QLineEdit* initialsBox(QWidget* parent, const char* name)
 
 }  // namespace
 
-frmInitials::frmInitials(AppContext& ctx, frmMain* main, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_main(main), m_formula(std::make_shared<clsFormula>(ctx))
+frmInitials::frmInitials(AppContext& ctx, MakeDialogs& dialogs, Setup setup, QWidget* parent)
+    : QDialog(parent),
+      m_ctx(ctx),
+      m_dialogs(dialogs),
+      m_setup(std::move(setup)),
+      m_formula(std::make_shared<clsFormula>(ctx))
 {
     setObjectName(QStringLiteral("frmInitials"));
     txtfrm_Name = new QLineEdit(this);
@@ -151,7 +155,7 @@ void frmInitials::setFormula(const pugi::xml_document& logFormula)
             // it was then; the stored formula (opened again and scaled) only
             // when there is no such copy.
             std::shared_ptr<clsFormula> formula;
-            FormulaMaker* current = m_main ? m_main->formulaMaker() : nullptr;
+            const FormulaMaker* current = m_setup.current;
             if (std::shared_ptr<const clsFormula> made = current ? current->madeFormula(key, make) : nullptr) {
                 formula = std::make_shared<clsFormula>(*made);
             } else {
@@ -271,13 +275,13 @@ void frmInitials::makeFormula()
             m_formula.reset();
             return;
         }
-        const MakeOrder answer = askMakeQuantity(m_ctx, copy, false);
+        const MakeOrder answer = askMakeQuantity(m_ctx, m_dialogs, copy, false);
         if (!answer.formula) {
             m_formula.reset();
             return;
         }
-        if (answer.printWorksheet && m_main)
-            printWorksheet(m_ctx, m_main->reportServices(), printProcedure("frmInitials", "makeFormula"), false, copy);
+        if (answer.printWorksheet && m_setup.reports)
+            printWorksheet(m_ctx, *m_setup.reports, printProcedure("frmInitials", "makeFormula"), false, copy);
         // A mix that names its formula (one deleted since) ran the program
         // and jar of its document.  A mix without one ("Get last ID", which
         // clears the panel first) brings an empty program: the formula's own
@@ -333,9 +337,9 @@ void frmInitials::acknowledge()
 {
     ++m_presses;
     try {
-        if (!m_main || !m_main->deviceWindow())
-            throw NumberedError(91, QStringLiteral("There is no device window to acknowledge the mix"));
-        m_main->deviceWindow()->ctlVelmoran1().cmdOK_Click();
+        if (!m_setup.pressPanelOK)
+            throw NumberedError(91, QStringLiteral("There is no mixer panel to acknowledge the mix"));
+        m_setup.pressPanelOK();
     } catch (const std::exception& e) {
         report(m_cancelled ? "cmdCancel_Click" : "cmdOK_Click", e);
     }

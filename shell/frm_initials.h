@@ -1,18 +1,26 @@
 #pragma once
 
-#include "app_context.h"
+#include "initials_dialog.h"
 
 #include <QDialog>
 
 #include <pugixml.hpp>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace vlm::reports {
+class ReportServices;
+}
+
 namespace vlm::app {
 
-class frmMain;
+class AppContext;
+class FormulaMaker;
+class MakeDialogs;
 
 // The log-initials dialog of a finished mix: it settles the formula the log
 // is written for (the one the panel mixed, or one typed by name when the
@@ -27,7 +35,22 @@ class frmMain;
 class frmInitials : public QDialog, public InitialsDialog {
     Q_OBJECT
 public:
-    frmInitials(AppContext& ctx, frmMain* main, QWidget* parent = nullptr);
+    // What the window that logs the mix hands the dialog.
+    struct Setup {
+        // The Current Formula view: the copy it handed to the mixer panel is
+        // what was made.  Null: the stored formula is opened again.
+        const FormulaMaker* current = nullptr;
+        // Presses OK on the mixer panel.  Empty: there is no panel, and
+        // acknowledge reports that.
+        std::function<void()> pressPanelOK;
+        // Where the worksheet of a formula typed by name goes when the
+        // quantity dialog asks for it.  Null: no worksheet.
+        reports::ReportServices* reports = nullptr;
+    };
+
+    // `dialogs` asks the quantity made of a formula typed by name; it
+    // outlives the dialog, and so do the objects of `setup`.
+    frmInitials(AppContext& ctx, MakeDialogs& dialogs, Setup setup, QWidget* parent = nullptr);
     ~frmInitials() override;
 
     // InitialsDialog
@@ -68,7 +91,8 @@ private:
     void report(const char* operation, const std::exception& e) const;
 
     AppContext& m_ctx;
-    frmMain* m_main;
+    MakeDialogs& m_dialogs;
+    Setup m_setup;
     pugi::xml_document m_doc;
     std::shared_ptr<clsFormula> m_formula;
     bool m_cancelled = false;

@@ -13,7 +13,9 @@
 #include "panel_host.h"
 #include "preview_presenter.h"
 #include "program_folder.h"
+#include "program_make_dialogs.h"
 #include "service_code.h"
+#include "shell_dialogs.h"
 #include "tool_pictures.h"
 #include "window_placement.h"
 
@@ -92,6 +94,10 @@ frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
         m_setup.labelDialog = std::make_unique<reports::SelPrintDialog>(ctx);
     if (!m_setup.newDateRangeDialog)
         m_setup.newDateRangeDialog = [&ctx] { return std::make_unique<reports::frmReportDate>(ctx); };
+    if (!m_setup.makeDialogs) {
+        m_ownMakeDialogs = std::make_unique<ProgramMakeDialogs>(*this);
+        m_setup.makeDialogs = m_ownMakeDialogs.get();
+    }
     m_reports = std::make_unique<reports::ReportServices>(std::move(m_setup.presenter), std::move(m_setup.labelDialog),
                                                           std::move(m_setup.newDateRangeDialog));
     setObjectName(QStringLiteral("frmMain"));

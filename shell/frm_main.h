@@ -27,6 +27,7 @@ class AppContext;
 class DatabaseUpdater;
 class clsFormula;
 class frmVelmoran;
+class MakeDialogs;
 
 // The main window: start-up (Form_Load), the menus, toolbars and the bands
 // that host the device window and the record views, the command router that
@@ -54,6 +55,10 @@ public:
         // Makes the date-range dialog of the date-range reports; by default
         // frmReportDate.
         reports::NewDateRangeDialog newDateRangeDialog;
+        // The quantity and log-initials dialogs the views ask, which outlive
+        // the window; by default frmMake and frmInitials over this window
+        // (ProgramMakeDialogs).
+        MakeDialogs* makeDialogs = nullptr;
     };
 
     static const QString kProductName;  // "Velmoran Control Panel"
@@ -95,6 +100,7 @@ public:
     FormulaMaker* formulaMaker() const override;
     // The device window's panel.
     MixerPanel* mixerPanel() const override;
+    MakeDialogs& makeDialogs() override { return *m_setup.makeDialogs; }
 
     // The device window, the view of a number and the Logs view (as the
     // device window logs a mix); null while the window has none.
@@ -122,6 +128,7 @@ private:
     ToolBands m_bands;
     CommandBus m_bus;
     std::unique_ptr<reports::ReportServices> m_reports;
+    std::unique_ptr<MakeDialogs> m_ownMakeDialogs;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<DatabaseUpdater> m_dbUpdater;
     std::unique_ptr<frmVelmoran> m_velmoran;

@@ -29,7 +29,6 @@ int main(int argc, char** argv)
         return vlm::app::makeRecordView(ctx, number, main);
     };
     vlm::app::frmMain window(ctx, std::move(setup));
-    dialogs.setMainWindow(&window);
     window.Form_Load();
     if (window.ended())
         return 0;

@@ -1,8 +1,7 @@
 #include "program_dialogs.h"
 
+#include "app_context.h"
 #include "dialog_file_chooser.h"
-#include "frm_initials.h"
-#include "frm_make.h"
 #include "frm_search_rs.h"
 #include "frm_wizard.h"
 
@@ -35,20 +34,6 @@ qint16 ProgramDialogs::chooseLanguage(AppContext&)
     frmWizard wizard;
     wizard.exec();
     return wizard.Language();
-}
-
-std::unique_ptr<InitialsDialog> ProgramDialogs::newInitialsDialog(AppContext& ctx)
-{
-    return std::make_unique<frmInitials>(ctx, m_main);
-}
-
-QuantityAnswer ProgramDialogs::askQuantity(AppContext& ctx, double MakeQty, bool printWorksheet)
-{
-    frmMake dialog(ctx);
-    dialog.setMakeQty(MakeQty);
-    dialog.setPrintWorksheet(printWorksheet);
-    dialog.exec();
-    return {dialog.MakeQty(), dialog.printWorksheet()};
 }
 
 QString ProgramDialogs::inputBox(AppContext&, const QString& prompt, const QString& title, const QString& defaultText)

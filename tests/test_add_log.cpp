@@ -1,7 +1,9 @@
 #include "cls_formula.h"
 #include "cls_log.h"
+#include "frm_log.h"
 #include "mix_logging.h"
 #include "record_fixture.h"
+#include "view_test_host.h"
 #include "xml_file.h"
 
 #include <QProcess>
@@ -30,25 +32,28 @@ struct AddLogTest : test::RecordFixture {
         zinc = chemical(QStringLiteral("Zinc"), QStringLiteral("51"), QStringLiteral("L1"), 12500, 20000);
         line(formulaKey, zinc, 2.0, true, true);
         line(formulaKey, chemical(QStringLiteral("Talc"), {}, QStringLiteral("L2"), 10000, 0), 1.0, false, false);
-        dialogs.newInitials = [this](AppContext& c) { return std::make_unique<test::FakeInitials>(c, script); };
+        host.dialogs.newInitials = [this](AppContext& c) { return std::make_unique<test::FakeInitials>(c, script); };
         loadXmlText(results, QString::fromUtf8(kResults));
         setDocument(formulaKey, 45);
     }
     void setDocument(qint64 key, int make)
     {
-        loadXmlText(document, QStringLiteral("<Formula><ID>%1</ID><Name>Cream A</Name><Type>5</Type><Size>4</Size>"
-                                             "<QTY>30</QTY><Make>%2</Make>%3</Formula>")
-                                  .arg(key)
-                                  .arg(make)
-                                  .arg(QString::fromUtf8(kMix)));
+        documentText = QStringLiteral("<Formula><ID>%1</ID><Name>Cream A</Name><Type>5</Type><Size>4</Size>"
+                                      "<QTY>30</QTY><Make>%2</Make>%3</Formula>")
+                           .arg(key)
+                           .arg(make)
+                           .arg(QString::fromUtf8(kMix));
+        loadXmlText(document, documentText);
     }
 
     qint64 formulaKey = 0;
     qint64 zinc = 0;
     test::FakeInitials::Script script{QStringLiteral("O'Neil "), QStringLiteral(" JB"), false, QString(), 0};
+    QString documentText;
     pugi::xml_document document;
     pugi::xml_document results;
     clsLog current{ctx};  // the Logs view's current log
+    test::ViewTestHost host;
 };
 
 }  // namespace
@@ -57,7 +62,7 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 {
     nextKey(QStringLiteral("Log"), 40000);
     clock.advance(4 * 3600 + 15);  // 13:30:15
-    auto added = logMix(ctx, document, &results);
+    auto added = logMix(ctx, host.makeDialogs(), document, &results);
     ASSERT_TRUE(added);
     EXPECT_EQ(script.lotShown, QStringLiteral("03040001A261"));
     EXPECT_EQ(script.shown, 1);
@@ -118,10 +123,10 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 TEST_F(AddLogTest, CancelOrNoFormulaWritesNothing)
 {
     script.cancel = true;
-    EXPECT_EQ(logMix(ctx, document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
     script.cancel = false;
     setDocument(0, 45);  // a mix without a formula, and none typed
-    EXPECT_EQ(logMix(ctx, document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
     EXPECT_EQ(count(QStringLiteral("Log")), 0);
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
     EXPECT_TRUE(prompter.shown.empty());
@@ -130,7 +135,7 @@ TEST_F(AddLogTest, CancelOrNoFormulaWritesNothing)
 
 TEST_F(AddLogTest, MissingResultsReadAsEmptyTexts)
 {
-    auto none = logMix(ctx, document, nullptr);
+    auto none = logMix(ctx, host.makeDialogs(), document, nullptr);
     ASSERT_TRUE(none);
     EXPECT_EQ(script.lotShown, QString());
     EXPECT_EQ(none->log_Lot, QString());
@@ -139,7 +144,7 @@ TEST_F(AddLogTest, MissingResultsReadAsEmptyTexts)
 
     // A document without PreparationNumber and HardwareVersion.
     loadXmlText(results, QStringLiteral("<Results Value=\"03040001A\"/>"));
-    auto partial = logMix(ctx, document, &results);
+    auto partial = logMix(ctx, host.makeDialogs(), document, &results);
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->log_Lot, QStringLiteral("03040001A"));
     EXPECT_EQ(partial->log_Version, QString());
@@ -150,29 +155,34 @@ TEST_F(AddLogTest, AFormulaWithoutLinesGivesALogWithoutSnapshot)
 {
     const qint64 empty = formula(QStringLiteral("Base only"));
     setDocument(empty, 30);
-    auto added = logMix(ctx, document, &results);
+    auto added = logMix(ctx, host.makeDialogs(), document, &results);
     ASSERT_TRUE(added);
     EXPECT_EQ(added->log_Name, QStringLiteral("Base only"));
     EXPECT_TRUE(added->Chemical().empty());
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
 }
 
-// The end of the mix is acknowledged on the panel once on every way out,
-// and only once the log is written for good: what the panel's waits on the
-// mixer bring, or an end of the program in them, cannot cost the log.
-TEST_F(AddLogTest, ThePanelIsToldOnceTheLogIsWritten)
+// The Logs view on the test host logs a finished mix as the device window
+// hands it over.  The end of the mix is acknowledged on the panel once on
+// every way out, and only once the log is written for good: what the panel's
+// waits on the mixer bring cannot cost the log.
+TEST_F(AddLogTest, TheLogsViewWritesTheLogBeforeThePanelIsTold)
 {
+    frmLog view(ctx, host);
+    view.Form_Load();
+    host.select(view, QStringLiteral("cmdLogs"));
     const QString refuse = QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LogChem "
                                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const struct {
         const char* what;
         bool cancel;
         bool failWrite;
-        qint64 logs;  // the rows another connection sees while the panel waits
+        qint64 logs;          // the rows another connection sees while the panel waits
+        QStringList clicked;  // the view selects itself once it shows the new log
     } cases[] = {
-        {"logged", false, false, 1},
-        {"cancelled", true, false, 0},
-        {"the write failed", false, true, 0},
+        {"logged", false, false, 1, {QStringLiteral("FormBar/cmdLogs")}},
+        {"cancelled", true, false, 0, {}},
+        {"the write failed", false, true, 0, {}},
     };
     const QString path = ctx.gOptions->DBLocation();
     for (const auto& c : cases) {
@@ -184,23 +194,28 @@ TEST_F(AddLogTest, ThePanelIsToldOnceTheLogIsWritten)
             run(refuse);
         script.cancel = c.cancel;
         script.acknowledged = 0;
+        host.clicked.clear();
         qint64 seen = -1;
         script.onAcknowledge = [&] {
             QSqlQuery q =
                 execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
             seen = q.next() ? q.value(0).toLongLong() : -1;
         };
-        logMix(ctx, document, &results);
+        view.addLog(documentText, QString::fromUtf8(kResults));
         dropConnection(QStringLiteral("panel"));
         EXPECT_EQ(script.acknowledged, 1);
         EXPECT_EQ(seen, c.logs);
+        EXPECT_EQ(count(QStringLiteral("Log")), c.logs);
+        EXPECT_EQ(host.clicked, c.clicked);
+        if (c.logs)
+            EXPECT_EQ(view.log().log_Lot, QStringLiteral("03040001A261"));  // the view shows the new log
     }
-    script.onAcknowledge = nullptr;
-    script.cancel = false;
-    run(QStringLiteral("DROP TRIGGER refuse"));
+}
 
-    // The program ends inside the panel's wait: the log and its snapshot are
-    // there.
+// The program ends inside the panel's wait after the log of a mix: the log
+// and its snapshot are there.
+TEST_F(AddLogTest, AnEndOfTheProgramInThePanelsWaitKeepsTheLog)
+{
     QProcess cut;
     cut.start(QStringLiteral(ADD_LOG_CUT_PATH), {QString::number(formulaKey), QStringLiteral("60")});
     ASSERT_TRUE(cut.waitForFinished(60000));
@@ -219,7 +234,7 @@ TEST_F(AddLogTest, AFailedSnapshotRowLeavesNoLogAndTellsTheUser)
 {
     run(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LogChem WHEN NEW.lch_Name = 'Talc' "
                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    EXPECT_EQ(logMix(ctx, document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
     EXPECT_EQ(count(QStringLiteral("Log")), 0);
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsLog:addLog")});

@@ -588,14 +588,14 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
 
     // Cancelled at the quantity: no report; the typed name stays.
     cmd("mnuWorksheet");
-    ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
-    EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
-    EXPECT_TRUE(dialogs.quantityPresets[0].printWorksheet);
+    ASSERT_EQ(host.dialogs.quantityPresets.size(), 1u);
+    EXPECT_EQ(host.dialogs.quantityPresets[0].MakeQty, 100);
+    EXPECT_TRUE(host.dialogs.quantityPresets[0].printWorksheet);
     EXPECT_TRUE(host.presenter->previews.empty());
     EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Typed, not saved"));
 
     // Previewed at 50: the stored formula, scaled, on the settings' printer.
-    dialogs.quantityAnswers = {{50, false}};
+    host.dialogs.quantityAnswers = {{50, false}};
     cmd("mnuWorksheet");
     ASSERT_EQ(host.presenter->previews.size(), 1u);
     EXPECT_EQ(host.presenter->previews[0].settings.printerName, QStringLiteral("Counter printer"));
@@ -608,7 +608,7 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
     cmd("cmdCancel");
 
     // Exported twice: Worksheet.xls in the program folder, replaced.
-    dialogs.quantityAnswers = {{30, false}, {40, false}};
+    host.dialogs.quantityAnswers = {{30, false}, {40, false}};
     cmd("mnuWorksheetx");
     cmd("mnuWorksheetx");
     EXPECT_EQ(host.presenter->exported,
@@ -618,9 +618,9 @@ TEST_F(FormulasView, TheWorksheetOfTheStoredFormulaIsPreviewedAndExported)
 
     // A formula written for no quantity cannot be scaled: said, not asked.
     cmd("cmdNew");
-    dialogs.quantityPresets.clear();
+    host.dialogs.quantityPresets.clear();
     cmd("mnuWorksheet");
-    EXPECT_TRUE(dialogs.quantityPresets.empty());
+    EXPECT_TRUE(host.dialogs.quantityPresets.empty());
     EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("The formula's quantity is 0")));
     cmd("cmdCancel");
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();

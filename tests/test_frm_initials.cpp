@@ -3,7 +3,9 @@
 #include "cls_formula.h"
 #include "database.h"
 #include "frm_initials.h"
+#include "frm_velmoran.h"
 #include "modal.h"
+#include "panel_host.h"
 #include "shell_fixture.h"
 #include "xml_file.h"
 
@@ -70,7 +72,7 @@ struct Initials : ShellFixture {
     // gives to log.
     std::shared_ptr<clsFormula> run(qint64 key, const std::function<void(frmInitials&)>& act)
     {
-        frmInitials dialog(ctx, main.get());
+        frmInitials dialog(ctx, makeDialogs, setup());
         dialog.setFormula(document(key));
         dialog.setLog_Lot(QStringLiteral("03040001A0042"));
         auto driver = onModal<frmInitials>([&](frmInitials& d) { act(d); });
@@ -80,6 +82,15 @@ struct Initials : ShellFixture {
         dialog.acknowledge();                 // as the log does once it is written
         presses = dialog.panelPresses();
         return dialog.getFormula();
+    }
+    // What the log of a mix hands the dialog: the main window's panel and
+    // report services (its views are fakes: there is no held copy).
+    frmInitials::Setup setup()
+    {
+        frmInitials::Setup s;
+        s.pressPanelOK = [this] { main->deviceWindow()->ctlVelmoran1().cmdOK_Click(); };
+        s.reports = &main->reportServices();
+        return s;
     }
     static void type(QWidget* box, const QString& text) { QTest::keyClicks(box, text); }
     static void initials(frmInitials& d)
@@ -252,7 +263,7 @@ TEST_F(Initials, ClosingWaysAsATable)
 
 TEST_F(Initials, AMixWithoutAKeyIsLoggedUnderATypedName)
 {
-    dialogs.quantityAnswers = {{30, false}};
+    makeDialogs.quantityAnswers = {{30, false}};
     std::shared_ptr<clsFormula> f = run(0, [](frmInitials& d) {
         EXPECT_FALSE(d.txtfrm_Name->isReadOnly());
         EXPECT_TRUE(d.txtfrm_Name->text().isEmpty());
@@ -264,7 +275,7 @@ TEST_F(Initials, AMixWithoutAKeyIsLoggedUnderATypedName)
         d.cmdOK->click();
     });
     ASSERT_TRUE(f);
-    EXPECT_EQ(dialogs.quantityPresets.at(0).MakeQty, 100);
+    EXPECT_EQ(makeDialogs.quantityPresets.at(0).MakeQty, 100);
     EXPECT_EQ(f->makeQuantity(), 30);
     EXPECT_DOUBLE_EQ(f->Chemical().at(0).fch_Qty, 6.0);
     // A mix without a key ("Get last ID" clears the panel first) brings no
@@ -304,7 +315,7 @@ TEST_F(Initials, AFormulaDeletedSinceTheMixFallsBackToTheTypedName)
         ctx.openDB(),
         QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) VALUES ('Cold cream', 60, 'F-2')")));
     execSql(ctx.openDB(), QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {other});
-    dialogs.quantityAnswers = {{50, false}};
+    makeDialogs.quantityAnswers = {{50, false}};
     std::shared_ptr<clsFormula> f = run(other, [](frmInitials& d) {
         // The box takes the name typed; the old name is the hint.
         EXPECT_FALSE(d.txtfrm_Name->isReadOnly());
@@ -346,7 +357,7 @@ TEST_F(Initials, CancelInTheQuantityDialogLeavesNothingToLogAndKeepsTheName)
 TEST_F(InitialsPreview, TheWorksheetPreviewOverTheDialogPrintsAndGivesItBack)
 {
     const QString pdf = home.file(QStringLiteral("worksheet.pdf"));
-    dialogs.quantityAnswers = {{30, true}};
+    makeDialogs.quantityAnswers = {{30, true}};
     bool printed = false;
     std::shared_ptr<clsFormula> f = run(0, [&](frmInitials& d) {
         type(d.txtfrm_Name, QStringLiteral("Zinc"));

@@ -2,6 +2,7 @@
 #include "app_fakes.h"
 #include "frm_make.h"
 #include "modal.h"
+#include "quantity_answer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -116,12 +116,12 @@ TEST_F(FormulasInMainWindow, MakeHandsTheFormulaToTheCurrentFormulaViewWhichAsks
 {
     start();
     show("Hydro cream");
-    dialogs.quantityAnswers = {{50, false}};
+    makeDialogs.quantityAnswers = {{50, false}};
     cmd("cmdMake");
     EXPECT_EQ(main->currentView(), int(ViewCurrent));
-    ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
-    EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
-    EXPECT_FALSE(dialogs.quantityPresets[0].printWorksheet);
+    ASSERT_EQ(makeDialogs.quantityPresets.size(), 1u);
+    EXPECT_EQ(makeDialogs.quantityPresets[0].MakeQty, 100);
+    EXPECT_FALSE(makeDialogs.quantityPresets[0].printWorksheet);
     const QString sent = recordedCalls().filter(QStringLiteral("setFormulabyXML")).join(QString());
     EXPECT_TRUE(sent.contains(QStringLiteral("<ID>%1</ID>").arg(hydro))) << sent.toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral("<Make>50</Make>"))) << sent.toStdString();

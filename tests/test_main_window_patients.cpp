@@ -96,13 +96,13 @@ struct PatientsInMainWindow : ShellFixture, PatientsSample {
 TEST_F(PatientsInMainWindow, MakeTakesTheSelectedPrescriptionNotTheCurrentRow)
 {
     start();
-    dialogs.quantityAnswers = {{50, false}};
+    makeDialogs.quantityAnswers = {{50, false}};
     select(1, 0);  // Zinc salve selected, the current cell on Hydro cream
     cmd("cmdMake");
     EXPECT_EQ(main->currentView(), int(ViewCurrent));
     EXPECT_FALSE(view->Listener());
-    ASSERT_EQ(dialogs.quantityPresets.size(), 1u);
-    EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, 100);
+    ASSERT_EQ(makeDialogs.quantityPresets.size(), 1u);
+    EXPECT_EQ(makeDialogs.quantityPresets[0].MakeQty, 100);
     EXPECT_EQ(dynamic_cast<frmCurrFormula&>(*main->view(ViewCurrent)).txtfrm_Name->text(),
               QStringLiteral("Zinc salve"));
     const QString sent = sentToPanel();
@@ -145,7 +145,7 @@ TEST_F(PatientsInMainWindow, MakeTellsWhyNothingCanBeMade)
         EXPECT_EQ(main->currentView(), int(ViewPatients));
         EXPECT_TRUE(view->Listener());
     }
-    EXPECT_TRUE(dialogs.quantityPresets.empty());
+    EXPECT_TRUE(makeDialogs.quantityPresets.empty());
     EXPECT_TRUE(sentToPanel().isEmpty());
 }
 
@@ -169,7 +169,7 @@ TEST_F(PatientsInMainWindow, KeysBeyondSixteenBits)
     EXPECT_EQ(grid().display(0, 0), QString::number(rows()[0]));
     cmd("cmdSave");
 
-    dialogs.quantityAnswers = {{30, false}};
+    makeDialogs.quantityAnswers = {{30, false}};
     view->grdRXs->selectRow(0);
     cmd("cmdMake");
     EXPECT_TRUE(sentToPanel().contains(QStringLiteral("<ID>%1</ID>").arg(zincSalve)));

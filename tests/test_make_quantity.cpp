@@ -1,6 +1,7 @@
 // The one make procedure: a formula as stored scaled to the quantity asked.
 #include "app_fakes.h"
 #include "cls_formula.h"
+#include "fake_make_dialogs.h"
 #include "make_quantity.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@ using namespace vlm::test;
 
 namespace {
 
-struct MakeProcedure : ::testing::Test, AppFixture {};
+struct MakeProcedure : ::testing::Test, AppFixture {
+    FakeMakeDialogs makeDialogs;
+};
 
 }  // namespace
 
@@ -34,18 +37,18 @@ TEST_F(MakeProcedure, ScalesOnlyAQuantityAskedOfAFormulaWithOne)
         {"the worksheet asked for", 30, false, {15, true}, true, true, true},
     };
     for (const auto& c : cases) {
-        dialogs.quantityPresets.clear();
-        dialogs.quantityAnswers = {c.answer};
+        makeDialogs.quantityPresets.clear();
+        makeDialogs.quantityAnswers = {c.answer};
         prompter.shown.clear();
         auto copy = std::make_shared<clsFormula>(ctx);
         copy->frm_Quantity = c.stored;
         copy->frm_Cost = Money::fromDouble(3);
-        const MakeOrder order = askMakeQuantity(ctx, copy, c.printPreset);
+        const MakeOrder order = askMakeQuantity(ctx, makeDialogs, copy, c.printPreset);
 
-        ASSERT_EQ(dialogs.quantityPresets.size(), c.asked ? 1u : 0u) << c.what;
+        ASSERT_EQ(makeDialogs.quantityPresets.size(), c.asked ? 1u : 0u) << c.what;
         if (c.asked) {
-            EXPECT_EQ(dialogs.quantityPresets[0].MakeQty, c.stored) << c.what;
-            EXPECT_EQ(dialogs.quantityPresets[0].printWorksheet, c.printPreset) << c.what;
+            EXPECT_EQ(makeDialogs.quantityPresets[0].MakeQty, c.stored) << c.what;
+            EXPECT_EQ(makeDialogs.quantityPresets[0].printWorksheet, c.printPreset) << c.what;
         }
         EXPECT_EQ(prompter.texts(), c.asked ? QStringList() : QStringList{quantityZero}) << c.what;
         EXPECT_EQ(order.formula != nullptr, c.made) << c.what;

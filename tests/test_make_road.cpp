@@ -13,7 +13,7 @@
 #include "frm_velmoran.h"
 #include "modal.h"
 #include "panel_host.h"
-#include "program_dialogs.h"
+#include "program_make_dialogs.h"
 #include "record_grid.h"
 #include "report_fixture.h"
 #include "shell_fixture.h"
@@ -103,10 +103,10 @@ struct MakeRoad : ShellFixture {
                                                                "'<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>', 'F')")));
                 });
         registry.registerServer(QStringLiteral(VLMCTL_SIM_PATH));
-        dialogs.real = &programDialogs;
         viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
         app::frmMain& w = window();
-        programDialogs.setMainWindow(&w);
+        programDialogs = std::make_unique<ProgramMakeDialogs>(w);
+        makeDialogs.real = programDialogs.get();
         w.Form_Load();
         panel = w.deviceWindow()->ctlVelmoran1().control();
         using World = ControlSim* (*)(const QWidget*);
@@ -192,7 +192,7 @@ struct MakeRoad : ShellFixture {
         EXPECT_EQ(cells.mid(zinc, 2), QStringList({QStringLiteral("Zinc oxide"), QStringLiteral("10")}));
     }
 
-    ProgramDialogs programDialogs;
+    std::unique_ptr<ProgramMakeDialogs> programDialogs;
     std::shared_ptr<std::vector<std::pair<QString, QString>>> seen;
     QWidget* panel = nullptr;
     ControlSim* world = nullptr;
@@ -209,7 +209,7 @@ TEST_F(MakeRoad, AFormulaOfAHundredMadeAsFiftyIsMixedAndLogged)
     EXPECT_EQ(current().txtfrm_JarSize->text(), QStringLiteral("50 ml"));
     EXPECT_EQ(cell(0, 2), QStringLiteral("10.000"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("5.000"));
-    EXPECT_EQ(dialogs.quantityPresets.at(0).MakeQty, 100);
+    EXPECT_EQ(makeDialogs.quantityPresets.at(0).MakeQty, 100);
 
     runMix(true);
     const QString& newLog = seen->at(0).first;
@@ -298,9 +298,9 @@ TEST_F(MakeRoad, ATypedQuantityIsMadeAsTypedOrRefused)
         }
     }
     // A formula whose base quantity is 0 cannot be made: no quantity is asked.
-    dialogs.quantityPresets.clear();
+    makeDialogs.quantityPresets.clear();
     make(QStringLiteral("Flat"), QStringLiteral("50"));
-    EXPECT_TRUE(dialogs.quantityPresets.empty());
+    EXPECT_TRUE(makeDialogs.quantityPresets.empty());
     EXPECT_EQ(prompter.texts().last(),
               QStringLiteral("The formula's quantity is 0, so it cannot be scaled to a quantity to make. Please enter "
                              "the quantity the formula is written for."));

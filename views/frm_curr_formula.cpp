@@ -177,7 +177,7 @@ void frmCurrFormula::makeFormula()
         std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
         if (!copy || copy->FormulaID <= 0)
             return;
-        const MakeOrder answer = askMakeQuantity(m_ctx, copy, false);
+        const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, false);
         if (!answer.formula)
             return;
         // A formula never given a mixing program is mixed as the device's

@@ -10,6 +10,7 @@
 #include "make_quantity.h"
 #include "printing.h"
 #include "record_grid.h"
+#include "shell_dialogs.h"
 #include "typed_number.h"
 #include "view_controls.h"
 #include "view_host.h"
@@ -602,7 +603,7 @@ void frmFormula::printFormula(bool bExport)
         if (!copy)
             return;  // reported by the record store
         if (copy->FormulaID > 0) {
-            const MakeOrder answer = askMakeQuantity(m_ctx, copy, true);
+            const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, true);
             if (answer.formula
                 && printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmFormula", "printFormula"), bExport,
                                   answer.formula)

@@ -510,7 +510,7 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
                 giveUpEdits = true;
         }
 
-        std::shared_ptr<clsLog> logged = logMix(m_ctx, formula, &results);
+        std::shared_ptr<clsLog> logged = logMix(m_ctx, m_host.makeDialogs(), formula, &results);
         if (!logged) {
             // Nothing logged: the view as it was, or locked when it saved;
             // the caption and the toolbar follow a save.

@@ -11,6 +11,7 @@
 #include "print_flags.h"
 #include "printing.h"
 #include "record_grid.h"
+#include "shell_dialogs.h"
 #include "view_host.h"
 
 #include <QDateEdit>

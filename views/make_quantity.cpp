@@ -3,16 +3,17 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "frm_make.h"
+#include "make_dialogs.h"
 
 namespace vlm::app {
 
-MakeOrder askMakeQuantity(AppContext& ctx, std::shared_ptr<clsFormula> copy, bool printWorksheet)
+MakeOrder askMakeQuantity(AppContext& ctx, MakeDialogs& dialogs, std::shared_ptr<clsFormula> copy, bool printWorksheet)
 {
     if (copy->frm_Quantity <= 0) {
         tellQuantityZero(ctx);
         return {};
     }
-    const QuantityAnswer answer = ctx.dialogs->askQuantity(ctx, copy->frm_Quantity, printWorksheet);
+    const QuantityAnswer answer = dialogs.askQuantity(ctx, copy->frm_Quantity, printWorksheet);
     if (answer.MakeQty <= 0)
         return {};
     copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));

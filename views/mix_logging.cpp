@@ -4,10 +4,12 @@
 #include "cls_formula.h"
 #include "cls_log.h"
 #include "error_reporter.h"
+#include "initials_dialog.h"
+#include "make_dialogs.h"
 
 namespace vlm::app {
 
-std::shared_ptr<clsLog> logMix(AppContext& ctx, const pugi::xml_document& logFormula,
+std::shared_ptr<clsLog> logMix(AppContext& ctx, MakeDialogs& dialogs, const pugi::xml_document& logFormula,
                                const pugi::xml_document* xmlResults)
 {
     MixLogEntry entry;
@@ -26,7 +28,7 @@ std::shared_ptr<clsLog> logMix(AppContext& ctx, const pugi::xml_document& logFor
         }
     } acknowledge{dialog};
     try {
-        dialog = ctx.dialogs->newInitialsDialog(ctx);
+        dialog = dialogs.newInitialsDialog(ctx);
         if (!dialog)
             err::raise(err::ObjectNotSet, QStringLiteral("no log-initials dialog"));
         dialog->setFormula(logFormula);

@@ -14,6 +14,7 @@ namespace vlm::app {
 
 class CommandBus;
 class FormulaMaker;
+class MakeDialogs;
 class ToolAvailability;
 
 // The mixer panel control as the Current Formula view hands it a formula.
@@ -48,6 +49,9 @@ public:
     // The mixer panel that takes the formula to make; null when the host has
     // none.
     virtual MixerPanel* mixerPanel() const = 0;
+    // The quantity dialog of the make road and the log-initials dialog of a
+    // finished mix, for the whole run.
+    virtual MakeDialogs& makeDialogs() = 0;
 };
 
 }  // namespace vlm::app

@@ -8,6 +8,7 @@
 #include "app_fakes.h"
 #include "cls_log.h"
 #include "error_reporter.h"
+#include "fake_make_dialogs.h"
 #include "mix_logging.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     vlm::ErrorReporter err;
     vlm::test::ScriptedPrompter prompter;
     vlm::test::FakeShellDialogs dialogs;
+    vlm::test::FakeMakeDialogs makeDialogs;
     vlm::test::FakeInitials::Script script{QStringLiteral("AB"), QStringLiteral("CD"), false, QString(), 0};
     // The panel's OK: its waits let events run, and the program ends in them.
     script.onAcknowledge = [] {
@@ -42,7 +44,7 @@ int main(int argc, char** argv)
         });
         wait.exec();
     };
-    dialogs.newInitials = [&script](vlm::app::AppContext& c) {
+    makeDialogs.newInitials = [&script](vlm::app::AppContext& c) {
         return std::make_unique<vlm::test::FakeInitials>(c, script);
     };
     vlm::app::AppContext ctx(err, prompter, dialogs);
@@ -56,6 +58,6 @@ int main(int argc, char** argv)
     pugi::xml_document results;
     results.load_string("<Results Value=\"03040001A\"><PreparationNumber Value=\"262\"/>"
                         "<HardwareVersion Value=\"V2.1\"/></Results>");
-    vlm::app::logMix(ctx, formula, &results);
+    vlm::app::logMix(ctx, makeDialogs, formula, &results);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "cls_options.h"
 #include "control_host.h"
 #include "fake_date_range.h"
+#include "fake_make_dialogs.h"
 #include "frm_main.h"
 #include "label_fixture.h"
 #include "recording_presenter.h"
@@ -138,6 +139,7 @@ struct ShellFixture : ::testing::Test, AppFixture {
         labels = scripted.get();
         setup.labelDialog = std::move(scripted);
         setup.newDateRangeDialog = dateRanges.factory();
+        setup.makeDialogs = &makeDialogs;
         main = std::make_unique<app::frmMain>(ctx, std::move(setup));
         return *main;
     }
@@ -198,6 +200,8 @@ struct ShellFixture : ::testing::Test, AppFixture {
     ScriptedLabelDialog* labels = nullptr;
     // The date-range dialogs of the date-range reports, as the test answers them.
     FakeDateRanges dateRanges;
+    // The quantity and log-initials dialogs the views ask of the main window.
+    FakeMakeDialogs makeDialogs;
     std::unique_ptr<app::frmMain> main;
 };
 

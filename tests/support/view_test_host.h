@@ -2,13 +2,15 @@
 
 // A host for a view under test, in place of the main window: the command
 // bus, the availability flags that the view's toolbar table sets, the
-// caption, report services of fakes, and the tools the view pressed.  It has
+// caption, report services of fakes, the quantity and log-initials dialogs
+// as the test answers them, and the tools the view pressed.  It has
 // no Current Formula view and no mixer panel.  A test presses a tool through
 // the host as the user would: a tool that the table made unavailable fails
 // the test and is not pressed.
 
 #include "command_bus.h"
 #include "fake_date_range.h"
+#include "fake_make_dialogs.h"
 #include "fakes.h"
 #include "hosted_view.h"
 #include "label_fixture.h"
@@ -65,6 +67,7 @@ public:
     reports::ReportServices& reportServices() override { return *m_reports; }
     app::FormulaMaker* formulaMaker() const override { return nullptr; }
     app::MixerPanel* mixerPanel() const override { return nullptr; }
+    app::MakeDialogs& makeDialogs() override { return dialogs; }
 
     // ToolAvailability: the tools of the toolbar tables, and no other.
     void setToolEnabled(const QString& band, const QString& tool, bool on) override
@@ -86,6 +89,8 @@ public:
     RecordingPresenter* presenter = nullptr;
     ScriptedLabelDialog* labels = nullptr;
     FakeDateRanges dateRanges;
+    // The quantity and log-initials dialogs the view asks.
+    FakeMakeDialogs dialogs;
 
 private:
     app::CommandBus m_bus;
