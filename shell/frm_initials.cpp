@@ -2,6 +2,7 @@
 
 #include "cls_formula.h"
 #include "error_reporter.h"
+#include "formula_maker.h"
 #include "frm_main.h"
 #include "frm_velmoran.h"
 #include "log_initials.h"
