@@ -29,11 +29,11 @@ void StepEditor::report(const char* procedure, const std::exception& e) const
         m_state.g_Err->report(QStringLiteral("ctlVelmoran:") + QLatin1String(procedure), e);
 }
 
-void StepEditor::tellInvalidStep()
+void StepEditor::tell(const QString& text, MsgIcon icon)
 {
     const std::shared_ptr<ControlState> held = m_sharedState;  // while the box is open
     if (m_state.prompter)
-        m_state.prompter->message(T("Invalid mix parameters"), MsgButtons::OK, MsgIcon::Information, m_state.appTitle);
+        m_state.prompter->message(text, MsgButtons::OK, icon, m_state.appTitle);
 }
 
 QString StepEditor::timeText(int code) const

@@ -26,7 +26,7 @@ public:
 
 protected:
     QString T(const char* english) const override;
-    void tellInvalidStep() override;
+    void tell(const QString& text, MsgIcon icon) override;
     void report(const char* procedure, const std::exception& e) const override;
     QString timeText(int code) const override;
 

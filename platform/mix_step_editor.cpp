@@ -108,11 +108,27 @@ MixStepEditor::MixStepEditor(Minimums minimums, QWidget* frame, QWidget* parent)
     connect(updCustRPM, &QSpinBox::valueChanged, this, [this] { updCustRPM_Change(); });
     connect(updCustSpeed, &QSpinBox::valueChanged, this, [this] { updCustSpeed_Change(); });
     connect(updCustTime, &QSpinBox::valueChanged, this, [this] { updCustTime_Change(); });
-    // The buddies: these labels follow their up-downs.
+    // The buddies: these labels follow their up-downs, and show a number
+    // typed also when it is the value already.
     for (auto [upDown, label] : {std::pair{updCustCycles, lblCustCycles}, std::pair{updPreGrind, lblSetPreGrind},
                                  std::pair{updFreeSpin, lblSetFreeSpin}}) {
-        connect(upDown, &QSpinBox::valueChanged, label,
-                [label = label](int value) { label->setText(QString::number(value)); });
+        const auto show = [label = label](int value) { label->setText(QString::number(value)); };
+        connect(upDown, &QSpinBox::valueChanged, label, show);
+        connect(upDown, &UpDown::typedIn, label, show);
+    }
+    // A refused text is told once the up-down has finished with its event
+    // (the edit may end as the focus moves): never inside it.
+    const std::pair<UpDown*, const char*> refusals[] = {
+        {updCustRPM, "The lift speed must be a whole number from %1 to %2 (steps of 24 RPM)."},
+        {updCustSpeed, "The mix speed must be a whole number from %1 to %2 (steps of 12 RPM)."},
+        {updCustTime, "The mix time must be a whole number from %1 to %2 (codes of the mix-time table)."},
+        {updCustCycles, "The cycles must be a whole number from %1 to %2."},
+        {updPreGrind, "Pre Grind must be a whole number from %1 to %2."},
+        {updFreeSpin, "Free Spin must be a whole number from %1 to %2."}};
+    for (const auto& [upDown, english] : refusals) {
+        connect(
+            upDown, &UpDown::refused, this,
+            [this, upDown = upDown, english = english] { tellRefused(upDown, english); }, Qt::QueuedConnection);
     }
     connect(cmdAddMix, &QToolButton::clicked, this, [this] { cmdAddMix_Click(); });
     connect(cmdDelete, &QToolButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -151,6 +167,12 @@ void MixStepEditor::setSpeedCap(int maximum)
     updCustSpeed_Change();
 }
 
+void MixStepEditor::tellRefused(const UpDown* upDown, const char* english)
+{
+    // The range as it stands when told: the mix speed's follows the jar.
+    tell(T(english).arg(upDown->minimum()).arg(upDown->maximum()), MsgIcon::Warning);
+}
+
 void MixStepEditor::updCustRPM_Change()
 {
     lblCustRPM->setText(QString::number(updCustRPM->value() * 24));
@@ -173,10 +195,17 @@ void MixStepEditor::updCustTime_Change()
 void MixStepEditor::cmdAddMix_Click()
 {
     try {
+        // A number still being typed is taken first, as leaving its up-down
+        // would; after a refusal (told) no step is added.
+        bool taken = true;
+        for (UpDown* upDown : {updCustRPM, updCustSpeed, updCustTime, updCustCycles})
+            taken = upDown->endEdit() && taken;
+        if (!taken)
+            return;
         // A time without its text (no mix-time table) cannot reach the mixer.
         if (!isValidMixStep(updCustRPM->value(), updCustSpeed->value(), updCustTime->value(), updCustCycles->value())
             || lblCustTime->text().isEmpty()) {
-            tellInvalidStep();
+            tell(T("Invalid mix parameters"), MsgIcon::Information);
             return;
         }
         if (lstCustom->topLevelItemCount() >= kMaxMixSteps)
@@ -225,6 +254,10 @@ void MixStepEditor::lstCustom_OLEDragDrop(const QPoint& pos)
 std::shared_ptr<pugi::xml_document> MixStepEditor::makeCustomXML()
 {
     try {
+        // A number still being typed is taken (its label follows) or
+        // refused (told; the label stays) before the labels are read.
+        updPreGrind->endEdit();
+        updFreeSpin->endEdit();
         return makeCustomMix({lblSetPreGrind->text(), lblSetFreeSpin->text()}, lstCustom->steps());
     } catch (const std::exception& e) {
         report("makeCustomXML", e);

@@ -6,10 +6,14 @@
 // deleting and dragging steps and the CustomMix document they show and make.
 // The labels are what counts: a new row and the document take their texts,
 // whatever the up-downs hold, and rows loaded from a document keep theirs.
+// A number typed into an up-down is taken as typed or refused with what the
+// up-down takes (step_list.h); Add and the document first end such an edit,
+// and Add adds nothing after a refusal.
 // Each editor supplies the services of its deliverable: the catalogue, the
 // message box, the error reporter and the mix-time table.
 
 #include "custom_mix.h"
+#include "prompter.h"
 #include "step_list.h"
 
 #include <QWidget>
@@ -79,8 +83,8 @@ protected:
 
     // A text through the catalogue.
     virtual QString T(const char* english) const = 0;
-    // Tells the user that the step is not valid ("Invalid mix parameters").
-    virtual void tellInvalidStep() = 0;
+    // Shows the user `text` in a box with the OK button alone.
+    virtual void tell(const QString& text, MsgIcon icon) = 0;
     // Reports an error of an operation of the editor.
     virtual void report(const char* procedure, const std::exception& e) const = 0;
     // The text of a mix-time code; empty, or an exception (reported), when
@@ -93,6 +97,8 @@ protected:
     void compactStepRow();
 
 private:
+    // Tells why a text typed into `upDown` was refused: what it takes.
+    void tellRefused(const UpDown* upDown, const char* english);
     void updCustRPM_Change();
     void updCustSpeed_Change();
     void updCustTime_Change();

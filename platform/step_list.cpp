@@ -2,10 +2,12 @@
 
 #include <QDrag>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 
 #include <stdexcept>
+#include <utility>
 
 namespace vlm {
 
@@ -20,6 +22,80 @@ UpDown::UpDown(int minimum, int maximum, int value, QWidget* parent) : QSpinBox(
     // The value is shown by the label beside it.
     lineEdit()->setVisible(false);
     setFixedWidth(18);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_edited = true; });
+}
+
+bool UpDown::takes(const QString& text) const
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const int value = text.toInt();
+    return value >= minimum() && value <= maximum();
+}
+
+QValidator::State UpDown::validate(QString& input, int& /*pos*/) const
+{
+    // Never Invalid: the spin box would drop the keystroke, so that "1.5"
+    // became 15.  What is not taken waits for the end of the edit.
+    return takes(input) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+int UpDown::valueFromText(const QString& text) const
+{
+    return text.toInt();
+}
+
+void UpDown::fixup(QString& /*input*/) const
+{
+    // Nothing typed is mended into a value: it is taken or refused.
+}
+
+template <class End>
+bool UpDown::ending(End end)
+{
+    const QString typed = lineEdit()->text();
+    const bool taken = takes(typed);
+    const bool edited = std::exchange(m_edited, false);
+    end();
+    // The last thing done: whoever hears it may show a box.
+    if (!taken)
+        emit refused(typed);
+    else if (edited)
+        emit typedIn(value());
+    return taken;
+}
+
+bool UpDown::endEdit()
+{
+    return ending([this] { interpretText(); });
+}
+
+void UpDown::stepBy(int steps)
+{
+    // A text that is not taken is not stepped from either.
+    ending([&] { QSpinBox::stepBy(steps); });
+}
+
+void UpDown::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        ending([&] { QSpinBox::keyPressEvent(event); });
+    else
+        QSpinBox::keyPressEvent(event);
+}
+
+void UpDown::focusOutEvent(QFocusEvent* event)
+{
+    ending([&] { QSpinBox::focusOutEvent(event); });
+}
+
+void UpDown::hideEvent(QHideEvent* event)
+{
+    ending([&] { QSpinBox::hideEvent(event); });
 }
 
 // --- StepList ---

@@ -14,11 +14,49 @@
 
 namespace vlm {
 
-// An up-down: arrows only; the label beside it shows what the value means.
+// An up-down: its arrows, the arrow and page keys and the wheel step it; the
+// label beside it shows what the value means.  What is typed while it has
+// the focus is kept as typed, every keystroke, and taken when the edit ends
+// (Enter, leaving it, hiding it, stepping it, endEdit) if it is a whole
+// number in digits within the range.  Anything else ("1.5", "-5", "12a", an
+// emptied box, a number above the maximum) is refused: the value stays,
+// the box shows it again and refused() tells what was typed.  So typing is
+// never turned into another number.  A number typed and taken is told by
+// typedIn() also when it is the value already (a label shown beside it may
+// then differ).
 class UpDown : public QSpinBox {
     Q_OBJECT
 public:
     UpDown(int minimum, int maximum, int value, QWidget* parent = nullptr);
+
+    // Whether the up-down takes `text` as its value.
+    bool takes(const QString& text) const;
+    // Ends the edit as leaving the up-down does: a text typed is taken or
+    // refused (refused()).  False when it was refused.
+    bool endEdit();
+
+signals:
+    // An edit ended on `typed`, which was not taken; the value was kept.
+    void refused(const QString& typed);
+    // An edit ended on a number typed that was taken: the value now.
+    void typedIn(int value);
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    int valueFromText(const QString& text) const override;
+    void fixup(QString& input) const override;
+    void stepBy(int steps) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // Runs `end`, the spin box's own end of an edit, and tells a typed text
+    // it did not take.
+    template <class End>
+    bool ending(End end);
+
+    bool m_edited = false;  // typed into since the last end of an edit
 };
 
 // The step list: a row per step with the four texts of its Mix element.

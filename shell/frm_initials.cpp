@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
+#include "formula_maker.h"
 #include "frm_main.h"
 #include "hosted_view.h"
 #include "log_initials.h"

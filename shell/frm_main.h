@@ -25,6 +25,8 @@ namespace vlm::app {
 
 class AppContext;
 class DatabaseUpdater;
+class FormulaMaker;
+class MixLogger;
 class clsFormula;
 class frmVelmoran;
 class MakeDialogs;

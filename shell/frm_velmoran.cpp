@@ -4,6 +4,7 @@
 #include "control_host.h"
 #include "error_reporter.h"
 #include "frm_main.h"
+#include "mix_logger.h"
 #include "panel_host.h"
 
 #include <QVBoxLayout>

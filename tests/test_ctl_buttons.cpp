@@ -2,6 +2,7 @@
 // per-screen enabling.
 #include "control_fixture.h"
 #include "pty_mixer.h"
+#include "step_editor.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -206,19 +207,25 @@ TEST_F(ControlFixture, KeysAreTheMixersKeys)
         if (on) {
             ASSERT_TRUE(powerOn());
         }
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << on << " " << c.key);
-            mark();
-            // Wherever the focus is on the panel.
-            QTest::keyClick(panel.cboJarSize, c.key);
-            const std::vector<int> sent = sentSinceMark();
-            if (!on || c.sent.empty()) {
-                EXPECT_TRUE(sent.empty());
-            } else {
-                ASSERT_FALSE(sent.empty());
-                EXPECT_EQ(sent.front(), c.sent.front());
+        // Wherever the focus is on the panel: an up-down of the Custom Mix
+        // tab takes no "+" or "-" as typing.
+        for (QWidget* focus :
+             {static_cast<QWidget*>(panel.cboJarSize), static_cast<QWidget*>(panel.custom->updCustCycles)}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << on << " " << focus->objectName().toStdString() << " " << c.key);
+                mark();
+                QTest::keyClick(focus, c.key);
+                const std::vector<int> sent = sentSinceMark();
+                if (!on || c.sent.empty()) {
+                    EXPECT_TRUE(sent.empty());
+                } else {
+                    ASSERT_FALSE(sent.empty());
+                    EXPECT_EQ(sent.front(), c.sent.front());
+                }
             }
         }
+        const QString typed = panel.custom->updCustCycles->text();
+        EXPECT_FALSE(typed.contains(QLatin1Char('+')) || typed.contains(QLatin1Char('-'))) << typed.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "fakes.h"
 #include "mix_times.h"
 #include "step_drag.h"
+#include "typed_up_downs.h"
 #include "xml_file.h"
 
 #include <QLabel>
@@ -71,6 +72,12 @@ protected:
     void drag(int from, int to) { dragStep(*editor.lstCustom, from, to); }
     void dropAt(const QPoint& target) { dropStepAt(*editor.lstCustom, target); }
 
+    // The mix-time table's text of a code.
+    std::function<QString(int)> timeText()
+    {
+        return [this](int code) { return state.g_TimeIndexs[static_cast<std::size_t>(code)]; };
+    }
+
     TempHome home;
     ErrorReporter err;
     ScriptedPrompter prompter;
@@ -102,6 +109,28 @@ TEST_F(StepEditorTest, TheLabelsShowWhatTheUpDownsMean)
     editor.setSpeedCap(166);
     EXPECT_EQ(editor.updCustSpeed->value(), 166);
     EXPECT_EQ(editor.lblCustSpeed->text(), QStringLiteral("1992"));
+}
+
+// A number typed into an up-down is taken as typed or refused with what the
+// up-down takes, the value staying: "1.5" is never 15, nor "1200" 120.
+TEST_F(StepEditorTest, ANumberTypedIsTakenAsTypedOrRefused)
+{
+    activate(editor);
+    expectTypedNumbersTakenOrRefused(editor, timeText(), prompter);
+    // Told as a warning with the panel's title.
+    typeOver(editor.updCustCycles, QStringLiteral("1.5"));
+    editor.lstCustom->setFocus();
+    letItBeTold();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::OK);
+    EXPECT_EQ(prompter.shown[0].title, state.appTitle);
+}
+
+TEST_F(StepEditorTest, EveryEndOfAnEditTakesOrRefusesWhatWasTyped)
+{
+    activate(editor);
+    expectEveryEndOfAnEditTakesOrRefuses(editor, timeText(), prompter);
 }
 
 TEST_F(StepEditorTest, AStepHasATimeOrCyclesAndBothSpeeds)

@@ -7,6 +7,7 @@
 #include "control_state.h"
 #include "mix_times.h"
 #include "step_drag.h"
+#include "typed_up_downs.h"
 #include "xml_file.h"
 
 #include <QGroupBox>
@@ -64,6 +65,12 @@ struct MixEditor : ::testing::Test, AppFixture {
         return out;
     }
 
+    // The mix-time table's text of a code.
+    std::function<QString(int)> timeText()
+    {
+        return [this](int code) { return ctx.gTimeIndexs.value(code); };
+    }
+
     bool locked = false;
     std::unique_ptr<CustomMixEditor> editor;
 };
@@ -87,6 +94,31 @@ TEST_F(MixEditor, StartsAtTheDefaultStepAndNeverAtASpeedOfNought)
     editor->updCustSpeed->setValue(250);
     editor->setSpeedCap(166);
     EXPECT_EQ(editor->lblCustSpeed->text(), QStringLiteral("1992"));
+}
+
+// A number typed into an up-down is taken as typed or refused with what the
+// up-down takes, the value staying: "1.5" is never 15, nor "1200" 120.  The
+// mix speed's range is the jar's.
+TEST_F(MixEditor, ANumberTypedIsTakenAsTypedOrRefused)
+{
+    activate(*editor);
+    expectTypedNumbersTakenOrRefused(*editor, timeText(), prompter);
+    editor->setSpeedCap(166);
+    expectTypedNumbersTakenOrRefused(*editor, timeText(), prompter);
+    // Told as a warning with the program's title.
+    prompter.shown.clear();
+    typeOver(editor->updCustCycles, QStringLiteral("1.5"));
+    editor->lstCustom->setFocus();
+    letItBeTold();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(prompter.shown[0].title, ctx.title);
+}
+
+TEST_F(MixEditor, EveryEndOfAnEditTakesOrRefusesWhatWasTyped)
+{
+    activate(*editor);
+    expectEveryEndOfAnEditTakesOrRefuses(*editor, timeText(), prompter);
 }
 
 TEST_F(MixEditor, AStepNeedsEitherATimeOrCyclesAndSixteenAreTheMost)

@@ -32,9 +32,9 @@ QString CustomMixEditor::T(const char* english) const
     return m_ctx.T(QString::fromUtf8(english));
 }
 
-void CustomMixEditor::tellInvalidStep()
+void CustomMixEditor::tell(const QString& text, MsgIcon icon)
 {
-    m_ctx.message(T("Invalid mix parameters"), MsgButtons::OK, MsgIcon::Information, m_ctx.title);
+    m_ctx.message(text, MsgButtons::OK, icon, m_ctx.title);
 }
 
 void CustomMixEditor::report(const char* procedure, const std::exception& e) const

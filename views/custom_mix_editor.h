@@ -32,7 +32,7 @@ public:
 
 protected:
     QString T(const char* english) const override;
-    void tellInvalidStep() override;
+    void tell(const QString& text, MsgIcon icon) override;
     void report(const char* procedure, const std::exception& e) const override;
     // Empty without the mixer panel's table: no timed step can then be added
     // (steps by cycles can).

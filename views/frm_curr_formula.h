@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_bus.h"
+#include "formula_maker.h"
 #include "hosted_view.h"
 
 #include <QWidget>

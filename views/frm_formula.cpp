@@ -6,6 +6,7 @@
 #include "custom_mix.h"
 #include "custom_mix_editor.h"
 #include "error_reporter.h"
+#include "formula_maker.h"
 #include "key_sets.h"
 #include "make_quantity.h"
 #include "printing.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosted_view.h"
+#include "mix_logger.h"
 #include "record_view.h"
 
 #include <memory>

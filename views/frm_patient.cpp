@@ -6,6 +6,7 @@
 #include "cls_patient.h"
 #include "date_box.h"
 #include "error_reporter.h"
+#include "formula_maker.h"
 #include "key_sets.h"
 #include "label_printing.h"
 #include "print_flags.h"
