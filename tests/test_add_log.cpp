@@ -207,8 +207,9 @@ TEST_F(AddLogTest, TheLogsViewWritesTheLogBeforeThePanelIsTold)
         EXPECT_EQ(seen, c.logs);
         EXPECT_EQ(count(QStringLiteral("Log")), c.logs);
         EXPECT_EQ(host.clicked, c.clicked);
-        if (c.logs)
+        if (c.logs) {
             EXPECT_EQ(view.log().log_Lot, QStringLiteral("03040001A261"));  // the view shows the new log
+        }
     }
 }
 
