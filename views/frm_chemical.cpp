@@ -245,19 +245,11 @@ bool frmChemical::saveForm()
 void frmChemical::clearForm()
 {
     m_chemical = std::make_shared<clsChemical>(m_ctx);
-    for (QWidget* control : findChildren<QWidget*>()) {
-        const QString name = control->objectName();
-        if (name.contains(QLatin1String("txtchm_Cost")) || name.contains(QLatin1String("txtchm_AWP")))
-            static_cast<MoneyBox*>(control)->setMoney(Money(), currency());
-        else if (auto* e = qobject_cast<QLineEdit*>(control); e && name.contains(QLatin1String("txt")))
-            e->clear();
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(control); p && name.contains(QLatin1String("txt")))
-            p->clear();
-        else if (name.contains(QLatin1String("cbochm_Units")))
-            cbochm_Units->setEditText(T(QStringLiteral("Select Units")));
-        else if (name.contains(QLatin1String("cbochm_Form")))
-            cbochm_Form->setEditText(T(QStringLiteral("Select Form")));
-    }
+    clearListedBoxes();
+    txtchm_Cost->setMoney(Money(), currency());
+    txtchm_AWP->setMoney(Money(), currency());
+    cbochm_Units->setEditText(T(QStringLiteral("Select Units")));
+    cbochm_Form->setEditText(T(QStringLiteral("Select Form")));
 }
 
 bool frmChemical::addRecord()

@@ -362,10 +362,7 @@ bool frmLog::saveForm()
 void frmLog::clearForm()
 {
     m_log = std::make_shared<clsLog>(m_ctx);
-    for (QLineEdit* e : findChildren<QLineEdit*>()) {
-        if (e->objectName().contains(QLatin1String("txt")))
-            e->clear();
-    }
+    clearListedBoxes();
     txtlog_Notes->clear();
 }
 

@@ -427,14 +427,7 @@ bool frmPatient::saveForm()
 void frmPatient::clearForm()
 {
     m_patient = std::make_shared<clsPatient>(m_ctx);
-    for (QWidget* control : findChildren<QWidget*>()) {
-        if (!control->objectName().contains(QLatin1String("txt")))
-            continue;
-        if (auto* e = qobject_cast<QLineEdit*>(control))
-            e->clear();
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
-            p->clear();
-    }
+    clearListedBoxes();
 }
 
 bool frmPatient::addRecord()

@@ -7,6 +7,8 @@
 #include "typed_number.h"
 #include "view_host.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -322,6 +324,18 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
         setMenuOptions();
     } catch (const std::exception& e) {
         report("m_frmMain_btnClick", e);
+    }
+}
+
+void RecordView::clearListedBoxes()
+{
+    for (const LockedControl& c : m_lockList.controls()) {
+        if (qstrcmp(c.property, "ReadOnly") != 0)
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(c.control))
+            e->clear();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(c.control))
+            p->clear();
     }
 }
 

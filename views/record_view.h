@@ -102,6 +102,9 @@ protected:
     // The controls that unlocking opens for editing; by default every
     // control that the lock list holds.
     virtual void unlockControls() { m_lockList.apply(false); }
+    // Empties the text and memo boxes of the lock list (those read-only
+    // while locked), for a view's clearForm; other controls are the view's.
+    void clearListedBoxes();
     // The first name box, focused after New.
     virtual QWidget* firstNameBox() const { return nullptr; }
     // The view's own command names; true when the name was handled.  Set
