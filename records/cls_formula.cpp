@@ -358,27 +358,17 @@ bool clsFormula::updateIngredient(qint64 FormChemID, std::optional<double> fch_Q
             err::raise(err::TypeMismatch, QStringLiteral("the quantity is not a number"));
         // Only the columns given are named in the statement: a flag ticked on
         // a line without a quantity leaves the quantity without a value.
-        QStringList sets;
-        QVariantList values;
-        auto set = [&](const char* column, const QVariant& value) {
-            sets << QLatin1String(column) + QStringLiteral(" = ?");
-            values << value;
-        };
+        ColumnUpdate update;
         if (fch_Qty)
-            set("fch_Qty", *fch_Qty);
+            update.set("fch_Qty", *fch_Qty);
         if (fch_QS)
-            set("fch_QS", *fch_QS);
+            update.set("fch_QS", *fch_QS);
         if (fch_Active)
-            set("fch_Active", *fch_Active);
-        if (sets.isEmpty())
+            update.set("fch_Active", *fch_Active);
+        if (update.isEmpty())
             return false;
-        values << FormChemID << FormulaID;
-        const bool changed = execSql(m_ctx->openDB(),
-                                     QStringLiteral("UPDATE FormChem SET %1 WHERE FormChemID = ? AND FormulaID = ?")
-                                         .arg(sets.join(QStringLiteral(", "))),
-                                     values)
-                                 .numRowsAffected()
-                             > 0;
+        const bool changed = update.run(m_ctx->openDB(), QStringLiteral("FormChem"),
+                                        QStringLiteral("FormChemID = ? AND FormulaID = ?"), {FormChemID, FormulaID});
         loadLines();
         return changed;
     } catch (const std::exception& e) {

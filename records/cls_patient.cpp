@@ -267,33 +267,23 @@ bool clsPatient::updateRX(qint64 RXsID, const RXEdit& edit, QString* why)
             err::raise(err::TypeMismatch, QStringLiteral("the quantity is not a number"));
         // Only the columns given are named in the statement, so that a cell
         // typed in a row holding no values leaves the other cells as stored.
-        QStringList sets;
-        QVariantList values;
-        auto set = [&](const char* column, const QVariant& value) {
-            sets << QLatin1String(column) + QStringLiteral(" = ?");
-            values << value;
-        };
+        ColumnUpdate update;
         if (edit.rxs_QTY)
-            set("rxs_QTY", *edit.rxs_QTY);
+            update.set("rxs_QTY", *edit.rxs_QTY);
         if (edit.rxs_Cost)
-            set("rxs_Cost", edit.rxs_Cost->toDb());
+            update.set("rxs_Cost", edit.rxs_Cost->toDb());
         if (edit.rxs_Price)
-            set("rxs_Price", edit.rxs_Price->toDb());
+            update.set("rxs_Price", edit.rxs_Price->toDb());
         if (edit.rxs_Consult)
-            set("rxs_Consult", trimBlanks(*edit.rxs_Consult));
+            update.set("rxs_Consult", trimBlanks(*edit.rxs_Consult));
         if (edit.rxs_Doctor)
-            set("rxs_Doctor", trimBlanks(*edit.rxs_Doctor));
+            update.set("rxs_Doctor", trimBlanks(*edit.rxs_Doctor));
         if (edit.rxs_Date)
-            set("rxs_Date", dayToDb(*edit.rxs_Date));
-        if (sets.isEmpty())
+            update.set("rxs_Date", dayToDb(*edit.rxs_Date));
+        if (update.isEmpty())
             return false;
-        values << RXsID << PatientID;
-        const bool changed = execSql(m_ctx->openDB(),
-                                     QStringLiteral("UPDATE RXs SET %1 WHERE RXsID = ? AND PatientID = ?")
-                                         .arg(sets.join(QStringLiteral(", "))),
-                                     values)
-                                 .numRowsAffected()
-                             > 0;
+        const bool changed = update.run(m_ctx->openDB(), QStringLiteral("RXs"),
+                                        QStringLiteral("RXsID = ? AND PatientID = ?"), {RXsID, PatientID});
         const auto rx = std::find_if(m_rxs.begin(), m_rxs.end(), [RXsID](const RXLine& r) { return r.RXsID == RXsID; });
         if (changed && rx != m_rxs.end()) {
             rx->rxs_QTY = edit.rxs_QTY.value_or(rx->rxs_QTY);

@@ -187,6 +187,20 @@ bool deleteUnlessUsed(AppContext& ctx, const QString& sql, qint64 key, const QSt
     return false;
 }
 
+void ColumnUpdate::set(const char* column, const QVariant& value)
+{
+    m_sets << QLatin1String(column) + QStringLiteral(" = ?");
+    m_values << value;
+}
+
+bool ColumnUpdate::run(const QSqlDatabase& db, const QString& table, const QString& where,
+                       const QVariantList& whereValues) const
+{
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, m_sets.join(QStringLiteral(", ")), where);
+    return execSql(db, sql, m_values + whereValues).numRowsAffected() > 0;
+}
+
 Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
 {
     if (!m_db.isOpen())

@@ -93,6 +93,22 @@ private:
     bool m_open = false;
 };
 
+// One UPDATE that writes only the columns given, so that a cell typed in a
+// row leaves the row's other columns as stored.  Table and column names come
+// from the code; every value is bound.
+class ColumnUpdate {
+public:
+    void set(const char* column, const QVariant& value);
+    bool isEmpty() const { return m_sets.isEmpty(); }
+    // Runs "UPDATE `table` SET ... WHERE `where`" with the values set and then
+    // `whereValues` bound; true when a row was changed.  Throws DbError.
+    bool run(const QSqlDatabase& db, const QString& table, const QString& where, const QVariantList& whereValues) const;
+
+private:
+    QStringList m_sets;
+    QVariantList m_values;
+};
+
 // Runs a search query and, when it has rows, lets the user choose one through
 // the program-wide pick list under the given column headers.  Returns whether
 // a row was chosen; `rs` then stands on it.  With `quietWhenEmpty` a query
