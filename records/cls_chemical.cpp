@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "database.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "guid_factory.h"
 #include "record_support.h"
 
@@ -44,7 +45,7 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID)
     return openChemical(intChemicalID, search);
 }
 
-std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QString& strSearch)
+std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QString& strSearch, QString* why)
 {
     try {
         QVariantList values;
@@ -89,6 +90,8 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QSt
         return chemical;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("chemicalOpen"), e);
+        if (why)
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }

@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "database.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "guid_factory.h"
 #include "jar_size.h"
 #include "shell_dialogs.h"
@@ -147,7 +148,7 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key)
     return openFormula(key, search);
 }
 
-std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSearch)
+std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSearch, QString* why)
 {
     try {
         QVariantList values;
@@ -182,6 +183,8 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSear
         return formula;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("openFormula"), e);
+        if (why)
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 #include "cls_formula.h"
 #include "database.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 
 #include <QSqlRecord>
 
@@ -151,7 +152,7 @@ void clsLog::openLog(qint64 lngLogID)
     openLog(lngLogID, search);
 }
 
-void clsLog::openLog(qint64 lngLogID, QString& strSearch)
+bool clsLog::openLog(qint64 lngLogID, QString& strSearch, QString* why)
 {
     try {
         QVariantList values;
@@ -195,8 +196,12 @@ void clsLog::openLog(qint64 lngLogID, QString& strSearch)
         if (found)
             *this = std::move(*found);
         m_chemical = std::move(snapshot);
+        return true;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("openLog"), e);
+        if (why)
+            *why = failureReason(*m_ctx, e);
+        return false;
     }
 }
 

@@ -126,8 +126,9 @@ public:
     // "No Records" notice; several go to the pick list.  The entry and its
     // snapshot are loaded as a whole or not at all: when nothing is found or
     // chosen the fields stay and the snapshot is read again for the key held.
-    // Failures are reported ("clsLog:openLog") and change nothing.
-    void openLog(qint64 lngLogID, QString& strSearch);
+    // Failures are reported ("clsLog:openLog") and change nothing; false,
+    // and `why` says why (failureReason).
+    bool openLog(qint64 lngLogID, QString& strSearch, QString* why = nullptr);
     void openLog(qint64 lngLogID);
 
     // Writes the initials, the verifier and the notes of `log` (trimmed);

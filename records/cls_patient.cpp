@@ -4,6 +4,7 @@
 #include "cls_log.h"
 #include "database.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "record_support.h"
 
 #include <QDate>
@@ -90,7 +91,7 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID)
     return openPatient(intPatientID, search);
 }
 
-std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString& strSearch)
+std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString& strSearch, QString* why)
 {
     try {
         QString where = QStringLiteral("PatientID = ?");
@@ -138,6 +139,8 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString
         return patient;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("openPatient"), e);
+        if (why)
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }
