@@ -253,7 +253,7 @@ QString clsLog::lotOf(const pugi::xml_document* xmlResults)
     return valueAt(*xmlResults, "//Results") + valueAt(*xmlResults, "//Results/PreparationNumber");
 }
 
-std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry)
+std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry, QString* why)
 {
     const pugi::xml_document* xmlResults = entry.results;
     qint64 key = 0;
@@ -271,7 +271,7 @@ std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry)
             f.makeQuantity(),
             f.frm_JarSize,
             textValue(f.frm_NDC),
-            dateToDb(m_ctx->now()),  // when the dialog closed
+            dateToDb(entry.closedAt.isValid() ? entry.closedAt : m_ctx->now()),
             textValue(entry.lot),
             textValue(entry.initials),
             textValue(entry.verified),
@@ -294,9 +294,8 @@ std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry)
         transaction.commit();
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("addLog"), e);
-        m_ctx->message(m_ctx->T(QStringLiteral("This mix could not be logged.")) + QStringLiteral("\r\n")
-                           + QString::fromUtf8(e.what()),
-                       MsgButtons::OK, MsgIcon::Critical, m_ctx->title);
+        if (why)
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 
