@@ -126,7 +126,7 @@ std::shared_ptr<clsChemical> clsChemical::saveChemical(const std::shared_ptr<cls
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveChemical"), e, statementOf(e, kUpdate));
         if (why)
-            *why = saveFailure(e);
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }

@@ -243,7 +243,7 @@ std::shared_ptr<clsFormula> clsFormula::saveFormula(const std::shared_ptr<clsFor
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveFormula"), e);
         if (why)
-            *why = saveFailure(e);
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }

@@ -228,7 +228,7 @@ bool clsLog::saveLog(const clsLog& log, QString* why)
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveLog"), e);
         if (why)
-            *why = saveFailure(e);
+            *why = failureReason(*m_ctx, e);
         return false;
     }
 }

@@ -305,7 +305,7 @@ bool clsPatient::updateRX(qint64 RXsID, const RXEdit& edit, QString* why)
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("updateRX"), e);
         if (why)
-            *why = saveFailure(e);
+            *why = failureReason(*m_ctx, e);
         return false;
     }
 }
