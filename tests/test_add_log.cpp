@@ -48,6 +48,22 @@ struct AddLogTest : test::RecordFixture {
                            .arg(QString::fromUtf8(kMix));
         loadXmlText(document, documentText);
     }
+    // Hands the mix to the Logs view as the device window does; returns how
+    // many logs another connection sees when the panel is told (-1: never).
+    qint64 addLogSeenByPanel(app::frmLog& view)
+    {
+        qint64 seen = -1;
+        const QString path = ctx.gOptions->DBLocation();
+        script.onAcknowledge = [&] {
+            QSqlQuery q =
+                execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
+            seen = q.next() ? q.value(0).toLongLong() : -1;
+        };
+        view.addLog(documentText, QString::fromUtf8(kResults));
+        dropConnection(QStringLiteral("panel"));
+        script.onAcknowledge = nullptr;
+        return seen;
+    }
 
     qint64 formulaKey = 0;
     qint64 zinc = 0;
@@ -187,7 +203,6 @@ TEST_F(AddLogTest, TheLogsViewWritesTheLogBeforeThePanelIsTold)
         {"cancelled", true, false, 0, {}},
         {"the write failed", false, true, 0, {}},
     };
-    const QString path = ctx.gOptions->DBLocation();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         run(QStringLiteral("DELETE FROM LogChem"));
@@ -200,14 +215,7 @@ TEST_F(AddLogTest, TheLogsViewWritesTheLogBeforeThePanelIsTold)
         script.cancel = c.cancel;
         script.acknowledged = 0;
         host.clicked.clear();
-        qint64 seen = -1;
-        script.onAcknowledge = [&] {
-            QSqlQuery q =
-                execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
-            seen = q.next() ? q.value(0).toLongLong() : -1;
-        };
-        view.addLog(documentText, QString::fromUtf8(kResults));
-        dropConnection(QStringLiteral("panel"));
+        const qint64 seen = addLogSeenByPanel(view);
         EXPECT_EQ(script.acknowledged, 1);
         EXPECT_EQ(seen, c.logs);
         EXPECT_EQ(count(QStringLiteral("Log")), c.logs);
@@ -307,14 +315,7 @@ TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
         });
         ctx.prompter = &at;
         prompter.answers = {c.answer};
-        qint64 seen = -1;
-        script.onAcknowledge = [&] {
-            QSqlQuery q =
-                execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
-            seen = q.next() ? q.value(0).toLongLong() : -1;
-        };
-        view.addLog(documentText, QString::fromUtf8(kResults));
-        dropConnection(QStringLiteral("panel"));
+        const qint64 seen = addLogSeenByPanel(view);
         ctx.prompter = &prompter;
         script.onShow = nullptr;
 

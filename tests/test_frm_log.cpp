@@ -154,12 +154,7 @@ TEST_F(LogsView, ASaveThatWritesNothingTellsTheUserWhyAndKeepsTheEdits)
         SCOPED_TRACE(c.what);
         c.arrange();
         prompter.shown.clear();
-        {
-            std::optional<HeldDatabase> held;
-            if (c.held)
-                held.emplace(ctx.gOptions->DBLocation(), ctx.openDB());
-            cmd("cmdSave");
-        }
+        runHeldIf(c.held, ctx.gOptions->DBLocation(), ctx.openDB(), [&] { cmd("cmdSave"); });
         ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
         const QString told = prompter.shown[0].text;
         EXPECT_TRUE(told.startsWith(QStringLiteral("The log could not be saved.\n"))) << told.toStdString();

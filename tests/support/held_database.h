@@ -11,6 +11,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace vlm::test {
@@ -48,5 +51,15 @@ private:
     static inline const QString kName = QStringLiteral("another program");
     bool m_holding = false;
 };
+
+// Runs `action` while another program holds the database when `held`, else
+// as it is.
+inline void runHeldIf(bool held, const QString& path, const QSqlDatabase& waiting, const std::function<void()>& action)
+{
+    std::optional<HeldDatabase> holder;
+    if (held)
+        holder.emplace(path, waiting);
+    action();
+}
 
 }  // namespace vlm::test
