@@ -73,9 +73,7 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
         QString error;
         if (!presenter.exportSpreadsheet(*pages, path, &error)) {
             ctx.gErr->report(tag, error, QStringLiteral("0"), path);
-            ctx.message(ctx.T(QStringLiteral("The file could not be written:")) + QLatin1Char('\n') + path
-                            + QLatin1Char('\n') + error,
-                        MsgButtons::OK, MsgIcon::Critical, ctx.title);
+            ctx.tellFileNotWritten(path, error);
             return PrintOutcome::Failed;
         }
         return PrintOutcome::Exported;

@@ -14,7 +14,23 @@ namespace vlm::reports {
 
 enum class CancelFlag { None, Label, Report };
 
+// The print procedures, one for each row of the table.
+enum class PrintProcedure {
+    FormulaWorksheet,       // frmFormula:printFormula
+    CurrentWorksheet,       // frmCurrFormula:printFormula
+    CurrentMakeWorksheet,   // frmCurrFormula:makeFormula
+    InitialsMakeWorksheet,  // frmInitials:makeFormula
+    LogSheet,               // frmLog:printLog
+    LogLabels,              // frmLog:printLabels
+    LogReport,              // frmLog:printReport
+    JarReport,              // frmLog:printJarReport
+    RXLabels,               // frmPatient:printRX
+    RXReport,               // frmPatient:printRXReport
+    ChemicalList,           // frmChemical:printChemicals
+};
+
 struct ReportCommand {
+    PrintProcedure id;
     QString view;        // the view that owns the print procedure
     QString tool;        // the print tool; its export twin is this followed by "x"; empty for the make road
     QString procedure;   // the print procedure
@@ -35,5 +51,7 @@ const ReportCommand* findReportCommand(const QString& view, const QString& tool,
 // The command of a view's print procedure (the make road's worksheet is
 // "makeFormula" of "frmCurrFormula" and of "frmInitials").
 const ReportCommand* findReportProcedure(const QString& view, const QString& procedure);
+// The command of a print procedure: the table has a row for each.
+const ReportCommand& reportCommand(PrintProcedure procedure);
 
 }  // namespace vlm::reports

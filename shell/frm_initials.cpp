@@ -282,7 +282,8 @@ void frmInitials::makeFormula()
             return;
         }
         if (answer.printWorksheet && m_setup.reports)
-            printWorksheet(m_ctx, *m_setup.reports, printProcedure("frmInitials", "makeFormula"), false, copy);
+            printWorksheet(m_ctx, *m_setup.reports,
+                           reports::reportCommand(reports::PrintProcedure::InitialsMakeWorksheet), false, copy);
         // A mix that names its formula (one deleted since) ran the program
         // and jar of its document.  A mix without one ("Get last ID", which
         // clears the panel first) brings an empty program: the formula's own

@@ -90,8 +90,19 @@ QString qs(const char* text)
 frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_setup(std::move(setup))
 {
-    if (!m_setup.presenter)
-        m_setup.presenter = std::make_unique<reports::PreviewPresenter>(this);
+    if (!m_setup.presenter) {
+        reports::PrintDialogs printing;
+        printing.tellFailed = [&ctx](const QString& target, bool toFile, const QString& reason) {
+            if (toFile) {
+                ctx.tellFileNotWritten(target, reason);
+                return;
+            }
+            ctx.message(ctx.T(QStringLiteral("The report could not be printed on:")) + QLatin1Char('\n') + target
+                            + QLatin1Char('\n') + reason,
+                        MsgButtons::OK, MsgIcon::Critical, ctx.title);
+        };
+        m_setup.presenter = std::make_unique<reports::PreviewPresenter>(this, std::move(printing));
+    }
     if (!m_setup.labelDialog)
         m_setup.labelDialog = std::make_unique<reports::SelPrintDialog>(ctx);
     if (!m_setup.newDateRangeDialog)

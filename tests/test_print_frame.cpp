@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 using namespace vlm;
@@ -387,5 +389,35 @@ TEST(ReportCommands, ToolsFindTheirProcedureAndExportFile)
         EXPECT_EQ(command->tag(), QString::fromLatin1(c.tag));
         EXPECT_EQ(exportFlag, c.exportFlag) << c.tool;
         EXPECT_EQ(command->exportFile, QString::fromLatin1(c.file));
+    }
+}
+
+// Each print procedure has its one row, found by the procedure itself.
+TEST(ReportCommands, EachPrintProcedureHasItsOneRow)
+{
+    using P = PrintProcedure;
+    const struct {
+        P procedure;
+        const char* tag;
+    } cases[] = {
+        {P::FormulaWorksheet, "frmFormula:printFormula"},
+        {P::CurrentWorksheet, "frmCurrFormula:printFormula"},
+        {P::CurrentMakeWorksheet, "frmCurrFormula:makeFormula"},
+        {P::InitialsMakeWorksheet, "frmInitials:makeFormula"},
+        {P::LogSheet, "frmLog:printLog"},
+        {P::LogLabels, "frmLog:printLabels"},
+        {P::LogReport, "frmLog:printReport"},
+        {P::JarReport, "frmLog:printJarReport"},
+        {P::RXLabels, "frmPatient:printRX"},
+        {P::RXReport, "frmPatient:printRXReport"},
+        {P::ChemicalList, "frmChemical:printChemicals"},
+    };
+    ASSERT_EQ(std::size(cases), reportCommands().size());
+    for (const auto& c : cases) {
+        EXPECT_EQ(reportCommand(c.procedure).tag(), QString::fromLatin1(c.tag));
+        EXPECT_EQ(std::count_if(reportCommands().begin(), reportCommands().end(),
+                                [&](const ReportCommand& row) { return row.id == c.procedure; }),
+                  1)
+            << c.tag;
     }
 }

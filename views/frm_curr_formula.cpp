@@ -127,8 +127,12 @@ void frmCurrFormula::m_frmMain_btnClick(const QString& strKey, const QString& st
             searchFormula(strSearch);
             makeFormula();
             refreshForm();
-        } else if (strKey == QLatin1String("mnuWorksheet") || strKey == QLatin1String("mnuWorksheetx")) {
-            printFormula(strKey.endsWith(QLatin1Char('x')));
+        } else {
+            bool bExport = false;
+            const reports::ReportCommand* print =
+                reports::findReportCommand(QStringLiteral("frmCurrFormula"), strKey, &bExport);
+            if (print && print->id == reports::PrintProcedure::CurrentWorksheet)
+                printFormula(bExport);
         }
         setMenuOptions();
     } catch (const std::exception& e) {
@@ -207,8 +211,8 @@ void frmCurrFormula::makeFormula()
         m_formula = copy;
         m_made = copy;
         if (answer.printWorksheet)
-            printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmCurrFormula", "makeFormula"), false,
-                           copy);
+            printWorksheet(m_ctx, m_host.reportServices(),
+                           reports::reportCommand(reports::PrintProcedure::CurrentMakeWorksheet), false, copy);
     } catch (const std::exception& e) {
         report("makeFormula", e);
     }
@@ -230,7 +234,8 @@ void frmCurrFormula::printFormula(bool bExport)
         // as its mix is logged: an edit (or a deletion) of the stored formula
         // since does not change the worksheet of that mix.
         if (m_made && m_formula == m_made) {
-            printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmCurrFormula", "printFormula"), bExport,
+            printWorksheet(m_ctx, m_host.reportServices(),
+                           reports::reportCommand(reports::PrintProcedure::CurrentWorksheet), bExport,
                            std::make_shared<clsFormula>(*m_made));
             return;
         }
@@ -249,7 +254,8 @@ void frmCurrFormula::printFormula(bool bExport)
         // quantity, not a make of nothing.
         const qint16 quantity = m_formula->makeQuantity() > 0 ? m_formula->makeQuantity() : copy->frm_Quantity;
         copy->setMakeQuantity(quantity);
-        printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmCurrFormula", "printFormula"), bExport, copy);
+        printWorksheet(m_ctx, m_host.reportServices(),
+                       reports::reportCommand(reports::PrintProcedure::CurrentWorksheet), bExport, copy);
     } catch (const std::exception& e) {
         report("printFormula", e);
     }

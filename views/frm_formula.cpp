@@ -575,8 +575,12 @@ bool frmFormula::ownCommand(const QString& strKey, bool& endNow)
         endNow = true;
         return true;
     }
-    if (strKey == QLatin1String("mnuWorksheet") || strKey == QLatin1String("mnuWorksheetx")) {
-        printFormula(strKey.endsWith(QLatin1Char('x')));
+    bool bExport = false;
+    if (const reports::ReportCommand* print =
+            reports::findReportCommand(QStringLiteral("frmFormula"), strKey, &bExport)) {
+        if (print->id != reports::PrintProcedure::FormulaWorksheet)
+            return false;
+        printFormula(bExport);
         return true;
     }
     return false;
@@ -606,7 +610,8 @@ void frmFormula::printFormula(bool bExport)
         if (copy->FormulaID > 0) {
             const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, true);
             if (answer.formula
-                && printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmFormula", "printFormula"), bExport,
+                && printWorksheet(m_ctx, m_host.reportServices(),
+                                  reports::reportCommand(reports::PrintProcedure::FormulaWorksheet), bExport,
                                   answer.formula)
                        == reports::PrintOutcome::Failed)
                 return;

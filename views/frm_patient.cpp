@@ -9,6 +9,7 @@
 #include "formula_maker.h"
 #include "key_sets.h"
 #include "label_printing.h"
+#include "period_printing.h"
 #include "print_flags.h"
 #include "printing.h"
 #include "record_grid.h"
@@ -492,12 +493,14 @@ void frmPatient::cmdDeleteRX_Click()
 
 bool frmPatient::ownCommand(const QString& strKey, bool& endNow)
 {
-    if (strKey == QLatin1String("mnuLabel") || strKey == QLatin1String("mnuLabelx")) {
-        printRX(strKey.endsWith(QLatin1Char('x')));
-        return true;
-    }
-    if (strKey == QLatin1String("mnuReport") || strKey == QLatin1String("mnuReportx")) {
-        printRXReport(strKey.endsWith(QLatin1Char('x')));
+    bool bExport = false;
+    if (const reports::ReportCommand* print =
+            reports::findReportCommand(QStringLiteral("frmPatient"), strKey, &bExport)) {
+        switch (print->id) {
+        case reports::PrintProcedure::RXLabels: printRX(bExport); break;
+        case reports::PrintProcedure::RXReport: printRXReport(bExport); break;
+        default: return false;
+        }
         return true;
     }
     if (strKey == QLatin1String("cmdMake")) {

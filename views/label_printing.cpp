@@ -13,7 +13,7 @@ reports::PrintOutcome printRXLabels(AppContext& ctx, reports::ReportServices& se
     RXLabelRow rx;
     LabelPosition position;
     const PrintOutcome outcome = runPrintProcedure(
-        ctx, services.presenter(), services.printFlags(), printProcedure("frmPatient", "printRX"), bExport,
+        ctx, services.presenter(), services.printFlags(), reportCommand(PrintProcedure::RXLabels), bExport,
         [&ctx] { return std::make_unique<rptRX8160>(app::reportContext(ctx)); },
         feed<rptRX8160>([&](rptRX8160& r) { r.setRX(std::move(rx), position); }),
         [&] {
