@@ -65,6 +65,10 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
         input(*design);
 
         auto pages = std::make_shared<RenderedReport>(ReportEngine::run(*design));
+        if (const QString why = design->cannotPrint(*pages); !why.isEmpty()) {
+            ctx.message(why, MsgButtons::OK, MsgIcon::Warning, ctx.title);
+            return PrintOutcome::Cancelled;
+        }
         if (!bExport) {
             presenter.preview(std::move(pages), {design->caption, design->printerName, design->window});
             return PrintOutcome::Previewed;

@@ -14,7 +14,9 @@
 // command's tag and nothing is previewed or exported, so no empty or
 // half-filled report comes out.  An export file that cannot be written is
 // also told to the user, since the earlier file (if any) is still there and
-// would otherwise pass for the new one.
+// would otherwise pass for the new one.  Pages that their design says
+// cannot be printed as they are (ReportDesign::cannotPrint) are told to the
+// user with the design's reason and neither previewed nor exported.
 
 #include "date_range_dialog.h"
 #include "label_dialog.h"

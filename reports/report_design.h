@@ -177,6 +177,11 @@ public:
     virtual void reportFooterFormat() {}
     virtual void terminate() {}
 
+    // Why the laid-out pages cannot be printed as they are (a design that
+    // prints nothing cut, with a text too long for its place), told to the
+    // user before anything is previewed or exported; empty when they can.
+    virtual QString cannotPrint(const RenderedReport& /*pages*/) const { return {}; }
+
 private:
     friend class ReportEngine;
     int m_pageNumber = 0;

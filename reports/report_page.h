@@ -58,6 +58,8 @@ struct TextItem {
     // its own: a value under a heading of another width shares the heading's
     // column (see sheet_cells.h).
     std::optional<int> sheetLeft;
+    // The name of the design's field it shows.
+    QString field;
     bool operator==(const TextItem&) const = default;
 };
 

@@ -123,3 +123,27 @@ TEST_F(RXLabelPrinting, AMissingPrescriptionIsReportedWithoutADialog)
     EXPECT_TRUE(presenter->previews.empty());
     EXPECT_TRUE(flags().g_LabelPrintCancelled);
 }
+
+// A label with a text too long to print whole is told once, before anything
+// is previewed or exported, naming the field; nothing is written and the
+// view is refreshed as after a cancel.
+TEST_F(RXLabelPrinting, ATextTooLongForTheLabelIsToldBeforePrinting)
+{
+    const QString directions = QStringLiteral("Apply a thin layer to the affected area ").repeated(6).trimmed();
+    run(QStringLiteral("UPDATE RXs SET rxs_Consult = ? WHERE RXsID = ?"), {directions, full});
+    for (bool bExport : {false, true}) {
+        prompter.shown.clear();
+        labels->answers.push_back(labelsAt(1, 1));
+        EXPECT_EQ(print(full, bExport), reports::PrintOutcome::Cancelled);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_TRUE(prompter.shown[0].text.contains(QStringLiteral("Consult: ") + directions))
+            << prompter.shown[0].text.toStdString();
+        EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::OK);
+        EXPECT_TRUE(flags().g_LabelPrintCancelled);
+    }
+    EXPECT_EQ(labels->shown, 2);
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(presenter->exported.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("RXLabel.xls"))));
+    EXPECT_TRUE(err.reports().empty());
+}
