@@ -6,6 +6,7 @@
 #include "report_engine.h"
 #include "report_fixture.h"
 #include "rpt_chemicals.h"
+#include "rpt_formula.h"
 #include "rpt_jar_usage.h"
 #include "rpt_log_formula.h"
 #include "rpt_log_report.h"
@@ -274,6 +275,15 @@ TEST(ExportColumns, StoredValuesStayWholeInTheirColumns)
         {"log sheet, dollars",
          [] { return logSheet(); },
          {{nullptr, 1.5, "\"$\"#,##0.00"}, {nullptr, 1234.5, "\"$\"#,##0.00"}, {nullptr, 2469.0, "\"$\"#,##0.00"}}},
+        {"worksheet, euros",
+         [] {
+             rptFormula r(withCurrency("\u20ac"));
+             r.setFormula(test::sampleWorksheet(2));
+             return ReportEngine::run(r);
+         },
+         {{nullptr, 3.125, "\"\u20ac\"#,##0.00"},
+          {nullptr, 1234.5, "\"\u20ac\"#,##0.00"},
+          {nullptr, 2000.0, "\"\u20ac\"#,##0.00"}}},
     };
     for (const auto& c : cases) {
         const std::vector<Cell> cells = exported(c.render());
