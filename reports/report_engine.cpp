@@ -28,8 +28,11 @@ void layOutSection(const Section& section, int x0, int y0, std::vector<PageItem>
             t.background = f.background;
             t.number = f.number;
             t.decimals = f.number ? f.decimals : 0;
+            if (f.number)
+                t.numberFormat = f.numberFormat;
             t.whole = f.whole;
             t.field = f.name;
+            t.tabbedParts = f.tabbedParts;
             if (f.sheetLeft)
                 t.sheetLeft = x0 + *f.sheetLeft;
             texts.push_back(items.size());
