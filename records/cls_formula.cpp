@@ -5,6 +5,7 @@
 #include "error_reporter.h"
 #include "guid_factory.h"
 #include "jar_size.h"
+#include "name_order.h"
 #include "shell_dialogs.h"
 #include "typed_number.h"
 
@@ -174,7 +175,9 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSear
             m_ctx->T(QStringLiteral("UniqueID")),
             m_ctx->T(QStringLiteral("Mix")),
         };
-        QSqlQuery rs = execSql(m_ctx->openDB(), kSelectFormula + where, values);
+        QSqlQuery rs =
+            execSql(m_ctx->openDB(),
+                    kSelectFormula + where + byName({QStringLiteral("frm_Name")}, QStringLiteral("FormulaID")), values);
         // A search without matches shows nothing at all.
         auto formula = pickRow(*m_ctx, rs, headers, true) ? fromRow(rs) : std::make_shared<clsFormula>(*m_ctx);
         rs.finish();
@@ -312,7 +315,8 @@ bool clsFormula::addChemical(QString& strSearch)
         const QSqlDatabase db = m_ctx->openDB();
         QSqlQuery rs =
             execSql(db,
-                    QStringLiteral("SELECT ChemicalID, chm_Name AS Name, chm_NDC AS NDC FROM Chemical WHERE ") + where,
+                    QStringLiteral("SELECT ChemicalID, chm_Name AS Name, chm_NDC AS NDC FROM Chemical WHERE ") + where
+                        + byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID")),
                     values);
         if (!pickRow(*m_ctx, rs, {}))
             return false;

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "name_order.h"
 #include "schema_sql.h"
 
 #include <QDir>
@@ -70,6 +71,9 @@ void prepareConnection(const QSqlDatabase& db)
                                    nullptr, &foldCaseInSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("casefold"));
+    const int order = addNameOrder(handle);
+    if (order != SQLITE_OK)
+        throw DbError(order, QString::fromUtf8(sqlite3_errstr(order)), QStringLiteral("NAMES"));
 }
 
 // A failure while opening or checking: only a lock held by someone else (or
