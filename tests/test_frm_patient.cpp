@@ -446,8 +446,9 @@ TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
 }
 
 // A price or quantity typed into the prescriptions grid is read as the
-// user's locale writes numbers; one that is not a number there, or is below
-// 0, is told and the cell keeps what is stored.
+// user's locale writes numbers; one that is not a number there (an emptied
+// cell neither), is below 0 or has more decimals than money keeps, and a day
+// that is not one, is told and the cell keeps what is stored.
 TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
 {
     struct Case {
@@ -469,6 +470,26 @@ TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
          "Price: \"1.5\"\nThis is not a number as numbers are written here, for example: 1.234,50"},
         {"de_DE", "rxs_QTY", "2,5", 2.5, nullptr},
         {"de_DE", "rxs_Cost", "1.234,5", qint64(12345000), nullptr},
+        // Money keeps four decimals: more are refused, never rounded away.
+        {"en_US", "rxs_Price", "12.34567", qint64(15000),
+         "Price: \"12.34567\"\nAmounts are kept to four decimals at most."},
+        {"en_US", "rxs_Cost", "0.00005", qint64(12345000),
+         "Cost: \"0.00005\"\nAmounts are kept to four decimals at most."},
+        {"en_US", "rxs_Price", "12.3456", qint64(123456), nullptr},
+        // An emptied cell is no number, not 0.
+        {"en_US", "rxs_QTY", "", 2.5, "Qty: \"\"\nPlease enter a number."},
+        {"en_US", "rxs_Price", "", qint64(123456), "Price: \"\"\nPlease enter a number."},
+        // A day that is not one is refused, as the birth date is; a day
+        // typed over another is taken.
+        {"en_US", "rxs_Date", "12/31/2026", QStringLiteral("2026-12-31 00:00:00"), nullptr},
+        {"en_US", "rxs_Date", "12/16/2026", QStringLiteral("2026-12-16 00:00:00"), nullptr},
+        {"en_US", "rxs_Date", "2/31/2026", QStringLiteral("2026-12-16 00:00:00"),
+         "Rx Date: \"2/31/2026\"\nPlease enter the date as a date: M/d/yyyy"},
+        {"en_US", "rxs_Date", "", QStringLiteral("2026-12-16 00:00:00"),
+         "Rx Date: \"\"\nPlease enter the date as a date: M/d/yyyy"},
+        {"de_DE", "rxs_Date", "31.02.2026", QStringLiteral("2026-12-16 00:00:00"),
+         "Rx Date: \"31.02.2026\"\nPlease enter the date as a date: dd.MM.yyyy"},
+        {"de_DE", "rxs_Date", "28.02.2026", QStringLiteral("2026-02-28 00:00:00"), nullptr},
     };
     start();
     showView(1000, 640);

@@ -164,9 +164,8 @@ std::optional<QVariant> GridModel::readNumber(const GridColumn& c, const QVarian
     double quantity = 0;
     if (value.metaType().id() == QMetaType::QString) {
         typed = value.toString();
+        // An emptied cell is refused: nothing typed is no number, not 0.
         problem = money ? readAmount(typed, &amount) : readQuantity(typed, &quantity);
-        if (problem == NumberProblem::Empty)
-            problem = NumberProblem::None;  // nothing typed: 0
     } else {
         quantity = value.toDouble();
         typed = editableNumber(quantity);

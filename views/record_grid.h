@@ -57,8 +57,8 @@ public:
     std::function<bool(qint64 key, const QString& column, const QVariant& value)> onEdit;
     // Tells why a number was not taken (the column's title, what was typed,
     // what is wrong with it).  Numbers and money come as typed text (read as
-    // typed_number.h reads them; nothing typed is 0) or as a double; neither
-    // may be below 0.
+    // typed_number.h reads them; nothing typed is refused) or as a double;
+    // neither may be below 0.
     std::function<void(const QString& title, const QString& typed, NumberProblem problem)> onRefused;
 
     int rowCount(const QModelIndex& parent = {}) const override;
