@@ -684,3 +684,26 @@ TEST_F(FormulasView, QuantitiesAreReadAsTheLocaleWritesNumbersAndNameWhatIsWrong
         cmd("cmdCancel");
     }
 }
+// A search that found nothing shows the blank formula: it can be left, or a
+// new one made, but nothing is edited, copied, deleted, made or printed from
+// it, also when the command comes all the same.
+TEST_F(FormulasView, NothingIsMadeFromTheBlankFormula)
+{
+    start();
+    cmd("cmdSearch", QStringLiteral("Nothing"));
+    EXPECT_EQ(view->formula().FormulaID, 0);
+    for (const char* tool : {"cmdFirst", "cmdNext", "cmdSearch", "txtSearch", "cmdNew"})
+        EXPECT_TRUE(offered(tool)) << tool;
+    for (const char* tool : {"cmdEdit", "cmdCopy", "cmdDelete", "cmdMake", "cmdPrint", "cmdExport", "mnuWorksheet",
+                             "mnuWorksheetx", "cmdSave", "cmdCancel"})
+        EXPECT_FALSE(offered(tool)) << tool;
+    for (const char* tool : {"cmdCopy", "cmdDelete", "cmdEdit", "mnuWorksheet"})
+        host.bus().raise(QLatin1String(tool), QString());
+    EXPECT_EQ(count("Formula"), 3);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_TRUE(host.dialogs.quantityPresets.empty());  // no worksheet asked for
+    cmd("cmdFirst");
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));
+    EXPECT_TRUE(offered("cmdCopy"));
+}

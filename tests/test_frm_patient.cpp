@@ -513,3 +513,24 @@ TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
     }
     cmd("cmdSave");
 }
+// A search that found nobody shows the blank patient: nothing is edited,
+// deleted, made or printed from it, also when the command comes all the same.
+TEST_F(PatientsView, NothingIsDoneToTheBlankPatient)
+{
+    start();
+    search("Nobody");
+    EXPECT_EQ(view->patient().PatientID, 0);
+    prompter.shown.clear();  // the search's "No Records"
+    for (const char* tool : {"cmdFirst", "cmdSearch", "cmdNew"})
+        EXPECT_TRUE(offered(tool)) << tool;
+    for (const char* tool : {"cmdEdit", "cmdDelete", "cmdMake", "cmdPrint", "mnuLabel", "mnuReportx"})
+        EXPECT_FALSE(offered(tool)) << tool;
+    for (const char* tool : {"cmdDelete", "cmdEdit", "cmdMake", "mnuReport"})
+        host.bus().raise(QLatin1String(tool), QString());
+    EXPECT_TRUE(prompter.shown.empty());  // never "Delete ?"
+    EXPECT_EQ(count("Patient"), 3);
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(dateRanges.shown, 0);
+    cmd("cmdFirst");
+    EXPECT_TRUE(offered("cmdDelete"));
+}

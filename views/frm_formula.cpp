@@ -227,6 +227,11 @@ void frmFormula::openRecord(qint64 key)
         m_formula = f;
 }
 
+qint64 frmFormula::recordKey() const
+{
+    return m_formula->FormulaID;
+}
+
 QString frmFormula::formName() const
 {
     return m_formula->frm_Name;

@@ -275,6 +275,11 @@ void frmPatient::searchPatient(const QString& text)
     refreshForm();
 }
 
+qint64 frmPatient::recordKey() const
+{
+    return m_patient->PatientID;
+}
+
 QString frmPatient::recordName() const
 {
     // No name, no name part: never a lone comma in the caption.

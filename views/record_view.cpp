@@ -194,7 +194,7 @@ void RecordView::setCaption()
 void RecordView::setMenuOptions()
 {
     try {
-        applyToolTable(m_host.ActiveBar(), m_traits.kind, m_empty, m_locked);
+        applyToolTable(m_host.ActiveBar(), m_traits.kind, m_empty, m_locked, recordKey() != 0);
     } catch (const std::exception& e) {
         report("setMenuOptions", e);
     }
@@ -248,6 +248,13 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
 {
     try {
         const QString& k = strKey;
+        // Nothing is edited, deleted, copied, made or printed from the blank
+        // record, whatever sent the command.
+        if (m_locked && recordKey() == 0 && isGovernedTool(k)
+            && !toolAvailable(m_traits.kind, toolState(m_traits.kind, m_empty, true, false), k)) {
+            setMenuOptions();
+            return;
+        }
         if (k == QLatin1String("cmdNext")) {
             moveNext();
         } else if (k == QLatin1String("cmdPrevious")) {
