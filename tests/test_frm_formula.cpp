@@ -8,9 +8,11 @@
 #include "model_check.h"
 #include "record_fixture.h"
 #include "record_grid.h"
+#include "typed_up_downs.h"
 #include "view_controls.h"
 #include "view_test_host.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -683,6 +685,52 @@ TEST_F(FormulasView, QuantitiesAreReadAsTheLocaleWritesNumbersAndNameWhatIsWrong
         }
         cmd("cmdCancel");
     }
+}
+
+// Cancel closes a cell still being edited without writing it; a line written
+// before stays, and the formula's totals, shown and stored, are its lines'.
+TEST_F(FormulasView, CancelDropsTheCellBeingEditedAndShowsTheStoredLines)
+{
+    start();
+    show("Hydro cream");
+    view->resize(900, 600);
+    view->show();
+    activate(*view);
+    view->tabFormula->setCurrentIndex(frmFormula::PageIngredients);
+    cmd("cmdEdit");
+    RecordGrid* grid = view->grdIngredients;
+    const int qty = grid->gridModel()->column(QStringLiteral("fch_Qty"));
+    auto type = [&](int row, const char* text, bool enter) {
+        grid->setCurrentIndex(grid->gridModel()->index(row, qty));
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QLatin1String(text));
+        if (enter) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();  // Enter ends the edit once its event is over
+        }
+    };
+    auto lineQty = [&](qint64 chemical) {
+        return one(QStringLiteral("SELECT fch_Qty FROM FormChem WHERE FormulaID = ? AND ChemicalID = ?"),
+                   {hydro, chemical})
+            .toDouble();
+    };
+    type(1, "12", true);  // Lanolin 10.5 -> 12, written at once
+    EXPECT_EQ(lineQty(lanolin), 12.0);
+    type(0, "30", false);  // Zinc oxide 20 -> 30, still being edited
+    cmd("cmdCancel");
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(lineQty(zinc), 20.0);
+    EXPECT_EQ(lineQty(lanolin), 12.0);
+    EXPECT_EQ(grid->gridModel()->display(0, qty), QStringLiteral("20.000"));
+    EXPECT_EQ(grid->gridModel()->display(1, qty), QStringLiteral("12.000"));
+    // 20 x 1.00 + 12 x 0.50 and 20 x 2.00 + 12 x 1.50.
+    EXPECT_EQ(view->txtfrm_Cost->text(), QStringLiteral("$ 26.00"));
+    EXPECT_EQ(view->txtfrm_AWP->text(), QStringLiteral("$ 58.00"));
+    EXPECT_EQ(stored("frm_AWP", hydro).toLongLong(), 580000);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 // A search that found nothing shows the blank formula: it can be left, or a
 // new one made, but nothing is edited, copied, deleted, made or printed from

@@ -11,6 +11,7 @@
 #include "record_fixture.h"
 #include "record_grid.h"
 #include "report_fixture.h"
+#include "typed_up_downs.h"
 #include "view_test_host.h"
 
 #include <QApplication>
@@ -513,6 +514,47 @@ TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
     }
     cmd("cmdSave");
 }
+
+// Cancel closes a cell still being edited without writing it; a price
+// written before stays, and the grid shows what is stored.
+TEST_F(PatientsView, CancelDropsTheCellBeingEditedAndShowsTheStoredPrescriptions)
+{
+    start();
+    showView(1000, 640);
+    activate(*view);
+    view->tabPatient->setCurrentIndex(1);
+    cmd("cmdEdit");
+    view->txtpat_City->setText(QStringLiteral("Norman"));
+    const int price = grid().column(QStringLiteral("rxs_Price"));
+    auto type = [&](int row, const char* text, bool enter) {
+        view->grdRXs->setCurrentIndex(grid().index(row, price));
+        QTest::keyClick(view->grdRXs, Qt::Key_F2);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QLatin1String(text));
+        if (enter) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();  // Enter ends the edit once its event is over
+        }
+    };
+    auto stored = [&](qint64 rx) {
+        return value(QStringLiteral("SELECT rxs_Price FROM RXs WHERE RXsID = ?"), {rx}).toLongLong();
+    };
+    type(0, "17.5", true);  // the Hydro prescription, written at once
+    EXPECT_EQ(stored(hydroRX), 175000);
+    type(1, "99", false);  // the Zinc one, still being edited
+    cmd("cmdCancel");
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(stored(zincRX), 125000);
+    EXPECT_EQ(stored(hydroRX), 175000);
+    EXPECT_EQ(grid().display(0, price), QStringLiteral("$ 17.50"));
+    EXPECT_EQ(grid().display(1, price), QStringLiteral("$ 12.50"));
+    EXPECT_EQ(view->txtpat_City->text(), QStringLiteral("Tulsa"));
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
 // A search that found nobody shows the blank patient: nothing is edited,
 // deleted, made or printed from it, also when the command comes all the same.
 TEST_F(PatientsView, NothingIsDoneToTheBlankPatient)

@@ -365,6 +365,16 @@ void RecordGrid::commitPending()
     }
 }
 
+void RecordGrid::discardPending()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    for (QWidget* editor : viewport()->findChildren<QWidget*>()) {
+        if (editor->parentWidget() == viewport() && editor->isVisible())
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+}
+
 int RecordGrid::selectedRow() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();

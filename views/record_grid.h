@@ -97,6 +97,8 @@ public:
     // Ends an edit in progress, handing its value on (or dropping it when the
     // view refuses it).
     void commitPending();
+    // Ends an edit in progress without handing its value on.
+    void discardPending();
     // The row the user selected (not merely the current cell); -1 when none.
     int selectedRow() const;
     // The key of the selected row; 0 when none.

@@ -277,11 +277,17 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
                 setEnabled(true);
             }
         } else if (k == QLatin1String("cmdCancel")) {
+            // A cell still being edited is closed without writing it; rows
+            // written before stay, and the record is read again as stored.
+            for (RecordGrid* grid : findChildren<RecordGrid*>())
+                grid->discardPending();
             if (m_newRecord) {
                 dropNewRecord();
                 m_newRecord = false;
                 getData();
                 openCurrent();
+            } else if (const qint64 key = recordKey(); key != 0) {
+                openRecord(key);
             }
             lockForm();
             refreshForm();
