@@ -732,6 +732,37 @@ TEST_F(FormulasView, CancelDropsTheCellBeingEditedAndShowsTheStoredLines)
     EXPECT_EQ(stored("frm_AWP", hydro).toLongLong(), 580000);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
+
+// Pre Grind and Free Spin step from what is shown for the formula shown,
+// never from the formula shown before.
+TEST_F(FormulasView, TheUpDownsHoldTheValuesOfTheFormulaShown)
+{
+    start();
+    view->show();
+    auto values = [&] {
+        return QStringLiteral("%1/%2 %3/%4")
+            .arg(view->mixEditor->lblSetPreGrind->text())
+            .arg(view->mixEditor->updPreGrind->value())
+            .arg(view->mixEditor->lblSetFreeSpin->text())
+            .arg(view->mixEditor->updFreeSpin->value());
+    };
+    show("Aloe gel");
+    EXPECT_EQ(values(), QStringLiteral("1/1 1/1"));
+    cmd("cmdSearch", QStringLiteral("Hydro"));
+    EXPECT_EQ(values(), QStringLiteral("0/0 2/2"));
+    cmd("cmdEdit");
+    view->tabFormula->setCurrentIndex(frmFormula::PageMixOptions);
+    QTest::keyClick(view->mixEditor->updFreeSpin, Qt::Key_Up);
+    QTest::keyClick(view->mixEditor->updPreGrind, Qt::Key_Up);
+    EXPECT_EQ(values(), QStringLiteral("1/1 3/3"));
+    cmd("cmdCancel");
+    EXPECT_EQ(values(), QStringLiteral("0/0 2/2"));
+    show("Aloe gel");
+    EXPECT_EQ(values(), QStringLiteral("1/1 1/1"));
+    cmd("cmdSearch", QStringLiteral("Nothing"));  // no program: as a new formula's
+    EXPECT_EQ(values(), QStringLiteral("0/0 1/1"));
+}
+
 // A search that found nothing shows the blank formula: it can be left, or a
 // new one made, but nothing is edited, copied, deleted, made or printed from
 // it, also when the command comes all the same.
