@@ -5,6 +5,7 @@
 #include "database.h"
 #include "formulas_view_fixture.h"
 #include "frm_formula.h"
+#include "grid_typing.h"
 #include "model_check.h"
 #include "record_fixture.h"
 #include "record_grid.h"
@@ -12,7 +13,6 @@
 #include "view_controls.h"
 #include "view_test_host.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -701,16 +701,7 @@ TEST_F(FormulasView, CancelDropsTheCellBeingEditedAndShowsTheStoredLines)
     RecordGrid* grid = view->grdIngredients;
     const int qty = grid->gridModel()->column(QStringLiteral("fch_Qty"));
     auto type = [&](int row, const char* text, bool enter) {
-        grid->setCurrentIndex(grid->gridModel()->index(row, qty));
-        QTest::keyClick(grid, Qt::Key_F2);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QWidget* editor = QApplication::focusWidget();
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QLatin1String(text));
-        if (enter) {
-            QTest::keyClick(editor, Qt::Key_Return);
-            QApplication::processEvents();  // Enter ends the edit once its event is over
-        }
+        typeIntoCell(*grid, grid->gridModel()->index(row, qty), QLatin1String(text), enter);
     };
     auto lineQty = [&](qint64 chemical) {
         return one(QStringLiteral("SELECT fch_Qty FROM FormChem WHERE FormulaID = ? AND ChemicalID = ?"),

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "date_box.h"
 #include "frm_patient.h"
+#include "grid_typing.h"
 #include "label_fixture.h"
 #include "model_check.h"
 #include "patients_view_fixture.h"
@@ -527,16 +528,7 @@ TEST_F(PatientsView, CancelDropsTheCellBeingEditedAndShowsTheStoredPrescriptions
     view->txtpat_City->setText(QStringLiteral("Norman"));
     const int price = grid().column(QStringLiteral("rxs_Price"));
     auto type = [&](int row, const char* text, bool enter) {
-        view->grdRXs->setCurrentIndex(grid().index(row, price));
-        QTest::keyClick(view->grdRXs, Qt::Key_F2);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QWidget* editor = QApplication::focusWidget();
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QLatin1String(text));
-        if (enter) {
-            QTest::keyClick(editor, Qt::Key_Return);
-            QApplication::processEvents();  // Enter ends the edit once its event is over
-        }
+        typeIntoCell(*view->grdRXs, grid().index(row, price), QLatin1String(text), enter);
     };
     auto stored = [&](qint64 rx) {
         return value(QStringLiteral("SELECT rxs_Price FROM RXs WHERE RXsID = ?"), {rx}).toLongLong();
