@@ -38,6 +38,13 @@ const QString kSelectTotals = QStringLiteral(
 const QString kInsertLine =
     QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (?, ?, ?, ?, ?)");
 
+// The AWP total kept in the formula's row, after its lines changed: the row
+// agrees with its lines also when the formula itself is not saved.
+void storeAWP(const QSqlDatabase& db, qint64 FormulaID, Money awp)
+{
+    execSql(db, QStringLiteral("UPDATE Formula SET frm_AWP = ? WHERE FormulaID = ?"), {awp.toDb(), FormulaID});
+}
+
 // Rounds to `places` decimals, halves away from zero, as a formatted number
 // shows it (a product like 1.0005 that binary arithmetic holds a hair below
 // the half still rounds up).
@@ -330,6 +337,7 @@ bool clsFormula::addChemical(QString& strSearch)
         const bool added =
             execSql(db, kInsertLine, {FormulaID, chemical, *quantity, false, true}).numRowsAffected() > 0;
         loadLines();
+        storeAWP(db, FormulaID, frm_AWP);
         return added;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("addChemical"), e);
@@ -345,6 +353,7 @@ bool clsFormula::deleteChemical(qint64 FormChemID)
                 .numRowsAffected()
             > 0;
         loadLines();
+        storeAWP(m_ctx->openDB(), FormulaID, frm_AWP);
         return deleted;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("deleteChemical"), e);
@@ -374,6 +383,8 @@ bool clsFormula::updateIngredient(qint64 FormChemID, std::optional<double> fch_Q
         const bool changed = update.run(m_ctx->openDB(), QStringLiteral("FormChem"),
                                         QStringLiteral("FormChemID = ? AND FormulaID = ?"), {FormChemID, FormulaID});
         loadLines();
+        if (fch_Qty)
+            storeAWP(m_ctx->openDB(), FormulaID, frm_AWP);  // the flags do not count in the totals
         return changed;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("updateIngredient"), e);

@@ -171,6 +171,11 @@ void frmChemical::refreshChrome()
     fraChemical->setEnabled(true);
 }
 
+qint64 frmChemical::recordKey() const
+{
+    return m_chemical->ChemicalID;
+}
+
 QString frmChemical::recordName() const
 {
     return m_chemical->chm_Name;

@@ -227,6 +227,11 @@ void frmFormula::openRecord(qint64 key)
         m_formula = f;
 }
 
+qint64 frmFormula::recordKey() const
+{
+    return m_formula->FormulaID;
+}
+
 QString frmFormula::formName() const
 {
     return m_formula->frm_Name;
@@ -267,7 +272,7 @@ void frmFormula::showRecord()
     const bool none = f.FormulaID == 0;
     selectJarSize(none ? -1 : f.frm_JarSize - 1);
     selectType(none ? -1 : f.frm_FormType);
-    mixEditor->populateMix(f.frm_Mix.get());
+    mixEditor->showProgram(f.frm_Mix.get());
 }
 
 void frmFormula::refreshChrome()

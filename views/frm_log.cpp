@@ -241,6 +241,11 @@ void frmLog::searchLog(const QString& text)
     refreshForm();
 }
 
+qint64 frmLog::recordKey() const
+{
+    return m_log->LogID;
+}
+
 QString frmLog::recordName() const
 {
     return m_log->log_Name;

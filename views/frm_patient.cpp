@@ -16,7 +16,6 @@
 #include "shell_dialogs.h"
 #include "view_host.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace vlm::app {
 
@@ -45,37 +45,47 @@ RecordView::Traits traits()
     return t;
 }
 
-// The prescription date is a day: edited in a date box, stored at midnight.
+// The prescription date is a day: typed in a date box as the birth date is,
+// stored at midnight.  A text that is no date (31 Feb), or an emptied cell,
+// is refused through `refused` and the prescription keeps its date.
 class DayDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    DayDelegate(std::function<void(const QString& typed)> refused, QObject* parent)
+        : QStyledItemDelegate(parent), m_refused(std::move(refused))
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* editor = new QDateEdit(parent);
-        editor->setDisplayFormat(DateBox::format());
-        editor->setCalendarPopup(true);
+        auto* editor = new DateBox(parent);
+        editor->setFrame(false);
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        auto* box = static_cast<QDateEdit*>(editor);
-        const QDateTime when = index.data(Qt::EditRole).toDateTime();
-        if (!isNoDate(when))
-            box->setDate(when.date());
-        box->setProperty(kShown, box->date());
+        auto* box = static_cast<DateBox*>(editor);
+        box->setDate(index.data(Qt::EditRole).toDateTime());
+        box->setProperty(kShown, box->text());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         // A day left as the box showed it is not written: the prescription
         // keeps its date as stored, or stays without one.
-        const QDate day = static_cast<QDateEdit*>(editor)->date();
-        if (day != editor->property(kShown).toDate())
-            model->setData(index, QDateTime(day, QTime(0, 0)));
+        auto* box = static_cast<DateBox*>(editor);
+        if (box->text() == box->property(kShown).toString())
+            return;
+        bool ok = false;
+        const QDateTime when = box->date(&ok);
+        if (!ok || isNoDate(when)) {
+            m_refused(box->text());
+            return;
+        }
+        model->setData(index, QDateTime(when.date(), QTime(0, 0)));
     }
 
 private:
     static constexpr const char* kShown = "shownDay";
+    std::function<void(const QString& typed)> m_refused;
 };
 
 }  // namespace
@@ -226,8 +236,14 @@ void frmPatient::translateForm()
             {QStringLiteral("rxs_Consult"), T(QStringLiteral("Consult")), K::Text, 0, true},
             {QStringLiteral("rxs_Doctor"), T(QStringLiteral("Doctor")), K::Text, 0, true},
         });
+        const auto refused = [this](const QString& typed) {
+            m_ctx.message(T(QStringLiteral("Rx Date")) + QStringLiteral(": \"") + typed.trimmed()
+                              + QStringLiteral("\"\n") + T(QStringLiteral("Please enter the date as a date:"))
+                              + QLatin1Char(' ') + DateBox::format(),
+                          MsgButtons::OK, MsgIcon::None, m_ctx.title);
+        };
         grdRXs->setItemDelegateForColumn(grdRXs->gridModel()->column(QStringLiteral("rxs_Date")),
-                                         new DayDelegate(grdRXs));
+                                         new DayDelegate(refused, grdRXs));
     } catch (const std::exception& e) {
         report("translateForm", e);
     }
@@ -258,6 +274,11 @@ void frmPatient::searchPatient(const QString& text)
         report("searchPatient", e);
     }
     refreshForm();
+}
+
+qint64 frmPatient::recordKey() const
+{
+    return m_patient->PatientID;
 }
 
 QString frmPatient::recordName() const
