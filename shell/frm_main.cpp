@@ -369,8 +369,10 @@ void frmMain::startUpStep(const std::function<void()>& step)
 void frmMain::tellLanguageNotSaved(const QString& path, const QString& reason)
 {
     QTimer::singleShot(0, this, [this, path, reason] {
-        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            QTimer::singleShot(kLanguageTellRetryMs, this,
+        // Not inside start-up either, whose starting window lets events
+        // through while it paints.
+        if (m_startingUp || qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QTimer::singleShot(m_startingUp ? 0 : kLanguageTellRetryMs, this,
                                [this, path, reason] { tellLanguageNotSaved(path, reason); });
             return;
         }
@@ -392,6 +394,8 @@ void frmMain::Form_Load()
     const bool otherInstance = !onlyInstance && heldByARunningProgram(*m_lock);
     // What is wrong with the database is told once in all of start-up.
     AppContext::OpenFailureToldOnce toldOnce(m_ctx);
+    m_startingUp = true;
+    const std::unique_ptr<bool, void (*)(bool*)> startUpEnds(&m_startingUp, [](bool* on) { *on = false; });
 
     // 1 and 2: the connection (closed) and the reporter come with the context.
     // 3: the settings.  A second instance does not lay down a first run.
@@ -440,6 +444,7 @@ void frmMain::Form_Load()
     // The program shows at once that it is starting: the database and a
     // mixer that does not answer can hold it for several seconds.
     startUpStep([&] {
+        const QString program = T(kProductName);
         QString port = T(QStringLiteral("Mixer port:"));
         try {
             const int number = m_ctx.gOptions ? m_ctx.gOptions->CommPort() : 0;
@@ -447,7 +452,7 @@ void frmMain::Form_Load()
         } catch (const std::exception& e) {
             m_ctx.gErr->report(QStringLiteral("frmMain:Form_Load"), e);
         }
-        m_starting = std::make_unique<frmStarting>(T(kProductName), port);
+        m_starting = std::make_unique<frmStarting>(program, port);
         showStartUpStep(T(QStringLiteral("Opening the database...")));
     });
     // The language file: one that cannot be read is told once; a save of it

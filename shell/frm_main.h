@@ -148,6 +148,7 @@ private:
     int m_currentView = ViewFormulas;
     bool m_serviceMode = false;
     bool m_ended = false;
+    bool m_startingUp = false;
 };
 
 }  // namespace vlm::app

@@ -222,7 +222,10 @@ TEST_F(ShellFixture, TranslateFormAddsEachTextOnceInTheOrderOfFirstUse)
     QStringList texts;
     for (pugi::xml_node t : doc.child("Translations").children("Translate"))
         texts << QString::fromUtf8(t.attribute("English").value());
+    // The starting window's texts come first.
     const QStringList expected = {"Velmoran Control Panel",
+                                  "Mixer port:",
+                                  "Opening the database...",
                                   "Current Formula",
                                   "Formulas",
                                   "Chemicals",
