@@ -21,16 +21,6 @@ QString defPrinter(app::AppContext& ctx)
     return ctx.gOptions->DefPrinter();
 }
 
-bool cancelled(const PrintFlags& flags, CancelFlag which)
-{
-    switch (which) {
-    case CancelFlag::Label: return flags.g_LabelPrintCancelled;
-    case CancelFlag::Report: return flags.g_ReportCancelled;
-    case CancelFlag::None: break;
-    }
-    return false;
-}
-
 // Releases the design with its terminate step, also when the frame stops
 // on an error.
 struct Release {
@@ -44,10 +34,10 @@ struct Release {
 
 }  // namespace
 
-PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter, PrintFlags& flags,
-                               const ReportCommand& command, bool bExport, const CreateReport& create,
-                               const FeedReport& input, const AskReport& ask)
+PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportServices& services, const ReportCommand& command,
+                               bool bExport, const CreateReport& create, const FeedReport& input, const AskReport& ask)
 {
+    ReportPresenter& presenter = services.presenter();
     const QString tag = command.tag();
     std::unique_ptr<ReportDesign> design;
     Release release{design};
@@ -55,8 +45,6 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
         if (bExport && command.exportFile.isEmpty())
             throw std::logic_error(tag.toStdString() + " does not export");
         if (ask && !ask())
-            return PrintOutcome::Cancelled;
-        if (cancelled(flags, command.cancelFlag))
             return PrintOutcome::Cancelled;
         design = create();
         if (!design)
@@ -87,18 +75,15 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
     }
 }
 
-bool askLabelPosition(LabelDialog& dialog, PrintFlags& flags, LabelPosition& position)
+bool askLabelPosition(LabelDialog& dialog, LabelPosition& position)
 {
-    flags.g_LabelPrintCancelled = true;
     position = dialog.askLabelPosition();
-    flags.g_LabelPrintCancelled = !position.chosen();
     return position.chosen();
 }
 
-bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDialog& newDialog,
+bool askPeriodRows(app::AppContext& ctx, const NewDateRangeDialog& newDialog,
                    const std::function<std::size_t(const ReportPeriod&)>& read)
 {
-    flags.g_ReportCancelled = true;
     const std::optional<ReportPeriod> period = askPeriod(newDialog);
     if (!period)
         return false;
@@ -106,7 +91,6 @@ bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDi
         ctx.message(ctx.T(QStringLiteral("No records")), MsgButtons::OK, MsgIcon::None, ctx.title);
         return false;
     }
-    flags.g_ReportCancelled = false;
     return true;
 }
 

@@ -6,27 +6,22 @@ namespace vlm::reports {
 
 const std::vector<ReportCommand>& reportCommands()
 {
-    using C = CancelFlag;
     using P = PrintProcedure;
     auto s = [](const char* text) { return QString::fromLatin1(text); };
     static const std::vector<ReportCommand> table = {
         {P::FormulaWorksheet, s("frmFormula"), s("mnuWorksheet"), s("printFormula"), s("rptFormula"),
-         s("Worksheet.xls"), C::None},
+         s("Worksheet.xls")},
         {P::CurrentWorksheet, s("frmCurrFormula"), s("mnuWorksheet"), s("printFormula"), s("rptFormula"),
-         s("Worksheet.xls"), C::None},
-        {P::CurrentMakeWorksheet, s("frmCurrFormula"), {}, s("makeFormula"), s("rptFormula"), {}, C::None},
-        {P::InitialsMakeWorksheet, s("frmInitials"), {}, s("makeFormula"), s("rptFormula"), {}, C::None},
-        {P::LogSheet, s("frmLog"), s("mnuFormulaLog"), s("printLog"), s("rptLogFormula"), s("FormulaLog.xls"), C::None},
-        {P::LogLabels, s("frmLog"), s("mnuLabel"), s("printLabels"), s("rptLogAvery8160"), s("LogAvery8160.xls"),
-         C::Label},
-        {P::LogReport, s("frmLog"), s("mnuReport"), s("printReport"), s("rptLogReport"), s("LogReport.xls"), C::Report},
-        {P::JarReport, s("frmLog"), s("mnuJarReport"), s("printJarReport"), s("rptJarUsage"), s("JarUsage.xls"),
-         C::Report},
-        {P::RXLabels, s("frmPatient"), s("mnuLabel"), s("printRX"), s("rptRX8160"), s("RXLabel.xls"), C::Label},
-        {P::RXReport, s("frmPatient"), s("mnuReport"), s("printRXReport"), s("rptPatient"), s("RXReport.xls"),
-         C::Report},
-        {P::ChemicalList, s("frmChemical"), s("mnuReport"), s("printChemicals"), s("rptChemicals"), s("Chemicals.xls"),
-         C::None},
+         s("Worksheet.xls")},
+        {P::CurrentMakeWorksheet, s("frmCurrFormula"), {}, s("makeFormula"), s("rptFormula"), {}},
+        {P::InitialsMakeWorksheet, s("frmInitials"), {}, s("makeFormula"), s("rptFormula"), {}},
+        {P::LogSheet, s("frmLog"), s("mnuFormulaLog"), s("printLog"), s("rptLogFormula"), s("FormulaLog.xls")},
+        {P::LogLabels, s("frmLog"), s("mnuLabel"), s("printLabels"), s("rptLogAvery8160"), s("LogAvery8160.xls")},
+        {P::LogReport, s("frmLog"), s("mnuReport"), s("printReport"), s("rptLogReport"), s("LogReport.xls")},
+        {P::JarReport, s("frmLog"), s("mnuJarReport"), s("printJarReport"), s("rptJarUsage"), s("JarUsage.xls")},
+        {P::RXLabels, s("frmPatient"), s("mnuLabel"), s("printRX"), s("rptRX8160"), s("RXLabel.xls")},
+        {P::RXReport, s("frmPatient"), s("mnuReport"), s("printRXReport"), s("rptPatient"), s("RXReport.xls")},
+        {P::ChemicalList, s("frmChemical"), s("mnuReport"), s("printChemicals"), s("rptChemicals"), s("Chemicals.xls")},
     };
     return table;
 }

@@ -1,18 +1,15 @@
 #pragma once
 
 // The command table of the print and export tools: which view's print
-// procedure a tool calls, with which export flag, which report it makes,
-// which cancel flag it reads and the file an export writes into the program
-// folder.  Every report is given the printer chosen in the Options
-// (print_frame.h).
+// procedure a tool calls, with which export flag, which report it makes and
+// the file an export writes into the program folder.  Every report is given
+// the printer chosen in the Options (print_frame.h).
 
 #include <QString>
 
 #include <vector>
 
 namespace vlm::reports {
-
-enum class CancelFlag { None, Label, Report };
 
 // The print procedures, one for each row of the table.
 enum class PrintProcedure {
@@ -36,7 +33,6 @@ struct ReportCommand {
     QString procedure;   // the print procedure
     QString report;      // the report design
     QString exportFile;  // in the program folder; empty when the command only previews
-    CancelFlag cancelFlag = CancelFlag::None;
 
     // The tag of its error reports: "<view>:<procedure>".
     QString tag() const { return view + QLatin1Char(':') + procedure; }

@@ -8,7 +8,6 @@
 #include "label_fixture.h"
 #include "model_check.h"
 #include "patients_view_fixture.h"
-#include "print_flags.h"
 #include "record_fixture.h"
 #include "record_grid.h"
 #include "report_fixture.h"
@@ -416,12 +415,11 @@ TEST_F(PatientsView, BlanksTypedAroundASearchAreNotSearched)
 TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
 {
     start();
-    reports::PrintFlags& flags = host.reportServices().printFlags();
     cmd("cmdNext");  // Smyth: no prescriptions
-    flags.g_LabelPrintCancelled = false;
     host.press(QStringLiteral("mnuLabel"));
     EXPECT_EQ(prompter.texts(), QStringList({"No records"}));
-    EXPECT_TRUE(flags.g_LabelPrintCancelled);
+    EXPECT_EQ(labels->shown, 0);  // nothing asked, nothing printed
+    EXPECT_TRUE(presenter->previews.empty());
 
     cmd("cmdFirst");
     prompter.shown.clear();
@@ -429,7 +427,6 @@ TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
     EXPECT_EQ(prompter.texts(), QStringList({"You must select a prescription."}));
     view->grdRXs->selectRow(1);
     prompter.shown.clear();
-    flags.g_LabelPrintCancelled = false;
     // The labels of the selected prescription, from the position chosen.
     labels->answers = {labelsAt(4, 2)};
     host.press(QStringLiteral("mnuLabel"));
@@ -442,8 +439,13 @@ TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
     ASSERT_EQ(presenter->previews.size(), 2u);
     EXPECT_TRUE(reportTexts(*presenter->previews[1].report).join(QLatin1Char('|')).contains(QStringLiteral("Smith")));
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_TRUE(flags.g_LabelPrintCancelled);
     EXPECT_EQ(view->grdRXs->selectedKey(), zincRX);  // the refresh after a command keeps the selection
+    // The labels printed before leave nothing behind: the next label command
+    // asks again, and closed without a start position prints nothing.
+    labels->answers = {labelsClosed()};
+    host.press(QStringLiteral("mnuLabel"));
+    EXPECT_TRUE(labels->answers.empty());
+    EXPECT_EQ(presenter->previews.size(), 2u);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 

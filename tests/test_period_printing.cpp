@@ -160,7 +160,11 @@ TEST_F(PeriodPrinting, CancelAndAnEmptyPeriodShowAndWriteNothing)
     EXPECT_TRUE(presenter->exported.isEmpty());
     EXPECT_FALSE(exported("LogReport.xls"));
     EXPECT_FALSE(exported("JarUsage.xls"));
-    EXPECT_TRUE(host.reportServices().printFlags().g_ReportCancelled);
+    // The answer of the last one, an empty period, is that there is nothing
+    // to print.
+    dateRanges.answers = {kMay};
+    EXPECT_EQ(printJarUsageReport(ctx, host.reportServices(), true), reports::PrintOutcome::Cancelled);
+    EXPECT_FALSE(exported("JarUsage.xls"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 

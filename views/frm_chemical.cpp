@@ -296,7 +296,7 @@ void frmChemical::printChemicals(bool bExport)
     ReportServices& services = m_host.reportServices();
     std::vector<ChemicalRow> rows;
     runPrintProcedure(
-        m_ctx, services.presenter(), services.printFlags(), reportCommand(PrintProcedure::ChemicalList), bExport,
+        m_ctx, services, reportCommand(PrintProcedure::ChemicalList), bExport,
         [this] { return std::make_unique<rptChemicals>(app::reportContext(m_ctx)); },
         feed<rptChemicals>([&rows](rptChemicals& r) { r.setChemicals(std::move(rows)); }),
         [&] {

@@ -405,7 +405,7 @@ void frmLog::printLog(bool bExport)
     std::shared_ptr<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID);
     const QString instructions = formula ? formula->frm_Instructions : QString();
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, services.presenter(), services.printFlags(), reportCommand(PrintProcedure::LogSheet), bExport,
+        m_ctx, services, reportCommand(PrintProcedure::LogSheet), bExport,
         [this] { return std::make_unique<rptLogFormula>(app::reportContext(m_ctx)); },
         feed<rptLogFormula>([&](rptLogFormula& r) {
             r.setLog(logSheetData(*log));
@@ -422,10 +422,10 @@ void frmLog::printLabels(bool bExport)
     const std::shared_ptr<clsLog> log = m_log;
     LabelPosition position;
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, services.presenter(), services.printFlags(), reportCommand(PrintProcedure::LogLabels), bExport,
+        m_ctx, services, reportCommand(PrintProcedure::LogLabels), bExport,
         [this] { return std::make_unique<rptLogAvery8160>(app::reportContext(m_ctx)); },
         feed<rptLogAvery8160>([&](rptLogAvery8160& r) { r.setLog(logSheetData(*log), position); }),
-        [&] { return askLabelPosition(services.labelDialog(), services.printFlags(), position); });
+        [&] { return askLabelPosition(services.labelDialog(), position); });
     if (outcome != PrintOutcome::Failed)
         refreshForm();
 }

@@ -10,7 +10,6 @@
 #include "key_sets.h"
 #include "label_printing.h"
 #include "period_printing.h"
-#include "print_flags.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "shell_dialogs.h"
@@ -582,12 +581,10 @@ bool frmPatient::makeFormula()
 
 void frmPatient::printRX(bool bExport)
 {
-    reports::PrintFlags& flags = m_host.reportServices().printFlags();
     try {
         reports::PrintOutcome outcome = reports::PrintOutcome::Cancelled;
         if (m_patient->RXs().empty()) {
             tell("No records");
-            flags.g_LabelPrintCancelled = true;
         } else if (const RXLine* rx = selectedRX()) {
             outcome = runRXLabels(rx->RXsID, bExport);
         } else {
@@ -598,7 +595,6 @@ void frmPatient::printRX(bool bExport)
     } catch (const std::exception& e) {
         report("printRX", e);
     }
-    flags.g_LabelPrintCancelled = true;
 }
 
 void frmPatient::printRXReport(bool bExport)

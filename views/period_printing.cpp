@@ -17,7 +17,7 @@ reports::AskReport periodQuestion(AppContext& ctx, reports::ReportServices& serv
                                   std::function<std::size_t(const reports::ReportPeriod&)> read)
 {
     return [&ctx, &services, read = std::move(read)] {
-        return reports::askPeriodRows(ctx, services.printFlags(), services.newDateRangeDialog(), read);
+        return reports::askPeriodRows(ctx, services.newDateRangeDialog(), read);
     };
 }
 
@@ -30,7 +30,7 @@ reports::PrintOutcome printLogReport(AppContext& ctx, reports::ReportServices& s
     std::vector<LogRow> rows;
     LogTotals totals;
     return runPrintProcedure(
-        ctx, services.presenter(), services.printFlags(), reportCommand(PrintProcedure::LogReport), bExport,
+        ctx, services, reportCommand(PrintProcedure::LogReport), bExport,
         [&ctx] { return std::make_unique<rptLogReport>(app::reportContext(ctx)); },
         feed<rptLogReport>([&](rptLogReport& r) { r.setRows(period, std::move(rows), totals); }),
         periodQuestion(ctx, services, [&](const ReportPeriod& asked) {
@@ -48,7 +48,7 @@ reports::PrintOutcome printJarUsageReport(AppContext& ctx, reports::ReportServic
     ReportPeriod period;
     std::vector<JarUsageRow> rows;
     return runPrintProcedure(
-        ctx, services.presenter(), services.printFlags(), reportCommand(PrintProcedure::JarReport), bExport,
+        ctx, services, reportCommand(PrintProcedure::JarReport), bExport,
         [&ctx] { return std::make_unique<rptJarUsage>(app::reportContext(ctx)); },
         feed<rptJarUsage>([&](rptJarUsage& r) { r.setRows(period, std::move(rows)); }),
         periodQuestion(ctx, services, [&](const ReportPeriod& asked) {
@@ -67,7 +67,7 @@ reports::PrintOutcome printPatientReport(AppContext& ctx, reports::ReportService
     std::vector<RXReportRow> rows;
     RXTotals totals;
     return runPrintProcedure(
-        ctx, services.presenter(), services.printFlags(), reportCommand(PrintProcedure::RXReport), bExport,
+        ctx, services, reportCommand(PrintProcedure::RXReport), bExport,
         [&ctx] { return std::make_unique<rptPatient>(app::reportContext(ctx)); },
         feed<rptPatient>([&](rptPatient& r) { r.setRows(period, std::move(patient), std::move(rows), totals); }),
         periodQuestion(ctx, services, [&](const ReportPeriod& asked) {

@@ -17,8 +17,7 @@ reports::PrintOutcome printWorksheet(AppContext& ctx, reports::ReportServices& s
 {
     using namespace reports;
     return runPrintProcedure(
-        ctx, services.presenter(), services.printFlags(), command, bExport,
-        [&ctx] { return std::make_unique<rptFormula>(app::reportContext(ctx)); },
+        ctx, services, command, bExport, [&ctx] { return std::make_unique<rptFormula>(app::reportContext(ctx)); },
         feed<rptFormula>([&scaled](rptFormula& r) { r.setFormula(worksheetData(*scaled)); }));
 }
 
