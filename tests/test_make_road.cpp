@@ -801,3 +801,26 @@ TEST_F(MakeRoad, AfterACancelledOrRefusedMakeTheViewShowsWhatThePanelHolds)
     }
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
+
+// Initials with accents, typed key by key into the real dialog at the end of
+// a real mix, are written to the log as typed.
+TEST_F(MakeRoad, AccentedInitialsAreLoggedAsTyped)
+{
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    auto keys = [](QLineEdit* box, const QString& text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    };
+    auto driver = onModal<frmInitials>([&](frmInitials& d) {
+        keys(d.txtInitials, QStringLiteral("ém"));
+        keys(d.txtVerified, QStringLiteral("øk"));
+        d.cmdOK->click();
+    });
+    ASSERT_TRUE(press("pressOK"));
+    ASSERT_TRUE(press("pressOK"));
+    world->runUntil([&] { return !seen->empty(); }, 1200.0);
+    EXPECT_TRUE(driver->fired());
+    world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Initials || '/' || log_Verified FROM Log")).toString(),
+              QStringLiteral("ÉM/ØK"));
+}
