@@ -56,6 +56,9 @@ QSqlDatabase AppContext::openDB()
     for (;;) {
         if (gConn().isOpen())
             return gConn();
+        // At start-up a database that failed once is not tried again.
+        if (m_toldOnce && m_openFailureTold)
+            return gConn();
 
         QString path;
         try {
@@ -66,39 +69,83 @@ QSqlDatabase AppContext::openDB()
             gErr->report(tag, e);
             return gConn();
         }
+        const QString shown = QDir::toNativeSeparators(path);
         if (path.isEmpty() || !QFileInfo::exists(path)) {
-            tellOpenFailure(QStringLiteral("Database file not found. Please set in options"), MsgIcon::Information,
-                            QStringLiteral("DATABASE NOT FOUND"));
+            tellOpenFailure(QStringLiteral("Database file not found. Please set in options") + QLatin1Char('\n')
+                                + shown,
+                            MsgIcon::Information, QStringLiteral("DATABASE NOT FOUND"));
             return gConn();
         }
 
         try {
             gConnString = connectionText(path);
-            return openDatabase(path, m_connectionName);
+            QSqlDatabase db = openDatabase(path, m_connectionName);
+            if (m_olderAllowed)
+                return db;
+            const QStringList missing = missingColumns(db);
+            if (missing.isEmpty())
+                return db;
+            db.close();
+            // Used as it is, its views would be empty and its sheets blank.
+            const QString text = T(QStringLiteral("The database is of an older version than the program and cannot be "
+                                                  "used:"))
+                                 + QLatin1Char('\n') + shown + QLatin1Char('\n')
+                                 + T(QStringLiteral("It lacks the columns")) + QLatin1Char(' ')
+                                 + missing.join(QStringLiteral(", "));
+            gErr->report(tag, text, QStringLiteral("3265"));
+            tellOpenFailure(text, MsgIcon::Critical, title);
+            return gConn();
         } catch (const UnwritableDatabase& e) {
             // A good database that cannot be written is no reason to look for
             // another file: the user is told which file and why, and the
             // program goes on without it.
-            const QString text = T(QStringLiteral("The database file cannot be written:")) + QLatin1Char('\n')
-                                 + QDir::toNativeSeparators(path) + QLatin1Char('\n') + e.description();
+            const QString text = T(QStringLiteral("The database file cannot be written:")) + QLatin1Char('\n') + shown
+                                 + QLatin1Char('\n') + e.description();
             gErr->report(tag, text, QString::number(e.number()));
             tellOpenFailure(text, MsgIcon::Critical, title);
             return gConn();
         } catch (const InvalidDatabase& e) {
-            if (retried)
+            if (retried) {
+                m_openFailureTold = true;
                 throw;  // the one retry after the Options dialog failed too
-            const MsgResult answer = ask(T(QStringLiteral("Database location invalid, please select new location.")),
+            }
+            m_openFailureTold = true;
+            const MsgResult answer = ask(T(QStringLiteral("Database location invalid, please select new location."))
+                                             + QLatin1Char('\n') + shown + QLatin1Char('\n') + e.description(),
                                          MsgButtons::YesNoCancel, MsgIcon::None, title, MsgResult::Yes);
             if (answer != MsgResult::Yes) {
                 endProgram();
                 return gConn();
             }
             retried = true;
+            m_openFailureTold = false;
             dialogs->showOptions(*this);
+        } catch (const DbError& e) {
+            gErr->report(tag, e);
+            // At start-up, a database that another program holds is told.
+            if (e.isBusy() && m_toldOnce) {
+                tellOpenFailure(T(QStringLiteral("The database is in use by another program and cannot be opened now:"))
+                                    + QLatin1Char('\n') + shown + QLatin1Char('\n') + e.description(),
+                                MsgIcon::Warning, title);
+            }
+            return gConn();
         } catch (const std::exception& e) {
             gErr->report(tag, e);
             return gConn();
         }
+    }
+}
+
+AppContext::OlderDatabaseAllowed::~OlderDatabaseAllowed()
+{
+    m_ctx.m_olderAllowed = false;
+    QSqlDatabase db = m_ctx.gConn();
+    try {
+        if (db.isOpen() && !missingColumns(db).isEmpty())
+            db.close();
+    } catch (const std::exception& e) {
+        m_ctx.gErr->report(QStringLiteral("frmMain:openDB"), e);
+        db.close();
     }
 }
 

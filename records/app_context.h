@@ -53,9 +53,11 @@ public:
     // The shared connection as it stands, without opening it.
     QSqlDatabase gConn() const;
 
-    // While one lives, openDB tells a database file that is missing or
-    // cannot be written at most once: at start-up every view reads its
-    // records, and one box says it for them all.
+    // While one lives (the program's start-up), openDB tells what is wrong
+    // with the database at most once, with its path and the reason: a
+    // missing file, one that cannot be written, one of an older version, one
+    // another program holds, or the question for a new location.  After a
+    // failure it tries no more and gives the closed connection at once.
     class OpenFailureToldOnce {
     public:
         explicit OpenFailureToldOnce(AppContext& ctx) : m_ctx(ctx)
@@ -70,6 +72,24 @@ public:
     private:
         AppContext& m_ctx;
     };
+
+    // While one lives, openDB opens a database that lacks columns of this
+    // version (for the update script, which may add them); when it ends, a
+    // connection to a database that still lacks them is closed, and the next
+    // openDB tells it.
+    class OlderDatabaseAllowed {
+    public:
+        explicit OlderDatabaseAllowed(AppContext& ctx) : m_ctx(ctx) { m_ctx.m_olderAllowed = true; }
+        ~OlderDatabaseAllowed();
+        OlderDatabaseAllowed(const OlderDatabaseAllowed&) = delete;
+        OlderDatabaseAllowed& operator=(const OlderDatabaseAllowed&) = delete;
+
+    private:
+        AppContext& m_ctx;
+    };
+
+    // A failure to open, told unless an OpenFailureToldOnce has told one.
+    void tellOpenFailure(const QString& text, MsgIcon icon, const QString& caption);
 
     // The program-wide pick list, created at its first use.
     clsSearch& gSearch();
@@ -114,11 +134,10 @@ public:
 private:
     QString m_connectionName;
     std::unique_ptr<clsSearch> m_search;
-    // A failure to open, told unless an OpenFailureToldOnce has told one.
-    void tellOpenFailure(const QString& text, MsgIcon icon, const QString& caption);
 
     bool m_toldOnce = false;
     bool m_openFailureTold = false;
+    bool m_olderAllowed = false;
 };
 
 }  // namespace vlm::app

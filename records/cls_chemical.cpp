@@ -5,6 +5,7 @@
 #include "error_reporter.h"
 #include "failure_reason.h"
 #include "guid_factory.h"
+#include "name_order.h"
 #include "record_support.h"
 
 namespace vlm::app {
@@ -72,7 +73,9 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QSt
             m_ctx->T(QStringLiteral("UniqueID")),
             m_ctx->T(QStringLiteral("Supplier")),
         };
-        QSqlQuery rs = execSql(m_ctx->openDB(), kSelect + where, values);
+        QSqlQuery rs =
+            execSql(m_ctx->openDB(),
+                    kSelect + where + byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID")), values);
         auto chemical = std::make_shared<clsChemical>(*m_ctx);
         if (!pickRow(*m_ctx, rs, headers))
             return chemical;

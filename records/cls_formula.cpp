@@ -6,6 +6,7 @@
 #include "failure_reason.h"
 #include "guid_factory.h"
 #include "jar_size.h"
+#include "name_order.h"
 #include "shell_dialogs.h"
 #include "typed_number.h"
 
@@ -37,6 +38,13 @@ const QString kSelectTotals = QStringLiteral(
 
 const QString kInsertLine =
     QStringLiteral("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (?, ?, ?, ?, ?)");
+
+// The AWP total kept in the formula's row, after its lines changed: the row
+// agrees with its lines also when the formula itself is not saved.
+void storeAWP(const QSqlDatabase& db, qint64 FormulaID, Money awp)
+{
+    execSql(db, QStringLiteral("UPDATE Formula SET frm_AWP = ? WHERE FormulaID = ?"), {awp.toDb(), FormulaID});
+}
 
 // Rounds to `places` decimals, halves away from zero, as a formatted number
 // shows it (a product like 1.0005 that binary arithmetic holds a hair below
@@ -175,7 +183,9 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSear
             m_ctx->T(QStringLiteral("UniqueID")),
             m_ctx->T(QStringLiteral("Mix")),
         };
-        QSqlQuery rs = execSql(m_ctx->openDB(), kSelectFormula + where, values);
+        QSqlQuery rs =
+            execSql(m_ctx->openDB(),
+                    kSelectFormula + where + byName({QStringLiteral("frm_Name")}, QStringLiteral("FormulaID")), values);
         // A search without matches shows nothing at all.
         auto formula = pickRow(*m_ctx, rs, headers, true) ? fromRow(rs) : std::make_shared<clsFormula>(*m_ctx);
         rs.finish();
@@ -315,7 +325,8 @@ bool clsFormula::addChemical(QString& strSearch)
         const QSqlDatabase db = m_ctx->openDB();
         QSqlQuery rs =
             execSql(db,
-                    QStringLiteral("SELECT ChemicalID, chm_Name AS Name, chm_NDC AS NDC FROM Chemical WHERE ") + where,
+                    QStringLiteral("SELECT ChemicalID, chm_Name AS Name, chm_NDC AS NDC FROM Chemical WHERE ") + where
+                        + byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID")),
                     values);
         if (!pickRow(*m_ctx, rs, {}))
             return false;
@@ -329,6 +340,7 @@ bool clsFormula::addChemical(QString& strSearch)
         const bool added =
             execSql(db, kInsertLine, {FormulaID, chemical, *quantity, false, true}).numRowsAffected() > 0;
         loadLines();
+        storeAWP(db, FormulaID, frm_AWP);
         return added;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("addChemical"), e);
@@ -344,6 +356,7 @@ bool clsFormula::deleteChemical(qint64 FormChemID)
                 .numRowsAffected()
             > 0;
         loadLines();
+        storeAWP(m_ctx->openDB(), FormulaID, frm_AWP);
         return deleted;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("deleteChemical"), e);
@@ -373,6 +386,8 @@ bool clsFormula::updateIngredient(qint64 FormChemID, std::optional<double> fch_Q
         const bool changed = update.run(m_ctx->openDB(), QStringLiteral("FormChem"),
                                         QStringLiteral("FormChemID = ? AND FormulaID = ?"), {FormChemID, FormulaID});
         loadLines();
+        if (fch_Qty)
+            storeAWP(m_ctx->openDB(), FormulaID, frm_AWP);  // the flags do not count in the totals
         return changed;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("updateIngredient"), e);

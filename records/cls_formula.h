@@ -71,7 +71,8 @@ public:
     // also when no row had that key.
     bool deleteFormula(const clsFormula& formula, bool skipQuestion);
 
-    // Line operations on this formula; each reloads the lines and the totals.
+    // Line operations on this formula; each reloads the lines and the totals
+    // and writes the AWP total into the formula's row.
     // addChemical finds a chemical (empty or blank text: by key 0, so none; a
     // leading "#" NDC prefixes, "?" lot prefixes, with every marker and the
     // blanks around it removed; else name prefixes), asks its quantity and

@@ -7,6 +7,7 @@
 #include "shell_dialogs.h"
 #include "xml_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -259,10 +260,20 @@ void clsOptions::CreateConfig(bool firstRun)
             reached(FirstRunStep::LanguageChosen);
             removeUnfinishedDatabases(defaultDBLocation());
             if (!QFileInfo::exists(defaultDBLocation())) {
-                createDatabase(defaultDBLocation(), [](BuildStep step) {
-                    reached(step == BuildStep::SchemaUncommitted ? FirstRunStep::SchemaUncommitted
-                                                                 : FirstRunStep::DatabaseComplete);
-                });
+                try {
+                    createDatabase(defaultDBLocation(), [](BuildStep step) {
+                        reached(step == BuildStep::SchemaUncommitted ? FirstRunStep::SchemaUncommitted
+                                                                     : FirstRunStep::DatabaseComplete);
+                    });
+                } catch (const NumberedError& e) {
+                    // Told once with its reason; at start-up the database
+                    // that is then missing is not told again.
+                    m_ctx.tellOpenFailure(m_ctx.T(QStringLiteral("The new database could not be created:"))
+                                              + QLatin1Char('\n') + QDir::toNativeSeparators(defaultDBLocation())
+                                              + QLatin1Char('\n') + e.description(),
+                                          MsgIcon::Critical, m_ctx.title);
+                    throw;
+                }
             }
             reached(FirstRunStep::DatabaseInPlace);
         }

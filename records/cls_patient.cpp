@@ -5,6 +5,7 @@
 #include "database.h"
 #include "error_reporter.h"
 #include "failure_reason.h"
+#include "name_order.h"
 #include "record_support.h"
 
 #include <QDate>
@@ -130,7 +131,11 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString
             m_ctx->T(QStringLiteral("Fax")),
             m_ctx->T(QStringLiteral("Notes")),
         };
-        QSqlQuery rs = execSql(m_ctx->openDB(), kSelect + where, values);
+        QSqlQuery rs = execSql(m_ctx->openDB(),
+                               kSelect + where
+                                   + byName({QStringLiteral("pat_LName"), QStringLiteral("pat_FName")},
+                                            QStringLiteral("PatientID")),
+                               values);
         auto patient = std::make_shared<clsPatient>(*m_ctx);
         if (pickRow(*m_ctx, rs, headers))
             readPatientRow(rs, *patient);

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <optional>
 
 namespace vlm::app {
 
@@ -112,7 +113,8 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
 {
     static const QString tag = QStringLiteral("clsSearch:ShowList");
     QList<SearchColumn> columns;
-    SearchRows rows;
+    std::optional<SearchRowSource> rows;
+    qsizetype found = 0;
     try {
         if (!rs.isActive() || !rs.isSelect())
             throw NumberedError(3704, QStringLiteral("The search query has not been run"));
@@ -121,26 +123,24 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
         for (int i = 0; i < record.count(); ++i)
             columns << SearchColumn::fromDeclaredType(headers.value(i).isEmpty() ? record.fieldName(i) : headers[i],
                                                       declared.value(i));
-        for (bool more = rs.isForwardOnly() ? rs.next() : rs.first(); more; more = rs.next()) {
-            QList<QVariant> values;
-            for (int i = 0; i < record.count(); ++i)
-                values << rs.value(i);
-            rows.push_back(values);
-        }
+        // Two rows tell the three ways apart; the rest is read as the list
+        // shows it.
+        rows.emplace(rs, int(record.count()));
+        found = rows->peek(2);
     } catch (const std::exception& e) {
         m_ctx.gErr->report(tag, e);
-        rows.clear();
+        found = 0;
     }
 
-    if (rows.empty()) {
+    if (found == 0) {
         m_ctx.message(QStringLiteral("No Records"), MsgButtons::OK, MsgIcon::None, m_ctx.title);
         return 0;
     }
 
     qint64 key = 0;
-    if (rows.size() == 1) {
+    if (found == 1) {
         try {
-            key = toKey(rows.front().value(0));
+            key = toKey(rows->waiting().front().value(0));
         } catch (const std::exception& e) {
             m_ctx.gErr->report(tag, e);
         }
@@ -156,7 +156,7 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
             std::unique_ptr<SearchDialog> dialog = m_ctx.dialogs->newSearchDialog(m_ctx);
             if (!dialog)
                 err::raise(err::ObjectNotSet, QStringLiteral("no pick-list window"));
-            dialog->setRows(columns, rows, symbol);
+            dialog->setRows(columns, *rows, symbol);
             dialog->place(left, top);
             dialog->setCaption(m_caption);
             dialog->showModal();
@@ -168,11 +168,17 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
         }
     }
 
-    // Leave the query on the chosen row for callers that read it from there.
+    // Leave the query on the chosen row for callers that read it from there;
+    // when none was chosen, on no row, without reading the rows nobody looked
+    // at.
     if (!rs.isForwardOnly() && rs.isActive()) {
-        bool more = rs.first();
-        while (more && !(rs.value(0).toLongLong() == key && key != 0))
-            more = rs.next();
+        if (key == 0) {
+            rs.finish();
+        } else {
+            bool more = rs.first();
+            while (more && rs.value(0).toLongLong() != key)
+                more = rs.next();
+        }
     }
     return key;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "search_row_source.h"
+
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-#include <vector>
 
 namespace vlm::app {
 
@@ -32,8 +32,6 @@ struct SearchColumn {
     QString display(const QVariant& value, const QString& currencySymbol) const;
 };
 
-using SearchRows = std::vector<QList<QVariant>>;
-
 // The pick list's window (frmSearchRS) as clsSearch uses it: a new one for
 // every list shown.  The shell's dialogs make it (ShellDialogs::
 // newSearchDialog); the real one is in views/frm_search_rs.h, tests answer a
@@ -41,8 +39,10 @@ using SearchRows = std::vector<QList<QVariant>>;
 class SearchDialog {
 public:
     virtual ~SearchDialog() = default;
-    // The rows to choose from; column 0 holds the key and is not shown.
-    virtual void setRows(const QList<SearchColumn>& columns, const SearchRows& rows, const QString& currencySymbol) = 0;
+    // The rows to choose from; column 0 holds the key and is not shown.  The
+    // window takes the rows from `rows` as it shows them (a page at a time);
+    // `rows` stays valid until the window has been shown.
+    virtual void setRows(const QList<SearchColumn>& columns, SearchRowSource& rows, const QString& currencySymbol) = 0;
     // Places the window's top-left corner (twips on the screen); an edge
     // that is 0, negative or would push the window off the screen is centred
     // (clsSearch::dialogEdge).
@@ -66,9 +66,11 @@ public:
     // `rs` is a freshly run SELECT whose first column is the record key.  No
     // row: the message "No Records" and 0.  One row: its key, no dialog.  More:
     // the modal pick list, and the key of the row taken with OK, 0 when none
-    // was.  left and top place the dialog (in twips; 0 centres it).  Unless
-    // `rs` is forward-only it is left on the chosen row (after its last row
-    // when none was chosen).
+    // was.  left and top place the dialog (in twips; 0 centres it).  The
+    // rows are read as the list shows them, so a search of most of a large
+    // table costs no more than the rows looked at.  Unless `rs` is
+    // forward-only it is left on the chosen row; when none was chosen it is
+    // left on no row.
     qint64 searchList(QSqlQuery& rs, qint32 left = 0, qint32 top = 0);
     // The same, with the list's column headers given: headers[i] names column
     // i (the query's column name where the list is shorter or the header is

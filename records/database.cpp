@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "name_order.h"
 #include "schema_sql.h"
 
 #include <QDir>
@@ -9,10 +10,13 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QUuid>
 
 #include <sqlite3.h>
+
+#include <map>
 
 namespace vlm::app {
 
@@ -70,6 +74,9 @@ void prepareConnection(const QSqlDatabase& db)
                                    nullptr, &foldCaseInSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("casefold"));
+    const int order = addNameOrder(handle);
+    if (order != SQLITE_OK)
+        throw DbError(order, QString::fromUtf8(sqlite3_errstr(order)), QStringLiteral("NAMES"));
 }
 
 // A failure while opening or checking: only a lock held by someone else (or
@@ -117,6 +124,43 @@ QString whyReadOnly(const QString& path)
     if (!file.open(QIODevice::ReadWrite))
         return file.errorString();
     return QStringLiteral("The database file is read-only");
+}
+
+// Why the folder of the database at `path` cannot be written, as the system
+// says when a file is made there; empty when it can.
+QString whyFolderUnwritable(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    QTemporaryFile probe(folder + QStringLiteral("/.velmoran-probe-XXXXXX"));
+    if (probe.open())
+        return {};
+    return QStringLiteral("The folder %1 cannot be written, and SQLite keeps the database's journal there: %2")
+        .arg(QDir::toNativeSeparators(folder), probe.errorString());
+}
+
+// The columns of each of our tables in a new database, by table.
+const std::map<QString, QStringList>& newDatabaseColumns()
+{
+    static const std::map<QString, QStringList> columns = [] {
+        std::map<QString, QStringList> out;
+        sqlite3* handle = nullptr;
+        if (sqlite3_open(":memory:", &handle) == SQLITE_OK
+            && sqlite3_exec(handle, schemaScript(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+            for (const char* table : kTables) {
+                const QByteArray sql = QByteArray("PRAGMA table_info(\"") + table + "\")";
+                sqlite3_stmt* statement = nullptr;
+                if (sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+                    continue;
+                QStringList& names = out[QString::fromLatin1(table)];
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+                sqlite3_finalize(statement);
+            }
+        }
+        sqlite3_close(handle);
+        return out;
+    }();
+    return columns;
 }
 
 // The temporary name a new database at `target` is built under.
@@ -282,11 +326,29 @@ QSqlDatabase openDatabase(const QString& path, const QString& connectionName)
         sqlite3* handle = sqliteHandle(db);
         if (handle && sqlite3_db_readonly(handle, "main") == 1)
             throw UnwritableDatabase(SQLITE_READONLY, whyReadOnly(path));
+        if (const QString why = whyFolderUnwritable(path); !why.isEmpty())
+            throw UnwritableDatabase(SQLITE_CANTOPEN, why);
     } catch (...) {
         db.close();
         throw;
     }
     return db;
+}
+
+QStringList missingColumns(const QSqlDatabase& db)
+{
+    QStringList missing;
+    for (const auto& [table, columns] : newDatabaseColumns()) {
+        QStringList present;
+        QSqlQuery info = execSql(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        while (info.next())
+            present << info.value(0).toString().toLower();
+        for (const QString& column : columns) {
+            if (!present.contains(column.toLower()))
+                missing << table + QLatin1Char('.') + column;
+        }
+    }
+    return missing;
 }
 
 void dropConnection(const QString& connectionName)

@@ -98,8 +98,15 @@ QString foldCase(const QString& text);
 // connection of that name), switches foreign keys on and checks that the file
 // is one of our databases and writable.  Throws InvalidDatabase when it is not
 // ours, UnwritableDatabase when it is ours but cannot be written, DbError for
-// other failures (a locked file, a missing driver).
+// other failures (a locked file, a missing driver).  A file in a folder that
+// cannot be written cannot be written either: SQLite keeps its journal
+// beside the file.
 QSqlDatabase openDatabase(const QString& path, const QString& connectionName);
+
+// The columns of our tables that the database lacks, as "Table.column" (a
+// database of an older version of the program lacks some); empty when it has
+// every column of a new database.
+QStringList missingColumns(const QSqlDatabase& db);
 
 // Closes and forgets the connection of that name, if there is one.
 void dropConnection(const QString& connectionName);

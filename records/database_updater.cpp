@@ -27,6 +27,7 @@ DatabaseUpdater::DatabaseUpdater(ErrorReporter& err) : m_err(err) {}
 
 bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath, QString& version)
 {
+    m_problem.clear();
     if (!conn.isOpen())
         return false;
 
@@ -66,36 +67,90 @@ bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath,
             step.statements << QString::fromUtf8(sql.text().get());
     }
 
-    bool currentOk = false;
-    const qint64 current = version.trimmed().isEmpty() ? 0 : version.trimmed().toLongLong(&currentOk);
-    if (!version.trimmed().isEmpty() && !currentOk) {
-        m_err.report(kTag, QStringLiteral("The database version \"%1\" is not a number").arg(version),
-                     QStringLiteral("13"));
-        return false;
-    }
-
+    // The database's own version decides, read again inside each step's
+    // transaction: the text handed in may be stale or empty (a read that a
+    // lock held by another program refused), and taking it for version 0
+    // would run every step again.
     bool upgraded = false;
-    for (const auto& [v, step] : steps) {
-        if (v <= current)
-            continue;
-        if (!applyStep(conn, v, step.statements))
+    bool readable = true;
+    for (;;) {
+        qint64 current = 0;
+        if (!readVersion(conn, current)) {
+            readable = false;
             break;
-        version = QString::number(v);
+        }
+        const auto next = steps.upper_bound(current);
+        if (next == steps.end())
+            break;
+        // Begun for writing: no other program can change the database
+        // between the version read in it and the step's own version.
+        if (!begin(conn))
+            break;
+        if (!readVersion(conn, current)) {
+            conn.rollback();
+            readable = false;
+            break;
+        }
+        const auto step = steps.upper_bound(current);
+        if (step == steps.end()) {
+            conn.rollback();
+            break;
+        }
+        if (!applyStep(conn, step->first, step->second.statements))
+            break;
         upgraded = true;
     }
     // What the caller stores and shows is the version the database holds.
     QSqlQuery stored(conn);
-    if (stored.exec(QStringLiteral("SELECT opt_Version FROM Options")) && stored.next())
+    if (readable && stored.exec(QStringLiteral("SELECT opt_Version FROM Options")) && stored.next())
         version = stored.value(0).toString();
     return upgraded;
 }
 
+bool DatabaseUpdater::readVersion(QSqlDatabase& conn, qint64& version)
+{
+    QString why;
+    QString number = QStringLiteral("3001");
+    QSqlQuery q(conn);
+    if (!q.exec(QStringLiteral("SELECT opt_Version FROM Options"))) {
+        why = q.lastError().text();
+        number = q.lastError().nativeErrorCode();
+    } else if (!q.next()) {
+        why = QStringLiteral("the Options table has no row");
+    } else if (q.value(0).isNull()) {
+        why = QStringLiteral("the version is empty");
+    } else {
+        bool ok = false;
+        const QString text = q.value(0).toString().trimmed();
+        version = text.isEmpty() ? 0 : text.toLongLong(&ok);
+        if (text.isEmpty() || ok)
+            return true;
+        why = QStringLiteral("the version \"%1\" is not a number").arg(q.value(0).toString());
+        number = QStringLiteral("13");
+    }
+    fail(QStringLiteral("The database version could not be read, so no update step ran: %1").arg(why), number);
+    return false;
+}
+
+bool DatabaseUpdater::begin(QSqlDatabase& conn)
+{
+    QSqlQuery q(conn);
+    if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    fail(QStringLiteral("The database could not be taken for the update, so no update step ran: %1")
+             .arg(q.lastError().text()),
+         q.lastError().nativeErrorCode());
+    return false;
+}
+
+void DatabaseUpdater::fail(const QString& problem, const QString& number, const QString& extra)
+{
+    m_problem = problem;
+    m_err.report(kTag, problem, number, extra);
+}
+
 bool DatabaseUpdater::applyStep(QSqlDatabase& conn, qint64 v, const QStringList& statements)
 {
-    if (!conn.transaction()) {
-        m_err.report(kTag, conn.lastError().text(), QString::number(conn.lastError().nativeErrorCode().toInt()));
-        return false;
-    }
     QString failure;
     QString failed;
     try {
@@ -132,8 +187,8 @@ bool DatabaseUpdater::applyStep(QSqlDatabase& conn, qint64 v, const QStringList&
     if (failure.isEmpty())
         failure = conn.lastError().text();
     conn.rollback();
-    m_err.report(kTag, QStringLiteral("Step %1 of the database update failed: %2").arg(v).arg(failure),
-                 QStringLiteral("3001"), failed);
+    fail(QStringLiteral("Step %1 of the database update failed: %2").arg(v).arg(failure), QStringLiteral("3001"),
+         failed);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "database.h"
+#include "name_order.h"
 
 #include <QSqlQuery>
 
@@ -22,7 +23,8 @@ std::vector<qint64> keys(AppContext& ctx, const QString& sql)
 
 std::vector<qint64> formulaKeys(AppContext& ctx)
 {
-    return keys(ctx, QStringLiteral("SELECT FormulaID FROM Formula ORDER BY frm_Name, FormulaID"));
+    return keys(ctx, QStringLiteral("SELECT FormulaID FROM Formula")
+                         + byName({QStringLiteral("frm_Name")}, QStringLiteral("FormulaID")));
 }
 
 std::vector<qint64> chemicalKeys(AppContext& ctx)

@@ -104,22 +104,36 @@ QString sameLetters(QChar c)
     return letters;
 }
 
+// `text` as a LIKE pattern, escaped with a backslash, that matches that text
+// alone: "%", "_" and the backslash stand for themselves.
+QString likeLiteral(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 QString prefixCondition(const QString& column, const QString& text, QVariantList& values)
 {
-    // SQLite's LIKE folds ASCII letters only, yet it reads the start of its
-    // pattern through the column's index.  So the start of the text narrows
-    // the rows through the index first: its leading ASCII text (up to a
-    // wildcard), on which foldCase agrees with LIKE, and a letter outside
-    // ASCII after it in each of its forms.  casefold() on both sides then
-    // decides on every letter.
+    // The text is matched as typed: LIKE's wildcards "%" and "_" and the
+    // escape character (a backslash) in it stand for themselves.  SQLite's LIKE folds
+    // ASCII letters only, yet it reads the start of its pattern through the
+    // column's index.  So the start of the text narrows the rows through the
+    // index first: its leading ASCII text, on which foldCase agrees with
+    // LIKE, and a letter outside ASCII after it in each of its forms.
+    // casefold() on both sides then decides on every letter.
     qsizetype head = 0;
-    while (head < text.size() && text[head].unicode() < 0x80 && text[head] != QLatin1Char('%')
-           && text[head] != QLatin1Char('_'))
+    while (head < text.size() && text[head].unicode() < 0x80)
         ++head;
     QStringList starts;
-    if (head < text.size() && text[head].unicode() >= 0x80 && !text[head].isSurrogate()) {
+    if (head < text.size() && !text[head].isSurrogate()) {
         for (const QChar letter : sameLetters(text[head]))
             starts << text.left(head) + letter;
     } else if (head > 0) {
@@ -127,11 +141,11 @@ QString prefixCondition(const QString& column, const QString& text, QVariantList
     }
     QStringList narrow;
     for (const QString& start : starts) {
-        narrow << column + QStringLiteral(" LIKE ?");
-        values << QVariant(start + QLatin1Char('%'));
+        narrow << column + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        values << QVariant(likeLiteral(start) + QLatin1Char('%'));
     }
-    values << QVariant(foldCase(text) + QLatin1Char('%'));
-    const QString folded = QStringLiteral("casefold(%1) LIKE ?").arg(column);
+    values << QVariant(likeLiteral(foldCase(text)) + QLatin1Char('%'));
+    const QString folded = QStringLiteral("casefold(%1) LIKE ? ESCAPE '\\'").arg(column);
     if (narrow.isEmpty())
         return folded;
     return QStringLiteral("((%1) AND %2)").arg(narrow.join(QStringLiteral(" OR ")), folded);

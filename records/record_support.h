@@ -41,9 +41,10 @@ QVariant textValue(const QString& text);
 
 // The condition of a prefix search of `column` (a text column declared
 // COLLATE NOCASE) for `text` as the user typed it: the column's text begins
-// with `text`, the case of every letter folded on both sides (foldCase).  The
-// engine's wildcards typed ("%", "_") keep their meaning.  Its patterns are
-// appended to `values` (bound, never part of the statement).
+// with `text`, the case of every letter folded on both sides (foldCase).  Every
+// character typed stands for itself: "%" and "_" are no wildcards ("1%" finds
+// "1% Gel", not "10% Cream").  Its patterns are appended to `values` (bound,
+// never part of the statement).
 QString prefixCondition(const QString& column, const QString& text, QVariantList& values);
 
 // A marker character of search texts and the column it searches.

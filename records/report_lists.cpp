@@ -1,6 +1,7 @@
 #include "report_lists.h"
 
 #include "database.h"
+#include "name_order.h"
 #include "record_support.h"
 
 namespace vlm::app {
@@ -88,9 +89,11 @@ const QString kRXLabel = QStringLiteral(
     "FROM RXs INNER JOIN Log ON Log.LogID = RXs.LogID INNER JOIN Patient ON Patient.PatientID = RXs.PatientID "
     "WHERE RXs.RXsID = ?");
 
-const QString kChemicals = QStringLiteral(
-    "SELECT Chemical.chm_Name, Chemical.chm_Units, Chemical.chm_Lot, Chemical.chm_NDC, Chemical.chm_Cost, "
-    "Chemical.chm_AWP, Chemical.chm_Notes, Chemical.chm_Form, Chemical.chm_Supplier FROM Chemical ORDER BY chm_Name");
+const QString kChemicals =
+    QStringLiteral(
+        "SELECT Chemical.chm_Name, Chemical.chm_Units, Chemical.chm_Lot, Chemical.chm_NDC, Chemical.chm_Cost, "
+        "Chemical.chm_AWP, Chemical.chm_Notes, Chemical.chm_Form, Chemical.chm_Supplier FROM Chemical")
+    + byName({QStringLiteral("Chemical.chm_Name")}, QStringLiteral("Chemical.ChemicalID"));
 
 }  // namespace
 

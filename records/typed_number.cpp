@@ -4,11 +4,15 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vlm::app {
 
 namespace {
+
+// The decimals an amount of money keeps.
+constexpr qsizetype kMoneyDecimals = 4;
 
 bool isDigit(QChar c)
 {
@@ -111,6 +115,12 @@ NumberProblem readAmount(const QString& typed, Money* amount, const QLocale& loc
     QString plain;
     if (const NumberProblem problem = plainOf(typed, locale, &plain); problem != NumberProblem::None)
         return problem;
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        const QStringView beyond = QStringView(plain).mid(point + 1 + kMoneyDecimals);
+        if (std::any_of(beyond.begin(), beyond.end(), [](QChar c) { return c != QLatin1Char('0'); }))
+            return NumberProblem::TooPrecise;
+    }
     bool ok = false;
     const Money value = Money::fromText(plain, &ok);
     if (!ok)
@@ -167,6 +177,7 @@ QString numberRefusal(const AppContext& ctx, const QString& field, const QString
         break;
     case NumberProblem::Negative: what = ctx.T(QStringLiteral("This cannot be less than 0.")); break;
     case NumberProblem::OutOfRange: what = ctx.T(QStringLiteral("This number is too large.")); break;
+    case NumberProblem::TooPrecise: what = ctx.T(QStringLiteral("Amounts are kept to four decimals at most.")); break;
     }
     return field + QStringLiteral(": \"") + typed.trimmed() + QStringLiteral("\"\n") + what;
 }

@@ -24,6 +24,7 @@ enum class NumberProblem {
     NotANumber,  // not one number as the locale writes numbers
     Negative,    // below zero where that makes no sense (a cost, a quantity)
     OutOfRange,  // not a whole number in its range, or too large to keep
+    TooPrecise,  // money with more decimals than are kept (four)
 };
 
 // The typed text as an ordinary number text: an optional "-", digits and an
@@ -32,7 +33,8 @@ enum class NumberProblem {
 std::optional<QString> plainNumber(const QString& typed, const QLocale& locale = QLocale());
 
 // An amount of money (cost, AWP, price): not negative, kept exactly to four
-// decimals.  An empty text is Empty and leaves *amount as it is.
+// decimals; a fifth decimal that is not 0 is TooPrecise, never rounded away.
+// An empty text is Empty and leaves *amount as it is.
 NumberProblem readAmount(const QString& typed, Money* amount, const QLocale& locale = QLocale());
 // A quantity of a chemical or a prescription: not negative.
 NumberProblem readQuantity(const QString& typed, double* quantity, const QLocale& locale = QLocale());

@@ -41,6 +41,16 @@ constexpr int kFirstNumberXf = 17;
 // Custom number formats are numbered from 164.
 constexpr int kFirstCustomFormat = 164;
 
+// The number format of a numeric cell: its own (money), else its count of
+// decimals.
+QString formatOf(const SheetCell& c)
+{
+    if (!c.numberFormat.isEmpty())
+        return c.numberFormat;
+    const int decimals = std::clamp(c.decimals, 0, 15);
+    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+}
+
 class Bytes {
 public:
     explicit Bytes(QByteArray& out) : m_out(out) {}
@@ -259,13 +269,13 @@ QByteArray BiffWorkbook::build(const std::vector<SheetCell>& cells, const QStrin
         return {};
     }
 
-    // The strings, each once, and the number formats by count of decimals.
+    // The strings, each once, and the number formats.
     QStringList strings;
     QHash<QString, quint32> stringIndex;
-    std::map<int, int> xfByDecimals;
+    std::map<QString, int> xfByFormat;
     for (const SheetCell& c : cells) {
         if (c.number) {
-            xfByDecimals.emplace(std::clamp(c.decimals, 0, 15), 0);
+            xfByFormat.emplace(formatOf(c), 0);
         } else if (!stringIndex.contains(c.text)) {
             stringIndex.insert(c.text, quint32(strings.size()));
             strings << c.text;
@@ -304,15 +314,15 @@ QByteArray BiffWorkbook::build(const std::vector<SheetCell>& cells, const QStrin
     int nextFormat = kFirstCustomFormat;
     int nextXf = kFirstNumberXf;
     std::vector<int> formats;
-    for (auto& [decimals, xfIndex] : xfByDecimals) {
+    for (auto& [code, xfIndex] : xfByFormat) {
         int format = 0;
-        if (decimals == 0) {
-            format = 1;  // built in: "0"
-        } else if (decimals == 2) {
-            format = 2;  // built in: "0.00"
+        if (code == QStringLiteral("0")) {
+            format = 1;  // built in
+        } else if (code == QStringLiteral("0.00")) {
+            format = 2;  // built in
         } else {
             format = nextFormat++;
-            record(stream, kFormat, numberFormat(format, QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))));
+            record(stream, kFormat, numberFormat(format, code));
         }
         formats.push_back(format);
         xfIndex = nextXf++;
@@ -369,7 +379,7 @@ QByteArray BiffWorkbook::build(const std::vector<SheetCell>& cells, const QStrin
         b.u16(c.row);
         b.u16(c.column);
         if (c.number) {
-            b.u16(xfByDecimals.at(std::clamp(c.decimals, 0, 15)));
+            b.u16(xfByFormat.at(formatOf(c)));
             b.f64(*c.number);
             record(stream, kNumber, d);
         } else {

@@ -4,7 +4,8 @@
 // number cells: the workbook globals (code page UTF-16, fonts, number
 // formats, cell formats, the sheet's entry and the shared string table) and
 // the sheet (dimensions, cells, window).  Texts go to the shared string
-// table; numbers keep their count of decimals as their cell format.
+// table; numbers keep their count of decimals, or their own number format
+// (money with its currency symbol), as their cell format.
 
 #include "sheet_cells.h"
 

@@ -46,6 +46,11 @@ frmSelPrint::frmSelPrint(app::AppContext& ctx, QWidget* parent) : QDialog(parent
     txtLabels->setFixedWidth(73);
     txtLabels->setText(QStringLiteral("1"));
     lblNum->setBuddy(txtLabels);
+    lblCountRange = new QLabel(this);
+    lblCountRange->setObjectName(QStringLiteral("lblCountRange"));
+    lblCountRange->setAlignment(Qt::AlignCenter);
+    lblCountRange->setWordWrap(true);
+    lblCountRange->hide();
     lblStart = new QLabel(this);
     lblStart->setObjectName(QStringLiteral("lblStart"));
     lblStart->setAlignment(Qt::AlignCenter);
@@ -73,6 +78,7 @@ frmSelPrint::frmSelPrint(app::AppContext& ctx, QWidget* parent) : QDialog(parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblNum);
     layout->addWidget(txtLabels, 0, Qt::AlignHCenter);
+    layout->addWidget(lblCountRange);
     layout->addWidget(lblStart);
     layout->addLayout(grid);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -99,6 +105,13 @@ void frmSelPrint::txtLabels_Change()
         m_numLabels = qint16(count);
     for (QPushButton* b : m_positions)
         b->setEnabled(honoured);
+    const QString why =
+        honoured ? QString()
+                 : m_ctx.T(QStringLiteral("The number of labels is a whole number from 1 to %1.")).arg(kMaxLabels);
+    lblCountRange->setText(why);
+    lblCountRange->setVisible(!honoured);
+    txtLabels->setToolTip(why);
+    txtLabels->setAccessibleDescription(why);
 }
 
 void frmSelPrint::showEvent(QShowEvent* event)

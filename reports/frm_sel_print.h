@@ -6,7 +6,9 @@
 // close box end it without one (Row and Column 0).  The count box takes
 // every keystroke; whole numbers from 1 to 32767 are printed as typed: while
 // the box holds anything else (nothing, 0, a number above that, "1.5", "-3")
-// the position buttons cannot be clicked, so no count is silently replaced.
+// the position buttons cannot be clicked, so no count is silently replaced,
+// and the line under the box (and the box's tooltip) says which counts it
+// takes until the count is good again.
 
 #include "label_dialog.h"
 
@@ -41,6 +43,8 @@ public:
 
     QLabel* lblNum;
     QLineEdit* txtLabels;
+    // Why the positions cannot be clicked; hidden while the count is good.
+    QLabel* lblCountRange;
     QLabel* lblStart;
 
 protected:

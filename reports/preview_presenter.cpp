@@ -2,11 +2,14 @@
 
 #include "report_painter.h"
 #include "twips.h"
+#include "widget_prompter.h"
 #include "xls_export.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -26,12 +29,85 @@ bool printReport(const RenderedReport& report, QPrinter& printer)
     return painter.end();
 }
 
+bool printReportTo(const RenderedReport& report, QPrinter& printer, QString* error)
+{
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty())
+            return fail(QStringLiteral("No file was named to print to."));
+        return writePdfFile(report, printer.outputFileName(), error, printer.docName());
+    }
+    if (!printer.isValid())
+        return fail(QStringLiteral("The printer is not installed."));
+    if (!printReport(report, printer) || printer.printerState() == QPrinter::Error)
+        return fail(QStringLiteral("The printer did not take the job."));
+    return true;
+}
+
 QString resolvePrinterName(const QString& wanted, const QStringList& installed, const QString& systemDefault)
 {
     return !wanted.isEmpty() && installed.contains(wanted) ? wanted : systemDefault;
 }
 
-PreviewPresenter::PreviewPresenter(QWidget* parent) : m_parent(parent) {}
+namespace {
+
+bool askWithPrintDialog(QPrinter& printer, QWidget* preview)
+{
+    // On the heap: the preview (and with it the dialog) may be closed while
+    // the dialog waits.
+    QPointer<QPrintDialog> ask = new QPrintDialog(&printer, preview);
+    const bool chosen = ask->exec() == QDialog::Accepted;
+    delete ask.data();
+    return chosen;
+}
+
+// The preview's print button: asks where to print, prints, and closes the
+// preview only when the pages were printed; a failure is told once and the
+// preview stays open to try again.
+void printFromPreview(QPrintPreviewDialog* preview, const RenderedReport& report, const PrintDialogs& dialogs)
+{
+    const QPointer<QPrintPreviewDialog> alive(preview);
+    QPrinter& printer = *preview->printer();
+    if (!dialogs.askPrinter(printer, preview) || !alive)
+        return;
+    QString error;
+    if (printReportTo(report, printer, &error)) {
+        preview->accept();
+        return;
+    }
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    dialogs.tellFailed(toFile ? printer.outputFileName() : printer.printerName(), toFile, error);
+}
+
+// The print button of the preview dialog's tool bar.
+QAction* printAction(QPrintPreviewDialog* preview)
+{
+    const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* a : preview->findChildren<QAction*>()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+PreviewPresenter::PreviewPresenter(QWidget* parent, PrintDialogs dialogs) : m_parent(parent)
+{
+    if (!dialogs.askPrinter)
+        dialogs.askPrinter = askWithPrintDialog;
+    if (!dialogs.tellFailed) {
+        dialogs.tellFailed = [parent = m_parent](const QString& target, bool, const QString& reason) {
+            WidgetPrompter(parent.data())
+                .message(target + QLatin1Char('\n') + reason, MsgButtons::OK, MsgIcon::Critical, QString());
+        };
+    }
+    m_dialogs = std::make_shared<const PrintDialogs>(std::move(dialogs));
+}
 
 PreviewPresenter::~PreviewPresenter() = default;
 
@@ -57,9 +133,17 @@ void PreviewPresenter::preview(std::shared_ptr<const RenderedReport> report, con
     printer->setFullPage(true);
     printer->setDocName(settings.caption);
 
-    // The dialog owns the pages through this connection: they go with it.
+    // The dialog owns the pages through these connections: they go with it.
+    // Painting here fills the preview; printing is printFromPreview's.
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                      [report](QPrinter* target) { printReport(*report, *target); });
+    // Printing goes through printFromPreview, which tells a failure, instead
+    // of the dialog's own, which closes the preview whatever became of it.
+    if (QAction* print = printAction(dialog)) {
+        QObject::disconnect(print, &QAction::triggered, dialog, nullptr);
+        QObject::connect(print, &QAction::triggered, dialog,
+                         [dialog, report, dialogs = m_dialogs] { printFromPreview(dialog, *report, *dialogs); });
+    }
 
     if (settings.window.sized) {
         QScreen* screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();

@@ -21,16 +21,6 @@ QString defPrinter(app::AppContext& ctx)
     return ctx.gOptions->DefPrinter();
 }
 
-bool cancelled(const PrintFlags& flags, CancelFlag which)
-{
-    switch (which) {
-    case CancelFlag::Label: return flags.g_LabelPrintCancelled;
-    case CancelFlag::Report: return flags.g_ReportCancelled;
-    case CancelFlag::None: break;
-    }
-    return false;
-}
-
 // Releases the design with its terminate step, also when the frame stops
 // on an error.
 struct Release {
@@ -44,10 +34,10 @@ struct Release {
 
 }  // namespace
 
-PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter, PrintFlags& flags,
-                               const ReportCommand& command, bool bExport, const CreateReport& create,
-                               const FeedReport& input, const AskReport& ask)
+PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportServices& services, const ReportCommand& command,
+                               bool bExport, const CreateReport& create, const FeedReport& input, const AskReport& ask)
 {
+    ReportPresenter& presenter = services.presenter();
     const QString tag = command.tag();
     std::unique_ptr<ReportDesign> design;
     Release release{design};
@@ -56,8 +46,6 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
             throw std::logic_error(tag.toStdString() + " does not export");
         if (ask && !ask())
             return PrintOutcome::Cancelled;
-        if (cancelled(flags, command.cancelFlag))
-            return PrintOutcome::Cancelled;
         design = create();
         if (!design)
             throw std::logic_error("no report was created");
@@ -65,6 +53,10 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
         input(*design);
 
         auto pages = std::make_shared<RenderedReport>(ReportEngine::run(*design));
+        if (const QString why = design->cannotPrint(*pages); !why.isEmpty()) {
+            ctx.message(why, MsgButtons::OK, MsgIcon::Warning, ctx.title);
+            return PrintOutcome::Cancelled;
+        }
         if (!bExport) {
             presenter.preview(std::move(pages), {design->caption, design->printerName, design->window});
             return PrintOutcome::Previewed;
@@ -73,9 +65,7 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
         QString error;
         if (!presenter.exportSpreadsheet(*pages, path, &error)) {
             ctx.gErr->report(tag, error, QStringLiteral("0"), path);
-            ctx.message(ctx.T(QStringLiteral("The file could not be written:")) + QLatin1Char('\n') + path
-                            + QLatin1Char('\n') + error,
-                        MsgButtons::OK, MsgIcon::Critical, ctx.title);
+            ctx.tellFileNotWritten(path, error);
             return PrintOutcome::Failed;
         }
         return PrintOutcome::Exported;
@@ -85,18 +75,15 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter,
     }
 }
 
-bool askLabelPosition(LabelDialog& dialog, PrintFlags& flags, LabelPosition& position)
+bool askLabelPosition(LabelDialog& dialog, LabelPosition& position)
 {
-    flags.g_LabelPrintCancelled = true;
     position = dialog.askLabelPosition();
-    flags.g_LabelPrintCancelled = !position.chosen();
     return position.chosen();
 }
 
-bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDialog& newDialog,
+bool askPeriodRows(app::AppContext& ctx, const NewDateRangeDialog& newDialog,
                    const std::function<std::size_t(const ReportPeriod&)>& read)
 {
-    flags.g_ReportCancelled = true;
     const std::optional<ReportPeriod> period = askPeriod(newDialog);
     if (!period)
         return false;
@@ -104,7 +91,6 @@ bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDi
         ctx.message(ctx.T(QStringLiteral("No records")), MsgButtons::OK, MsgIcon::None, ctx.title);
         return false;
     }
-    flags.g_ReportCancelled = false;
     return true;
 }
 

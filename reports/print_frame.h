@@ -1,8 +1,9 @@
 #pragma once
 
 // The common frame of the print procedures: ask what the report needs (the
-// label or the date dialog, and the rows read for the answer), read the
-// cancel flag, create the report, name its printer (the DefPrinter setting:
+// label or the date dialog, and the rows read for the answer), stop when the
+// answer says there is nothing to print, create the report, name its printer
+// (the DefPrinter setting:
 // every report prints on the printer chosen in the Options), feed its input
 // member, then render the pages once and preview them or export them as a
 // spreadsheet into the program folder.  The report designs themselves ask
@@ -14,13 +15,15 @@
 // command's tag and nothing is previewed or exported, so no empty or
 // half-filled report comes out.  An export file that cannot be written is
 // also told to the user, since the earlier file (if any) is still there and
-// would otherwise pass for the new one.
+// would otherwise pass for the new one.  Pages that their design says
+// cannot be printed as they are (ReportDesign::cannotPrint) are told to the
+// user with the design's reason and neither previewed nor exported.
 
 #include "date_range_dialog.h"
 #include "label_dialog.h"
-#include "print_flags.h"
 #include "report_commands.h"
 #include "report_design.h"
+#include "report_services.h"
 
 #include <functional>
 #include <memory>
@@ -30,8 +33,6 @@ class AppContext;
 }
 
 namespace vlm::reports {
-
-class ReportPresenter;
 
 enum class PrintOutcome { Previewed, Exported, Cancelled, Failed };
 
@@ -46,29 +47,29 @@ FeedReport feed(std::function<void(D&)> input)
 }
 
 // The first step of a print procedure that asks before it makes its report:
-// runs its dialog and reads what the report prints.  False when there is
-// nothing to print; the command's cancel flag, which it sets, says so too.
+// runs its dialog and reads what the report prints.  Its answer is false
+// when there is nothing to print (the dialog cancelled, no rows).
 using AskReport = std::function<bool()>;
 
-// Runs one print procedure of `command` with the export flag.  The views
-// refresh themselves after it unless it Failed; the caller keeps its own
-// steps before (gathering the input) and after (refresh, flags it sets).
-PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportPresenter& presenter, PrintFlags& flags,
-                               const ReportCommand& command, bool bExport, const CreateReport& create,
-                               const FeedReport& input, const AskReport& ask = {});
+// Runs one print procedure of `command` with the export flag, previewing
+// or exporting through the presenter of `services`.  The views refresh
+// themselves after it unless it Failed; the caller keeps its own steps
+// before (gathering the input) and after (refresh).
+PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportServices& services, const ReportCommand& command,
+                               bool bExport, const CreateReport& create, const FeedReport& input,
+                               const AskReport& ask = {});
 
 // The question of the label sheets: runs the label dialog and keeps its
-// answer in `position`.  The label cancel flag is set while the dialog is
-// open and stays set unless a start position was chosen; true when one
-// was.
-bool askLabelPosition(LabelDialog& dialog, PrintFlags& flags, LabelPosition& position);
+// answer in `position`; true when a start position was chosen, false when
+// the dialog was closed without one.
+bool askLabelPosition(LabelDialog& dialog, LabelPosition& position);
 
 // The question of the date-range reports: asks the period with a new dialog
 // and, unless the user cancelled, reads the report's rows for it (`read`
-// keeps them and gives their number).  Cancel, or a period without rows
-// ("No records" is told), leaves the report cancel flag set and gives
-// false; otherwise the flag is cleared.
-bool askPeriodRows(app::AppContext& ctx, PrintFlags& flags, const NewDateRangeDialog& newDialog,
+// keeps them and gives their number).  False on Cancel or for a period
+// without rows ("No records" is told); true when there is something to
+// print.
+bool askPeriodRows(app::AppContext& ctx, const NewDateRangeDialog& newDialog,
                    const std::function<std::size_t(const ReportPeriod&)>& read);
 
 }  // namespace vlm::reports

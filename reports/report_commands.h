@@ -1,10 +1,9 @@
 #pragma once
 
 // The command table of the print and export tools: which view's print
-// procedure a tool calls, with which export flag, which report it makes,
-// which cancel flag it reads and the file an export writes into the program
-// folder.  Every report is given the printer chosen in the Options
-// (print_frame.h).
+// procedure a tool calls, with which export flag, which report it makes and
+// the file an export writes into the program folder.  Every report is given
+// the printer chosen in the Options (print_frame.h).
 
 #include <QString>
 
@@ -12,15 +11,28 @@
 
 namespace vlm::reports {
 
-enum class CancelFlag { None, Label, Report };
+// The print procedures, one for each row of the table.
+enum class PrintProcedure {
+    FormulaWorksheet,       // frmFormula:printFormula
+    CurrentWorksheet,       // frmCurrFormula:printFormula
+    CurrentMakeWorksheet,   // frmCurrFormula:makeFormula
+    InitialsMakeWorksheet,  // frmInitials:makeFormula
+    LogSheet,               // frmLog:printLog
+    LogLabels,              // frmLog:printLabels
+    LogReport,              // frmLog:printReport
+    JarReport,              // frmLog:printJarReport
+    RXLabels,               // frmPatient:printRX
+    RXReport,               // frmPatient:printRXReport
+    ChemicalList,           // frmChemical:printChemicals
+};
 
 struct ReportCommand {
+    PrintProcedure id;
     QString view;        // the view that owns the print procedure
     QString tool;        // the print tool; its export twin is this followed by "x"; empty for the make road
     QString procedure;   // the print procedure
     QString report;      // the report design
     QString exportFile;  // in the program folder; empty when the command only previews
-    CancelFlag cancelFlag = CancelFlag::None;
 
     // The tag of its error reports: "<view>:<procedure>".
     QString tag() const { return view + QLatin1Char(':') + procedure; }
@@ -35,5 +47,7 @@ const ReportCommand* findReportCommand(const QString& view, const QString& tool,
 // The command of a view's print procedure (the make road's worksheet is
 // "makeFormula" of "frmCurrFormula" and of "frmInitials").
 const ReportCommand* findReportProcedure(const QString& view, const QString& procedure);
+// The command of a print procedure: the table has a row for each.
+const ReportCommand& reportCommand(PrintProcedure procedure);
 
 }  // namespace vlm::reports

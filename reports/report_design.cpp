@@ -4,6 +4,32 @@
 
 namespace vlm::reports {
 
+namespace {
+
+// A spreadsheet number format for money in `pattern`: the symbol as quoted
+// text (a quote in it escaped), the blank after it where the page has one,
+// and the number grouped or plain with two decimals.
+QString moneyFormat(const QString& symbol, app::MoneyPattern pattern)
+{
+    QString literal = symbol;
+    if (pattern == app::MoneyPattern::Views)
+        literal += QLatin1Char(' ');
+    QString out;
+    if (!literal.isEmpty()) {
+        literal.replace(QLatin1Char('"'), QStringLiteral("\"\\\"\""));
+        out = QLatin1Char('"') + literal + QLatin1Char('"');
+    }
+    return out + (pattern == app::MoneyPattern::Plain ? QStringLiteral("0.00") : QStringLiteral("#,##0.00"));
+}
+
+}  // namespace
+
+void Field::setMoney(app::Money amount, const QString& symbol, app::MoneyPattern pattern, const QLocale& locale)
+{
+    setNumber(amount.toDouble(), 2, app::formatMoney(amount, symbol, pattern, locale));
+    numberFormat = moneyFormat(symbol, pattern);
+}
+
 Field& Section::text(const QString& name, TwipsRect rect, double points, bool bold, Align align)
 {
     Field f;

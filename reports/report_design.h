@@ -6,6 +6,7 @@
 // sections in the constructor, take their data through input members and
 // fill their fields in the format events.  No GUI types.
 
+#include "number_format.h"
 #include "report_page.h"
 
 #include <QString>
@@ -38,6 +39,9 @@ struct Field {
     // A numeric field keeps its value beside its text (see TextItem).
     std::optional<double> number;
     int decimals = 0;
+    // The spreadsheet number format of the value where its decimals do not
+    // tell it (money: the currency symbol; see setMoney).
+    QString numberFormat;
     // Money, a quantity or a date: drawn as small as it takes, never cut.
     bool whole = false;
     // Uses the free room beside its box on its line before it is drawn
@@ -46,6 +50,8 @@ struct Field {
     // The left edge (within its section) of the spreadsheet column it goes
     // to, where that is not its own; see inColumnOf.
     std::optional<int> sheetLeft;
+    // Its text is a line of parts with tabs between them (see TextItem).
+    bool tabbedParts = false;
 
     // Exports in the spreadsheet column of `heading`, the field it stands
     // under on the page.
@@ -59,13 +65,19 @@ struct Field {
     {
         text = value;
         number.reset();
+        numberFormat.clear();
     }
     void setNumber(double value, int places, const QString& shown)
     {
         text = shown;
         number = value;
         decimals = places;
+        numberFormat.clear();
     }
+    // Money as the page shows it in `pattern`, and for a spreadsheet the
+    // amount as stored (all its decimals) with a currency format that shows
+    // the symbol and two decimals.
+    void setMoney(app::Money amount, const QString& symbol, app::MoneyPattern pattern, const QLocale& locale);
 };
 
 class Section {
@@ -176,6 +188,11 @@ public:
     virtual void pageFooterFormat() {}
     virtual void reportFooterFormat() {}
     virtual void terminate() {}
+
+    // Why the laid-out pages cannot be printed as they are (a design that
+    // prints nothing cut, with a text too long for its place), told to the
+    // user before anything is previewed or exported; empty when they can.
+    virtual QString cannotPrint(const RenderedReport& /*pages*/) const { return {}; }
 
 private:
     friend class ReportEngine;

@@ -8,11 +8,7 @@
 
 namespace vlm::reports {
 
-namespace {
-
-// The items of a section's visible fields, moved to (x0, y0); texts that
-// may use the room beside their boxes use it.
-void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& items)
+void layOutSection(const Section& section, int x0, int y0, std::vector<PageItem>& items)
 {
     std::vector<std::size_t> texts;
     std::vector<bool> mayWiden;
@@ -32,7 +28,11 @@ void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& 
             t.background = f.background;
             t.number = f.number;
             t.decimals = f.number ? f.decimals : 0;
+            if (f.number)
+                t.numberFormat = f.numberFormat;
             t.whole = f.whole;
+            t.field = f.name;
+            t.tabbedParts = f.tabbedParts;
             if (f.sheetLeft)
                 t.sheetLeft = x0 + *f.sheetLeft;
             texts.push_back(items.size());
@@ -58,8 +58,6 @@ void emitSection(const Section& section, int x0, int y0, std::vector<PageItem>& 
         laid.push_back(&std::get<TextItem>(items[i]));
     useRoomBeside(laid, mayWiden);
 }
-
-}  // namespace
 
 // The state of one run.
 class Layout {
@@ -157,7 +155,7 @@ private:
             d.pageHeader.visible = true;
             d.pageHeaderFormat();
             if (d.pageHeader.visible) {
-                emitSection(d.pageHeader, page().marginLeft, m_y, items());
+                layOutSection(d.pageHeader, page().marginLeft, m_y, items());
                 m_y += d.pageHeader.height;
             }
         }
@@ -171,7 +169,7 @@ private:
         d.pageFooter.visible = true;
         d.pageFooterFormat();
         if (d.pageFooter.visible)
-            emitSection(d.pageFooter, page().marginLeft, bodyBottom(), items());
+            layOutSection(d.pageFooter, page().marginLeft, bodyBottom(), items());
     }
 
     // A new page when `height` does not fit below the current position,
@@ -194,7 +192,7 @@ private:
             return;
         closeRow();
         makeRoom(s.height);
-        emitSection(s, page().marginLeft, m_y, items());
+        layOutSection(s, page().marginLeft, m_y, items());
         m_y += s.height;
         m_hasBody = true;
     }
@@ -208,7 +206,7 @@ private:
             return;
         if (m_column == 0)
             makeRoom(s.height);
-        emitSection(s, page().marginLeft + m_column * columnWidth(), m_y, items());
+        layOutSection(s, page().marginLeft + m_column * columnWidth(), m_y, items());
         m_hasBody = true;
         if (++m_column >= std::max(1, page().columns)) {
             m_column = 0;

@@ -12,7 +12,13 @@
 
 #include "report_design.h"
 
+#include <vector>
+
 namespace vlm::reports {
+
+// The items of a section's visible fields, moved to (x0, y0), as the engine
+// lays them out: texts that may use the room beside their boxes use it.
+void layOutSection(const Section& section, int x0, int y0, std::vector<PageItem>& items);
 
 class ReportEngine {
 public:

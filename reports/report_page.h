@@ -51,6 +51,9 @@ struct TextItem {
     // export can write a number instead of its text.
     std::optional<double> number;
     int decimals = 0;
+    // Its spreadsheet number format where the decimals do not tell it
+    // (money: the currency symbol); empty for a plain number.
+    QString numberFormat;
     // Never cut to fit its box (money, a quantity, a date); so is every
     // numeric item.
     bool whole = false;
@@ -58,6 +61,12 @@ struct TextItem {
     // its own: a value under a heading of another width shares the heading's
     // column (see sheet_cells.h).
     std::optional<int> sheetLeft;
+    // The name of the design's field it shows.
+    QString field;
+    // A line the report composed of parts with tab characters between them
+    // (the log report's name line): an export gives each part a cell.  Any
+    // other text is one cell, whole, whatever it holds.
+    bool tabbedParts = false;
     bool operator==(const TextItem&) const = default;
 };
 

@@ -127,12 +127,13 @@ void paintPage(QPainter& painter, const RenderedPage& page)
     }
 }
 
-bool writePdf(const RenderedReport& report, QIODevice& out, QString* error)
+bool writePdf(const RenderedReport& report, QIODevice& out, QString* error, const QString& title)
 {
     QPdfWriter writer(&out);
     writer.setResolution(1440);  // one device unit is one twip
     writer.setPageLayout(pageLayout(report));
     writer.setCreator(QStringLiteral("Velmoran"));
+    writer.setTitle(title);
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
@@ -148,12 +149,12 @@ bool writePdf(const RenderedReport& report, QIODevice& out, QString* error)
     return true;
 }
 
-bool writePdfFile(const RenderedReport& report, const QString& path, QString* error)
+bool writePdfFile(const RenderedReport& report, const QString& path, QString* error, const QString& title)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!writePdf(report, buffer, error))
+    if (!writePdf(report, buffer, error, title))
         return false;
     return saveFileAtomically(path, bytes, error);
 }

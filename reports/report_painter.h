@@ -31,8 +31,9 @@ void paintPages(QPainter& painter, QPagedPaintDevice& device, const RenderedRepo
 
 // The pages as a PDF (fonts embedded) written to `out`, which is open for
 // writing; false with the reason when painting or writing failed.
-bool writePdf(const RenderedReport& report, QIODevice& out, QString* error);
+// `title` is the document's title its readers show.
+bool writePdf(const RenderedReport& report, QIODevice& out, QString* error, const QString& title = {});
 // The PDF as a file, through a temporary file renamed over `path`.
-bool writePdfFile(const RenderedReport& report, const QString& path, QString* error);
+bool writePdfFile(const RenderedReport& report, const QString& path, QString* error, const QString& title = {});
 
 }  // namespace vlm::reports

@@ -1,13 +1,12 @@
 #pragma once
 
 // What the print procedures of the program's windows share for the whole
-// run: where reports go, the two cancel flags, the label dialog of the label
-// sheets and the maker of the date-range dialogs.  The main window holds one
+// run: where reports go, the label dialog of the label sheets and the maker
+// of the date-range dialogs.  The main window holds one
 // and hands it to the views; a view's tests hold one of fakes.
 
 #include "date_range_dialog.h"
 #include "label_dialog.h"
-#include "print_flags.h"
 #include "report_presenter.h"
 
 #include <memory>
@@ -28,13 +27,11 @@ public:
     ReportServices& operator=(const ReportServices&) = delete;
 
     ReportPresenter& presenter() { return *m_presenter; }
-    PrintFlags& printFlags() { return m_printFlags; }
     LabelDialog& labelDialog() { return *m_labelDialog; }
     const NewDateRangeDialog& newDateRangeDialog() const { return m_newDateRangeDialog; }
 
 private:
     std::unique_ptr<ReportPresenter> m_presenter;
-    PrintFlags m_printFlags;
     std::unique_ptr<LabelDialog> m_labelDialog;
     NewDateRangeDialog m_newDateRangeDialog;
 };

@@ -83,14 +83,14 @@ void rptChemicals::translateForm()
 void rptChemicals::detailFormat()
 {
     const app::ChemicalRow& row = m_rows.at(current());
-    const auto money = [this](app::Money amount) {
-        return app::formatMoney(amount, m_context.DefCurrency, app::MoneyPattern::Views, m_context.locale);
-    };
-    const QString texts[] = {row.chm_Name, row.chm_Form,        row.chm_Units,      row.chm_NDC,
-                             row.chm_Lot,  money(row.chm_Cost), money(row.chm_AWP), row.chm_Supplier};
+    const QString texts[] = {row.chm_Name, row.chm_Form, row.chm_Units,   row.chm_NDC, row.chm_Lot,
+                             {},           {},           row.chm_Supplier};
     int i = 0;
     for (const auto& c : kColumns)
         detail[field("txtChemical_", c.name)].setText(texts[i++]);
+    for (const auto& [name, amount] : {std::pair("chm_Cost", row.chm_Cost), std::pair("chm_AWP", row.chm_AWP)})
+        detail[field("txtChemical_", name)].setMoney(amount, m_context.DefCurrency, app::MoneyPattern::Views,
+                                                     m_context.locale);
 }
 
 void rptChemicals::pageFooterFormat()

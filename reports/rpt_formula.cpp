@@ -35,8 +35,11 @@ void rptFormula::groupHeaderFormat()
                                                app::formatNumber(double(m_formula.makeQuantity),
                                                                  app::NumberPattern::Plain2, locale));
     gh[QStringLiteral("txtfrm_Units")].setText(m_formula.frm_Units);
-    gh[QStringLiteral("txtfrm_Cost")].setText(app::formatSystemCurrency(m_formula.frm_Cost, locale));
-    gh[QStringLiteral("txtfrm_AWP")].setText(app::formatSystemCurrency(m_formula.frm_AWP, locale));
+    // Money in the pharmacy's currency, as on the log sheet, whatever the
+    // system's own currency is.
+    const QString& symbol = m_context.DefCurrency;
+    gh[QStringLiteral("txtfrm_Cost")].setMoney(m_formula.frm_Cost, symbol, app::MoneyPattern::Grouped, locale);
+    gh[QStringLiteral("txtfrm_AWP")].setMoney(m_formula.frm_AWP, symbol, app::MoneyPattern::Grouped, locale);
 }
 
 void rptFormula::detailFormat()
@@ -47,7 +50,8 @@ void rptFormula::detailFormat()
     dt[QStringLiteral("txtchm_Form")].setText(line.chm_Form);
     dt[QStringLiteral("txtchm_QTY")].setNumber(line.fch_Qty, 3, quantity(line.fch_Qty));
     dt[QStringLiteral("txtchm_Unit")].setText(line.chm_Units);
-    dt[QStringLiteral("txtchm_Cost")].setText(app::formatSystemCurrency(line.chm_Cost, m_context.locale, 2));
+    dt[QStringLiteral("txtchm_Cost")].setMoney(line.chm_Cost, m_context.DefCurrency, app::MoneyPattern::Grouped,
+                                               m_context.locale);
     dt[QStringLiteral("txtchm_Notes")].setText(line.chm_Notes);
 }
 

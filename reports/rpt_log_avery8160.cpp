@@ -46,10 +46,8 @@ void rptLogAvery8160::fillLabel()
     dt[QStringLiteral("txtfrm_Form")].setText(listEntry(m_context.formulaTypes, m_log.log_FormType));
     dt[QStringLiteral("txtlog_Initials")].setText(m_log.log_Initials);
     dt[QStringLiteral("txtlog_Verified")].setText(m_log.log_Verified);
-    dt[QStringLiteral("txtlog_Cost")].setText(
-        app::formatMoney(m_log.log_Cost, symbol, app::MoneyPattern::Grouped, locale));
-    dt[QStringLiteral("txtlog_AWP")].setText(
-        app::formatMoney(m_log.log_AWP, symbol, app::MoneyPattern::Grouped, locale));
+    dt[QStringLiteral("txtlog_Cost")].setMoney(m_log.log_Cost, symbol, app::MoneyPattern::Grouped, locale);
+    dt[QStringLiteral("txtlog_AWP")].setMoney(m_log.log_AWP, symbol, app::MoneyPattern::Grouped, locale);
     dt[QStringLiteral("txtlog_Lot")].setText(m_log.log_Lot);
     dt[QStringLiteral("lbllog_LotbarCode")].setText(m_log.log_Lot);
 }

@@ -112,10 +112,8 @@ void rptLogFormula::groupHeaderFormat()
                                                app::formatNumber(double(m_log.log_Quantity), app::NumberPattern::Plain2,
                                                                  locale));
     gh[QStringLiteral("txtlog_Units")].setText(m_log.log_Units);
-    gh[QStringLiteral("txtfrm_Cost")].setText(
-        app::formatMoney(m_log.log_Cost, symbol, app::MoneyPattern::Grouped, locale));
-    gh[QStringLiteral("txtfrm_AWP")].setText(
-        app::formatMoney(m_log.log_AWP, symbol, app::MoneyPattern::Grouped, locale));
+    gh[QStringLiteral("txtfrm_Cost")].setMoney(m_log.log_Cost, symbol, app::MoneyPattern::Grouped, locale);
+    gh[QStringLiteral("txtfrm_AWP")].setMoney(m_log.log_AWP, symbol, app::MoneyPattern::Grouped, locale);
 }
 
 void rptLogFormula::detailFormat()
@@ -128,8 +126,8 @@ void rptLogFormula::detailFormat()
     dt[QStringLiteral("txtchm_Units")].setText(line.lch_Units);
     dt[QStringLiteral("txtchm_Lot")].setText(line.lch_Lot);
     dt[QStringLiteral("txtchm_Supplier")].setText(line.lch_Supplier);
-    dt[QStringLiteral("txtchm_Cost")].setText(
-        app::formatMoney(line.lch_Cost, m_context.DefCurrency, app::MoneyPattern::Grouped, m_context.locale));
+    dt[QStringLiteral("txtchm_Cost")].setMoney(line.lch_Cost, m_context.DefCurrency, app::MoneyPattern::Grouped,
+                                               m_context.locale);
     dt[QStringLiteral("txtchm_Notes")].setText(line.chm_Notes);
 }
 

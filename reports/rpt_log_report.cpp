@@ -20,7 +20,8 @@ rptLogReport::rptLogReport(ReportContext context) : PeriodReport(std::move(conte
 
     Section& ph = pageHeader;
     ph.use(1275);
-    ph.text(QStringLiteral("txtName"), {0, 0, 10080, 360}, 14.5, true);
+    // The name line's parts go to cells of their own in an export.
+    ph.text(QStringLiteral("txtName"), {0, 0, 10080, 360}, 14.5, true).tabbedParts = true;
     ph.text(QStringLiteral("txtDesc"), {0, 360, 10800, 540});
     ph.text(QStringLiteral("lbllog_Date"), {0, 990, 2160, 270}, 10, true);
     ph.text(QStringLiteral("lbllog_Lot"), {2160, 990, 1620, 270}, 10, true);
@@ -88,9 +89,12 @@ void rptLogReport::pageHeaderFormat()
     if (atEnd() || m_rows.empty())
         return;
     const app::LogRow& row = m_rows.at(started() ? current() : 0);
+    // Tabs separate the parts; a tab stored in a part shows as a blank, so
+    // that the part stays whole.
     const QChar tab(QLatin1Char('\t'));
-    pageHeader[QStringLiteral("txtName")].setText(row.log_Name + QLatin1Char(' ') + row.log_Strength + tab
-                                                  + formulaType(row.log_FormType) + tab + row.log_NDC);
+    const auto part = [tab](QString text) { return text.replace(tab, QLatin1Char(' ')); };
+    pageHeader[QStringLiteral("txtName")].setText(part(row.log_Name + QLatin1Char(' ') + row.log_Strength) + tab
+                                                  + part(formulaType(row.log_FormType)) + tab + part(row.log_NDC));
     pageHeader[QStringLiteral("txtDesc")].setText(row.log_Desc);
 }
 
@@ -106,8 +110,7 @@ void rptLogReport::detailFormat()
     dt[QStringLiteral("txtlog_Quantity")].setNumber(double(row.log_Quantity), 0, QString::number(row.log_Quantity));
     dt[QStringLiteral("txtlog_Initials")].setText(row.log_Initials);
     dt[QStringLiteral("txtlog_Verified")].setText(row.log_Verified);
-    dt[QStringLiteral("txtlog_Cost")].setText(
-        app::formatMoney(row.log_Cost, m_context.DefCurrency, app::MoneyPattern::Grouped, locale));
+    dt[QStringLiteral("txtlog_Cost")].setMoney(row.log_Cost, m_context.DefCurrency, app::MoneyPattern::Grouped, locale);
 }
 
 void rptLogReport::pageFooterFormat()
@@ -126,9 +129,8 @@ void rptLogReport::reportFooterFormat()
     const QString units = m_rows.empty() ? QString() : m_rows.back().log_Units.trimmed();
     const QString quantity = QString::number(m_totals.TotalQTY.value_or(0));
     rf[QStringLiteral("txtTotalQTY")].setText(units.isEmpty() ? quantity : quantity + QLatin1Char(' ') + units);
-    rf[QStringLiteral("txtTotalCost")].setText(app::formatMoney(m_totals.TotalCost.value_or(app::Money()),
-                                                                m_context.DefCurrency, app::MoneyPattern::Plain,
-                                                                m_context.locale));
+    rf[QStringLiteral("txtTotalCost")].setMoney(m_totals.TotalCost.value_or(app::Money()), m_context.DefCurrency,
+                                                app::MoneyPattern::Plain, m_context.locale);
 }
 
 }  // namespace vlm::reports

@@ -135,9 +135,11 @@ void rptPatient::detailFormat()
     }
     dt[QStringLiteral("txtlog_Lot")].setText(row.log_Lot);
     dt[QStringLiteral("txtrxs_Doctor")].setText(row.rxs_Doctor);
-    dt[QStringLiteral("txtrxs_Price")].setText(
-        row.rxs_Price ? app::formatMoney(*row.rxs_Price, m_context.DefCurrency, app::MoneyPattern::Views, locale)
-                      : QString());
+    if (row.rxs_Price)
+        dt[QStringLiteral("txtrxs_Price")].setMoney(*row.rxs_Price, m_context.DefCurrency, app::MoneyPattern::Views,
+                                                    locale);
+    else
+        dt[QStringLiteral("txtrxs_Price")].setText({});
 }
 
 void rptPatient::pageFooterFormat()
@@ -151,9 +153,8 @@ void rptPatient::reportFooterFormat()
     rf[QStringLiteral("txtTotalRXs")].setText(QString::number(m_totals.TotalRXs) + QLatin1Char(' ')
                                               + T(QStringLiteral("Prescriptions")));
     // With the currency symbol also when no prescription has a price.
-    rf[QStringLiteral("txtTotalPrice")].setText(app::formatMoney(m_totals.TotalPrice.value_or(app::Money()),
-                                                                 m_context.DefCurrency, app::MoneyPattern::Plain,
-                                                                 m_context.locale));
+    rf[QStringLiteral("txtTotalPrice")].setMoney(m_totals.TotalPrice.value_or(app::Money()), m_context.DefCurrency,
+                                                 app::MoneyPattern::Plain, m_context.locale);
 }
 
 }  // namespace vlm::reports

@@ -14,10 +14,14 @@ bool blank(const TextItem& t)
     return t.text.trimmed().isEmpty();
 }
 
-// The whole value of the item, in the parts its tab characters separate (a
-// cell has no tab stops): a cell has no box to fit, so nothing is cut.
+// The cells of the item: its whole text, tab characters and all, as the
+// user stored it (a cell has no box to fit, so nothing is cut); only a line
+// the report composed of parts (TextItem::tabbedParts) gives a cell for each
+// part.
 QStringList partsOf(const TextItem& t)
 {
+    if (!t.tabbedParts)
+        return {t.text};
     QStringList parts;
     for (const QString& part : t.text.split(QLatin1Char('\t'))) {
         if (!part.trimmed().isEmpty())
@@ -62,7 +66,7 @@ std::vector<SheetCell> gridCells(const RenderedReport& report, const CellGrid& g
             const int inLeft = std::min(indexOf(g.fieldLefts, x - column * g.cellWidth), across - 1);
             const int inTop = std::min(indexOf(g.fieldTops, y - (row - int(p) * g.rows) * g.cellHeight), down - 1);
             cells.push_back({row * down + inTop, column * across + inLeft, partsOf(*t).join(QLatin1Char(' ')),
-                             t->number, t->decimals});
+                             t->number, t->decimals, t->numberFormat});
         }
     }
     return inReadingOrder(std::move(cells));
@@ -108,13 +112,13 @@ std::vector<SheetCell> sheetCells(const RenderedReport& report)
                 top = t.rect.top;
                 taken.clear();
             }
-            // The parts of a tabbed text go to the columns after its own.
+            // The parts of a composed line go to the columns after its own.
             int column = columnOf(sheetLeft(t));
             for (const QString& part : partsOf(t)) {
                 while (taken.count(column))
                     ++column;
                 taken.insert(column);
-                cells.push_back({row, column, part, t.number, t.decimals});
+                cells.push_back({row, column, part, t.number, t.decimals, t.numberFormat});
             }
         }
     }

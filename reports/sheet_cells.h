@@ -7,13 +7,14 @@
 // that the items of one column of the report stay in one column of the
 // sheet.  An item exported under a heading (TextItem::sheetLeft) takes the
 // heading's column.  Two items of one row at the same left edge take the
-// next free column.  A text with tab characters gives a cell for each part,
-// in its own column and the free ones after it (no cell holds a tab).
+// next free column.  Every text is one cell, whole, tab characters and all,
+// except a line the report composed of parts (TextItem::tabbedParts), which
+// gives a cell for each part, in its own column and the free ones after it.
 //
 // A report laid out in cells (RenderedReport::grid, the label sheets) gives
 // every cell a block of rows and columns of its own, one for each distinct
 // top and left edge of the fields in a cell, in the place of the cell on its
-// sheet (the parts of a tabbed text joined with blanks): a label's block
+// sheet (the parts of a composed line joined with blanks): a label's block
 // follows its label column even when a column holds no label, and rows of
 // empty labels keep their rows.
 
@@ -30,6 +31,7 @@ struct SheetCell {
     QString text;
     std::optional<double> number;  // a numeric item: its value
     int decimals = 0;
+    QString numberFormat;  // where the decimals do not tell it (TextItem)
     bool operator==(const SheetCell&) const = default;
 };
 

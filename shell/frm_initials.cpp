@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace vlm::app {
 
@@ -35,21 +34,41 @@ qint64 keyOf(const pugi::xml_document& doc, bool* ok = nullptr)
     return elementText(doc, "//Formula/ID").trimmed().toLongLong(ok);
 }
 
-// Initials: at most three capital letters; small ones are taken as capitals.
+// Initials: at most three characters, as the log keeps them; letters of any
+// script, shown as capitals (each letter its own capital, so none is dropped
+// or doubled).  Whatever else is typed stays in the box and is refused at OK
+// (lettersOnly).
 QLineEdit* initialsBox(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setMaxLength(3);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,3}")), box));
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        if (text != text.toUpper()) {
+        QString upper;
+        for (const uint c : text.toUcs4())
+            upper.append(QStringView(QChar::fromUcs4(QChar::toUpper(char32_t(c)))));
+        if (text != upper) {
             const int at = box->cursorPosition();
-            box->setText(text.toUpper());
+            box->setText(upper);
             box->setCursorPosition(at);
         }
     });
     return box;
+}
+
+// True when the initials are letters only: a mark (an accent typed apart)
+// counts with the letter before it.
+bool lettersOnly(const QString& initials)
+{
+    bool afterLetter = false;
+    for (const uint u : initials.toUcs4()) {
+        const char32_t c = u;
+        if (QChar::isLetter(c))
+            afterLetter = true;
+        else if (!(afterLetter && QChar::isMark(c)))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -282,7 +301,8 @@ void frmInitials::makeFormula()
             return;
         }
         if (answer.printWorksheet && m_setup.reports)
-            printWorksheet(m_ctx, *m_setup.reports, printProcedure("frmInitials", "makeFormula"), false, copy);
+            printWorksheet(m_ctx, *m_setup.reports,
+                           reports::reportCommand(reports::PrintProcedure::InitialsMakeWorksheet), false, copy);
         // A mix that names its formula (one deleted since) ran the program
         // and jar of its document.  A mix without one ("Get last ID", which
         // clears the panel first) brings an empty program: the formula's own
@@ -303,6 +323,18 @@ void frmInitials::cmdOK_Click()
     try {
         if (!logInitialsGiven(m_ctx, txtInitials->text(), txtVerified->text()))
             return;
+        // Initials are logged as typed, so what is no letter is refused
+        // rather than dropped.
+        for (const auto& [box, label] :
+             {std::pair{txtInitials, lbllog_Initials}, std::pair{txtVerified, lbllog_Verified}}) {
+            if (lettersOnly(box->text()))
+                continue;
+            m_ctx.message(m_ctx.T(QStringLiteral("The initials in \"%1\" may be letters only.")).arg(label->text()),
+                          MsgButtons::OK, MsgIcon::Information, frmMain::kProductName);
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
         if (!getFormula()) {
             // Nothing to log yet (a typed name not searched, or one that
             // matched nothing): OK never drops the mix; Cancel does.

@@ -10,12 +10,14 @@
 #include "frm_about.h"
 #include "frm_report_date.h"
 #include "frm_sel_print.h"
+#include "frm_starting.h"
 #include "frm_velmoran.h"
 #include "mix_logger.h"
 #include "panel_host.h"
 #include "preview_presenter.h"
 #include "program_folder.h"
 #include "program_make_dialogs.h"
+#include "serial_port.h"
 #include "service_code.h"
 #include "shell_dialogs.h"
 #include "tool_pictures.h"
@@ -90,8 +92,19 @@ QString qs(const char* text)
 frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_setup(std::move(setup))
 {
-    if (!m_setup.presenter)
-        m_setup.presenter = std::make_unique<reports::PreviewPresenter>(this);
+    if (!m_setup.presenter) {
+        reports::PrintDialogs printing;
+        printing.tellFailed = [&ctx](const QString& target, bool toFile, const QString& reason) {
+            if (toFile) {
+                ctx.tellFileNotWritten(target, reason);
+                return;
+            }
+            ctx.message(ctx.T(QStringLiteral("The report could not be printed on:")) + QLatin1Char('\n') + target
+                            + QLatin1Char('\n') + reason,
+                        MsgButtons::OK, MsgIcon::Critical, ctx.title);
+        };
+        m_setup.presenter = std::make_unique<reports::PreviewPresenter>(this, std::move(printing));
+    }
     if (!m_setup.labelDialog)
         m_setup.labelDialog = std::make_unique<reports::SelPrintDialog>(ctx);
     if (!m_setup.newDateRangeDialog)
@@ -367,8 +380,10 @@ void frmMain::startUpStep(const std::function<void()>& step)
 void frmMain::tellLanguageNotSaved(const QString& path, const QString& reason)
 {
     QTimer::singleShot(0, this, [this, path, reason] {
-        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            QTimer::singleShot(kLanguageTellRetryMs, this,
+        // Not inside start-up either, whose starting window lets events
+        // through while it paints.
+        if (m_startingUp || qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QTimer::singleShot(m_startingUp ? 0 : kLanguageTellRetryMs, this,
                                [this, path, reason] { tellLanguageNotSaved(path, reason); });
             return;
         }
@@ -388,6 +403,10 @@ void frmMain::Form_Load()
     // A lock that cannot be made in a folder that cannot be written is no
     // second instance.
     const bool otherInstance = !onlyInstance && heldByARunningProgram(*m_lock);
+    // What is wrong with the database is told once in all of start-up.
+    AppContext::OpenFailureToldOnce toldOnce(m_ctx);
+    m_startingUp = true;
+    const std::unique_ptr<bool, void (*)(bool*)> startUpEnds(&m_startingUp, [](bool* on) { *on = false; });
 
     // 1 and 2: the connection (closed) and the reporter come with the context.
     // 3: the settings.  A second instance does not lay down a first run.
@@ -433,6 +452,20 @@ void frmMain::Form_Load()
         m_ctx.endProgram();
         return;
     }
+    // The program shows at once that it is starting: the database and a
+    // mixer that does not answer can hold it for several seconds.
+    startUpStep([&] {
+        const QString program = T(kProductName);
+        QString port = T(QStringLiteral("Mixer port:"));
+        try {
+            const int number = m_ctx.gOptions ? m_ctx.gOptions->CommPort() : 0;
+            port += QStringLiteral(" COM%1 (%2)").arg(number).arg(QDir::toNativeSeparators(serialDevicePath(number)));
+        } catch (const std::exception& e) {
+            m_ctx.gErr->report(QStringLiteral("frmMain:Form_Load"), e);
+        }
+        m_starting = std::make_unique<frmStarting>(program, port);
+        showStartUpStep(T(QStringLiteral("Opening the database...")));
+    });
     // The language file: one that cannot be read is told once; a save of it
     // that fails is told from here on.
     startUpStep([&] {
@@ -448,25 +481,32 @@ void frmMain::Form_Load()
         m_ctx.gLang->setOnSaveFailed(
             [this](const QString& path, const QString& reason) { tellLanguageNotSaved(path, reason); });
     });
-    // 7 to 9: the database version and the update script.
-    QString version;
-    startUpStep([&] {
-        if (m_ctx.gOptions)
-            version = m_ctx.gOptions->DBVersion();
-    });
-    startUpStep([&] { m_dbUpdater = std::make_unique<DatabaseUpdater>(*m_ctx.gErr); });
-    startUpStep([&] {
-        if (!m_dbUpdater)
-            return;
-        QSqlDatabase conn = m_ctx.openDB();
-        if (m_dbUpdater->ApplyScript(conn, ProgramFolder::filePath(QStringLiteral("dbupdate.xml")), version))
-            m_ctx.gOptions->setDBVersion(version);
-    });
+    // 7 to 9: the database version and the update script.  The database
+    // may lack columns that the script adds; one that still lacks them
+    // afterwards is told and not used.
+    {
+        AppContext::OlderDatabaseAllowed forTheUpdate(m_ctx);
+        QString version;
+        startUpStep([&] {
+            if (m_ctx.gOptions)
+                version = m_ctx.gOptions->DBVersion();
+        });
+        startUpStep([&] { m_dbUpdater = std::make_unique<DatabaseUpdater>(*m_ctx.gErr); });
+        startUpStep([&] {
+            if (!m_dbUpdater)
+                return;
+            QSqlDatabase conn = m_ctx.openDB();
+            if (m_dbUpdater->ApplyScript(conn, ProgramFolder::filePath(QStringLiteral("dbupdate.xml")), version))
+                m_ctx.gOptions->setDBVersion(version);
+            tellUpdateProblem();
+        });
+    }
     if (m_ended)
         return;
     // 11: the window's texts.
     translateForm();
     // 12: the device window with its control.
+    showStartUpStep(T(QStringLiteral("Starting the mixer panel...")));
     startUpStep([&] {
         m_velmoran = std::make_unique<frmVelmoran>(m_ctx, *this);
         ControlRegistry* registry = m_setup.registry;
@@ -504,7 +544,6 @@ void frmMain::Form_Load()
     startUpStep([&] { m_ctx.gJarSizes = m_velmoran->ctlVelmoran1().JarSizes(); });
     startUpStep([&] { m_ctx.gTimeIndexs = m_velmoran->ctlVelmoran1().TimeIndexs(); });
     // 15: the record views.  Without a database they say so once for all.
-    AppContext::OpenFailureToldOnce viewsLoad(m_ctx);
     const bool showPatients = [&] {
         try {
             return m_ctx.gOptions && m_ctx.gOptions->ShowPatients() != 0;
@@ -538,7 +577,28 @@ void frmMain::Form_Load()
     });
     startUpStep([&] { clickTool(QStringLiteral("FormBar"), QStringLiteral("cmdFormulas")); });
     refreshForm();
+    showStartUpStep(T(QStringLiteral("Trying the mixer...")));
     startUpStep([&] { m_velmoran->ctlVelmoran1().cmdPower_Click(); });
+}
+
+void frmMain::showStartUpStep(const QString& step)
+{
+    if (m_starting)
+        m_starting->setStep(step);
+}
+
+void frmMain::tellUpdateProblem()
+{
+    if (!m_dbUpdater || m_dbUpdater->problem().isEmpty())
+        return;
+    QString path;
+    try {
+        path = QDir::toNativeSeparators(m_ctx.gOptions->DBLocation());
+    } catch (const std::exception&) {
+    }
+    m_ctx.tellOpenFailure(T(QStringLiteral("The database could not be brought up to date:")) + QLatin1Char('\n') + path
+                              + QLatin1Char('\n') + m_dbUpdater->problem(),
+                          MsgIcon::Warning, m_ctx.title);
 }
 
 // --- Menus and toolbars ---
@@ -753,6 +813,13 @@ void frmMain::Form_Activate()
     enable(m_velmoran.get());
     for (int number : {ViewFormulas, ViewChemicals, ViewLogs, ViewPatients})
         enable(view(number) ? view(number)->window() : nullptr);
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    // The main window is there: the starting window has done its work.
+    m_starting.reset();
+    QMainWindow::showEvent(event);
 }
 
 void frmMain::changeEvent(QEvent* event)

@@ -28,6 +28,7 @@ class DatabaseUpdater;
 class FormulaMaker;
 class MixLogger;
 class clsFormula;
+class frmStarting;
 class frmVelmoran;
 class MakeDialogs;
 
@@ -107,18 +108,26 @@ public:
     // The device window, the view of a number and the Logs view (as the
     // device window logs a mix); null while the window has none.
     frmVelmoran* deviceWindow() const { return m_velmoran.get(); }
+    // The window that shows the program starting, until the main window
+    // shows itself; null before and after.
+    frmStarting* startingWindow() const { return m_starting.get(); }
     HostedView* view(int number) const;
     MixLogger* mixLogger() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout();
     void refreshForm();
     void selectView(int number);
     void startUpStep(const std::function<void()>& step);
+    // Shows what start-up does now in the starting window.
+    void showStartUpStep(const QString& step);
+    // The database after the update script: what it could not do is told.
+    void tellUpdateProblem();
     // Tells that the language file could not be written, from the event loop
     // and only once no message box is up: it never comes before the message
     // about what the user asked for (an export on a full disk, say).
@@ -134,10 +143,12 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<DatabaseUpdater> m_dbUpdater;
     std::unique_ptr<frmVelmoran> m_velmoran;
+    std::unique_ptr<frmStarting> m_starting;
     std::array<std::unique_ptr<HostedView>, 5> m_views;
     int m_currentView = ViewFormulas;
     bool m_serviceMode = false;
     bool m_ended = false;
+    bool m_startingUp = false;
 };
 
 }  // namespace vlm::app

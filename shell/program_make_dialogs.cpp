@@ -1,5 +1,6 @@
 #include "program_make_dialogs.h"
 
+#include "cls_formula.h"
 #include "error_reporter.h"
 #include "frm_initials.h"
 #include "frm_main.h"
@@ -23,9 +24,11 @@ std::unique_ptr<InitialsDialog> ProgramMakeDialogs::newInitialsDialog(AppContext
     return std::make_unique<frmInitials>(ctx, m_main.makeDialogs(), std::move(setup));
 }
 
-QuantityAnswer ProgramMakeDialogs::askQuantity(AppContext& ctx, double MakeQty, bool printWorksheet)
+QuantityAnswer ProgramMakeDialogs::askQuantity(AppContext& ctx, const clsFormula& formula, double MakeQty,
+                                               bool printWorksheet)
 {
     frmMake dialog(ctx);
+    dialog.setFormula(formula.frm_Name, formula.frm_Strength);
     dialog.setMakeQty(MakeQty);
     dialog.setPrintWorksheet(printWorksheet);
     dialog.exec();

@@ -19,8 +19,9 @@ public:
     // services; it asks the quantity of a formula typed by name through the
     // main window's dialogs (frmMain::makeDialogs).
     std::unique_ptr<InitialsDialog> newInitialsDialog(AppContext& ctx) override;
-    // frmMake, shown modally.
-    QuantityAnswer askQuantity(AppContext& ctx, double MakeQty, bool printWorksheet) override;
+    // frmMake, naming the formula, shown modally.
+    QuantityAnswer askQuantity(AppContext& ctx, const clsFormula& formula, double MakeQty,
+                               bool printWorksheet) override;
 
 private:
     frmMain& m_main;

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     seed(ctx.openDB());
     const QSqlDatabase db = ctx.openDB();
 
-    PrintFlags flags;
+    bool ran = true;
     FakeDateRanges periods;
     RenderedReport pages;
     QByteArray pdf;
@@ -118,7 +118,7 @@ int main(int argc, char** argv)
         periods.answers = {DateRangeAnswer::ok(kYear.beginDate, kYear.endDate)};
         std::vector<app::LogRow> rows;
         app::LogTotals totals;
-        askPeriodRows(ctx, flags, periods.factory(), [&](const ReportPeriod& asked) {
+        ran = askPeriodRows(ctx, periods.factory(), [&](const ReportPeriod& asked) {
             rows = app::logReportRows(db, 1, asked);
             totals = app::logTotals(db, 1, asked);
             return rows.size();
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
                 ratio <= kTarget ? "ok" : "MISSED");
     std::printf("PDF size: ours %lld bytes, direct %lld bytes\n", static_cast<long long>(pdf.size()),
                 static_cast<long long>(direct.size()));
-    if (!err.reports().empty() || flags.g_ReportCancelled)
+    if (!err.reports().empty() || !ran)
         std::printf("the report did not run: %s\n", qPrintable(err.tags().join(QLatin1Char(','))));
     if (!folder.isEmpty())
         saveFileAtomically(QDir(folder).filePath(QStringLiteral("logreport.pdf")), pdf);

@@ -3,7 +3,10 @@
 // chemicals and 5,000 patients (4 prescriptions each), in a temporary
 // folder.  For opening by key, each kind of search (every search finds one
 // row, so no pick list is shown), addLog and copyFormula it prints the median
-// and the slowest time against the target of 20 ms.
+// and the slowest time against the target of 20 ms.  Then each search
+// statement (broad, prefix, accented, sorted by name) next to the plain query
+// of the same rows in the same run, with 5,000 more chemicals and patients
+// (10,000 each) and a tenth of the names accented: target 1.5 x.
 //
 // Not a test: run it by hand, on a quiet machine.
 //     build/bin/bench_records [repetitions]
@@ -15,12 +18,18 @@
 #include "cls_options.h"
 #include "cls_patient.h"
 #include "database.h"
+#include "key_sets.h"
+#include "name_order.h"
+#include "record_support.h"
+#include "report_lists.h"
 #include "xml_file.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <algorithm>
@@ -55,6 +64,176 @@ Result measure(int repetitions, const std::function<void(int)>& op)
     return {times[times.size() / 2], times.back()};
 }
 
+// Runs a statement and reads every column of every row; the number of rows.
+int readAll(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = selectForward(db, sql, values);
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        for (int c = 0; c < q.record().count(); ++c)
+            (void)q.value(c);
+    }
+    return rows;
+}
+
+// The busy pharmacy brought to 10,000 chemicals and patients, a tenth of
+// the formulas, chemicals and patients under names that begin with an
+// accented capital.
+void addAccentedNames(const QSqlDatabase& db)
+{
+    Transaction transaction(db);
+    const char* const heads[] = {"Éther ", "Ærosil ", "Öl ", "Åström"};
+    Inserter chemical(db, QStringLiteral("INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_GUID) "
+                                         "VALUES (?, ?, ?, ?)"));
+    Inserter patient(db, QStringLiteral("INSERT INTO Patient (pat_LName, pat_FName, pat_Phone) VALUES (?, ?, ?)"));
+    for (int i = 1; i <= 5000; ++i) {
+        const bool accented = i % 5 == 0;
+        const QString head = QString::fromUtf8(heads[accented ? i % 3 : 3]);
+        chemical({accented ? head + numbered("", i, 5) : numbered("Compound ", i, 5), numbered("D", i, 5),
+                  numbered("M", i, 5), QUuid::createUuid().toString()});
+        patient({accented ? QString::fromUtf8(heads[3]) + numbered("", i, 4) : numbered("Lastname", i, 4),
+                 numbered("First", i, 4), numbered("556-", i, 4)});
+    }
+    execSql(db, QStringLiteral("UPDATE Formula SET frm_Name = 'Éther ' || substr(frm_Name, 9) "
+                               "WHERE FormulaID % 10 = 0"));
+    transaction.commit();
+    execSql(db, QStringLiteral("ANALYZE"));
+}
+
+const QString kFormulaColumns = QStringLiteral(
+    "SELECT FormulaID, frm_Name, frm_Desc, frm_Strength, frm_Units, frm_Instructions, frm_Quantity, frm_JarSize, "
+    "frm_FormType, frm_NDC, frm_AWP, frm_GUID, frm_Mix FROM Formula WHERE ");
+const QString kChemicalColumns = QStringLiteral(
+    "SELECT ChemicalID, chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, chm_Form, chm_GUID, "
+    "chm_Supplier FROM Chemical WHERE ");
+const QString kAddColumns = QStringLiteral("SELECT ChemicalID, chm_Name AS Name, chm_NDC AS NDC FROM Chemical WHERE ");
+const QString kPatientColumns = QStringLiteral(
+    "SELECT PatientID, pat_LName, pat_FName, pat_Address1, pat_Address2, pat_City, pat_State, pat_Zip, pat_Country, "
+    "pat_BDay, pat_Phone, pat_Fax, pat_Notes FROM Patient WHERE ");
+const QString kLogColumns = QStringLiteral(
+    "SELECT LogID, log_Lot, log_Date, log_Name, log_Quantity, log_JarSize, log_NDC, log_AWP, log_Cost, log_Initials, "
+    "log_Verified, log_Results, log_Mix, log_Version, log_Notes, log_Desc, log_Strength, log_Units, log_FormType, "
+    "FormulaID FROM Log WHERE ");
+
+// A search statement as the record classes build it: the condition of the
+// typed text on its columns, ordered by `order`.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+Statement searchStatement(const QString& select, QString typed, const QList<SearchMarker>& markers,
+                          const QString& nameColumn, const QString& order)
+{
+    Statement st;
+    st.sql = select + searchCondition(typed, markers, nameColumn, false, st.values) + order;
+    return st;
+}
+
+// Prints the search statements against the plain queries of the same rows;
+// true when each is within 1.5 x.
+bool compareSearches(const QSqlDatabase& db, int repetitions)
+{
+    const QString byFormulaName = byName({QStringLiteral("frm_Name")}, QStringLiteral("FormulaID"));
+    const QString byChemicalName = byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID"));
+    const QString byPatientName =
+        byName({QStringLiteral("pat_LName"), QStringLiteral("pat_FName")}, QStringLiteral("PatientID"));
+    const QString newestFirst = QStringLiteral(" ORDER BY log_Date DESC, LogID DESC");
+    const QList<SearchMarker> formulaMarkers = {{QLatin1Char('#'), QStringLiteral("frm_NDC")}};
+    const QList<SearchMarker> addMarkers = {{QLatin1Char('#'), QStringLiteral("chm_NDC")},
+                                            {QLatin1Char('?'), QStringLiteral("chm_Lot")}};
+    const QList<SearchMarker> logMarkers = {{QLatin1Char('#'), QStringLiteral("log_NDC")},
+                                            {QLatin1Char('?'), QStringLiteral("log_Lot")}};
+    auto u8 = [](const char* text) { return QString::fromUtf8(text); };
+
+    const struct {
+        const char* name;
+        Statement search;
+        Statement plain;
+    } cases[] = {
+        {"formulas broad (f)",
+         searchStatement(kFormulaColumns, u8("f"), formulaMarkers, u8("frm_Name"), byFormulaName),
+         {kFormulaColumns + u8("frm_Name LIKE ? ORDER BY frm_Name, FormulaID"), {u8("F%")}}},
+        {"formulas prefix",
+         searchStatement(kFormulaColumns, u8("formula 0123"), formulaMarkers, u8("frm_Name"), byFormulaName),
+         {kFormulaColumns + u8("frm_Name LIKE ? ORDER BY frm_Name, FormulaID"), {u8("Formula 0123%")}}},
+        {"formulas accented",
+         searchStatement(kFormulaColumns, u8("éther 01"), formulaMarkers, u8("frm_Name"), byFormulaName),
+         {kFormulaColumns + u8("frm_Name LIKE ? ORDER BY frm_Name, FormulaID"), {u8("Éther 01%")}}},
+        {"formulas sorted (key set)",
+         {u8("SELECT FormulaID FROM Formula") + byFormulaName, {}},
+         {u8("SELECT FormulaID FROM Formula ORDER BY frm_Name, FormulaID"), {}}},
+        {"chemicals broad (c)",
+         searchStatement(kChemicalColumns, u8("c"), addMarkers, u8("chm_Name"), byChemicalName),
+         {kChemicalColumns + u8("chm_Name LIKE ? ORDER BY chm_Name, ChemicalID"), {u8("C%")}}},
+        {"chemicals prefix",
+         searchStatement(kChemicalColumns, u8("chemical 012"), addMarkers, u8("chm_Name"), byChemicalName),
+         {kChemicalColumns + u8("chm_Name LIKE ? ORDER BY chm_Name, ChemicalID"), {u8("Chemical 012%")}}},
+        {"chemicals accented",
+         searchStatement(kChemicalColumns, u8("ÉTHER 0"), addMarkers, u8("chm_Name"), byChemicalName),
+         {kChemicalColumns + u8("chm_Name LIKE ? ORDER BY chm_Name, ChemicalID"), {u8("Éther 0%")}}},
+        {"Add chemical accented",
+         searchStatement(kAddColumns, u8("ærosil"), addMarkers, u8("chm_Name"), byChemicalName),
+         {kAddColumns + u8("chm_Name LIKE ? ORDER BY chm_Name, ChemicalID"), {u8("Ærosil%")}}},
+        {"Add chemical lot (?)",
+         searchStatement(kAddColumns, u8("?m012"), addMarkers, u8("chm_Name"), byChemicalName),
+         {kAddColumns + u8("chm_Lot LIKE ? ORDER BY chm_Name, ChemicalID"), {u8("M012%")}}},
+        {"chemical list (sorted)",
+         {u8("SELECT chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, chm_Form, chm_Supplier "
+             "FROM Chemical")
+              + byChemicalName,
+          {}},
+         {u8("SELECT chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, chm_Form, chm_Supplier "
+             "FROM Chemical ORDER BY chm_Name"),
+          {}}},
+        {"patients broad (l)",
+         searchStatement(kPatientColumns, u8("l"), {}, u8("pat_LName"), byPatientName),
+         {kPatientColumns + u8("pat_LName LIKE ? ORDER BY pat_LName, pat_FName, PatientID"), {u8("L%")}}},
+        {"patients prefix",
+         searchStatement(kPatientColumns, u8("last01"), {}, u8("pat_LName"), byPatientName),
+         {kPatientColumns + u8("pat_LName LIKE ? ORDER BY pat_LName, pat_FName, PatientID"), {u8("Last01%")}}},
+        {"patients accented",
+         searchStatement(kPatientColumns, u8("åström"), {}, u8("pat_LName"), byPatientName),
+         {kPatientColumns + u8("pat_LName LIKE ? ORDER BY pat_LName, pat_FName, PatientID"), {u8("Åström%")}}},
+        {"logs broad (f)",
+         searchStatement(kLogColumns, u8("f"), logMarkers, u8("log_Name"), newestFirst),
+         {kLogColumns + u8("log_Name LIKE ?") + newestFirst, {u8("F%")}}},
+        {"logs prefix",
+         searchStatement(kLogColumns, u8("formula 0012"), logMarkers, u8("log_Name"), newestFirst),
+         {kLogColumns + u8("log_Name LIKE ?") + newestFirst, {u8("Formula 0012%")}}},
+        {"logs lot (?)",
+         searchStatement(kLogColumns, u8("?lot0012"), logMarkers, u8("log_Name"), newestFirst),
+         {kLogColumns + u8("log_Lot LIKE ?") + newestFirst, {u8("LOT0012%")}}},
+    };
+
+    std::printf("\n%-28s %7s %10s %10s %7s  %s\n", "search statement", "rows", "search ms", "plain ms", "ratio",
+                "target 1.5 x");
+    bool allMet = true;
+    for (const auto& c : cases) {
+        int rows = 0, plainRows = 0;
+        // Alternated, so that both meet the same state of the caches.
+        std::vector<double> search, plain;
+        QElapsedTimer timer;
+        for (int i = 0; i < repetitions; ++i) {
+            timer.start();
+            rows = readAll(db, c.search.sql, c.search.values);
+            search.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            plainRows = readAll(db, c.plain.sql, c.plain.values);
+            plain.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::sort(search.begin(), search.end());
+        std::sort(plain.begin(), plain.end());
+        const double s = search[search.size() / 2];
+        const double p = plain[plain.size() / 2];
+        const bool met = s <= 1.5 * p && rows == plainRows;
+        allMet = allMet && met;
+        std::printf("%-28s %7d %10.3f %10.3f %7.2f  %s\n", c.name, rows, s, p, s / p, met ? "met" : "MISSED");
+        if (rows != plainRows)
+            std::printf("    (the plain query has %d rows)\n", plainRows);
+    }
+    return allMet;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -180,6 +359,13 @@ int main(int argc, char** argv)
         std::printf("%-24s %10.2f %10.2f  %s\n", row.name, r.median, r.slowest, met ? "met" : "MISSED");
         if (fixture.prompter.shown.size() != promptsBefore)
             std::printf("    (a message box was shown: %s)\n", qPrintable(fixture.prompter.shown.back().text));
+    }
+    try {
+        addAccentedNames(ctx.openDB());
+        allMet = compareSearches(ctx.openDB(), repetitions) && allMet;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "search statements failed: %s\n", e.what());
+        return 1;
     }
     if (!fixture.err.reports().empty())
         std::printf("errors reported: %s\n", qPrintable(fixture.err.tags().join(QStringLiteral(", "))));

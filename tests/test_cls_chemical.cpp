@@ -35,7 +35,7 @@ TEST_F(ChemicalTest, SearchMarkersAndHostileTexts)
         {QStringLiteral("#$1"), QStringLiteral("$1"), dollar},  // "#" wins; the "$" stays
         {QStringLiteral("aceto"), QStringLiteral("aceto"), aceto},
         {QStringLiteral("O'Neil"), QStringLiteral("O'Neil"), oneil},
-        {QStringLiteral("_oric"), QStringLiteral("_oric"), ab},  // the engine's wildcard, as typed
+        {QStringLiteral("_oric"), QStringLiteral("_oric"), 0},  // "_" is no wildcard: it stands for itself
         {QStringLiteral("L7"), QStringLiteral("L7"), 0},
         // The blanks typed around the text and the marker are not searched.
         {QStringLiteral(" aceto "), QStringLiteral("aceto"), aceto},

@@ -188,7 +188,8 @@ TEST_F(OptionsTest, ADatabaseGoneAfterTheFirstRunIsReportedNotReplaced)
     later.createOptions();
     EXPECT_EQ(laterDialogs.wizardShown, 0);
     EXPECT_FALSE(later.openDB().isOpen());
-    EXPECT_EQ(laterPrompter.texts(), QStringList{QStringLiteral("Database file not found. Please set in options")});
+    EXPECT_EQ(laterPrompter.texts(), QStringList{QStringLiteral("Database file not found. Please set in options\n")
+                                                 + clsOptions::defaultDBLocation()});
     EXPECT_FALSE(QFileInfo::exists(clsOptions::defaultDBLocation()));
     EXPECT_TRUE(err.reports().empty());
 }

@@ -7,6 +7,7 @@
 #include "modal.h"
 #include "twips.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -255,4 +256,47 @@ TEST_F(SearchTest, TheDialogIsPlacedWhereAskedWhenItFits)
         ctx.gSearch().searchList(rs, left, 1500);
         EXPECT_EQ(placed, expected) << left;
     }
+}
+
+// A search of many rows shows its first page at once and reads the rest as
+// the list is scrolled to its end; the row taken after scrolling is the one
+// returned, and the query is left on it.
+TEST_F(SearchTest, AListOfManyRowsIsReadAsItIsScrolled)
+{
+    const int many = 1000;
+    {
+        QSqlDatabase db = ctx.openDB();
+        db.transaction();
+        for (int id = 1; id <= many; ++id)
+            add(id, QStringLiteral("Cream %1").arg(id, 4, 10, QLatin1Char('0')));
+        db.commit();
+    }
+    QSqlQuery rs;
+    std::vector<int> counts;
+    QString lastShown;
+    const qint64 key = search(
+        [&](frmSearchRS& d) {
+            QTableView* list = listOf(d);
+            QAbstractItemModel* model = list->model();
+            counts.push_back(model->rowCount());
+            // To the end, as the scroll bar takes it.
+            while (model->canFetchMore({})) {
+                list->scrollToBottom();
+                QApplication::processEvents();
+                if (model->rowCount() == counts.back())
+                    model->fetchMore({});  // the view fetches only while it is drawn
+                counts.push_back(model->rowCount());
+            }
+            lastShown = model->index(model->rowCount() - 1, 1).data().toString();
+            takeRow(d, 700);
+        },
+        nullptr, &rs);
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_LT(counts.front(), many);  // not every row at first
+    EXPECT_EQ(counts.back(), many);   // every row once scrolled to the end
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_EQ(lastShown, QStringLiteral("Cream 1000"));  // in the query's order
+    EXPECT_EQ(key, 701);
+    EXPECT_EQ(rs.value(0).toLongLong(), key);  // left on the chosen row
+    EXPECT_TRUE(prompter.shown.empty());
 }

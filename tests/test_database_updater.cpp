@@ -1,5 +1,6 @@
 // The database updater on a real database file: steps above the stored
 // version run, each with the version change in one transaction.
+#include "database.h"
 #include "database_updater.h"
 #include "record_fixture.h"
 
@@ -155,3 +156,64 @@ INSTANTIATE_TEST_SUITE_P(Each, TransactionStatement,
                          ::testing::Values("BEGIN", "BEGIN IMMEDIATE TRANSACTION", "COMMIT", "end transaction",
                                            "ROLLBACK", "SAVEPOINT inner", "RELEASE inner", "ROLLBACK TO inner",
                                            "/* note */ COMMIT", "-- note\nCOMMIT"));
+
+// The version handed in decides nothing: a start-up whose read of the version
+// failed hands in "", and a step the database already has must not run again.
+TEST_F(Updater, TheDatabasesOwnVersionDecidesNotTheTextHandedIn)
+{
+    insert(QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES ('Zinc oxide')"));
+    const QByteArray xml = "<DatabaseUpdate>"
+                           "<Step Version='1'><Sql>UPDATE Chemical SET chm_Name = chm_Name || ' again'</Sql></Step>"
+                           "<Step Version='2'><Sql>ALTER TABLE Patient ADD COLUMN pat_Email TEXT</Sql></Step>"
+                           "</DatabaseUpdate>";
+    QSqlDatabase conn = ctx.openDB();
+    for (const char* handedIn : {"", "0", "not a number", "7"}) {
+        SCOPED_TRACE(handedIn);
+        QString version = QString::fromUtf8(handedIn);
+        updater.ApplyScript(conn, script(xml), version);
+        EXPECT_EQ(version, QStringLiteral("2"));
+        EXPECT_EQ(stored(), QStringLiteral("2"));
+        EXPECT_EQ(value(QStringLiteral("SELECT chm_Name FROM Chemical")).toString(), QStringLiteral("Zinc oxide"));
+        EXPECT_TRUE(updater.problem().isEmpty()) << updater.problem().toStdString();
+    }
+    EXPECT_TRUE(hasColumn(QStringLiteral("Patient"), QStringLiteral("pat_Email")));
+    EXPECT_TRUE(err.reports().empty());
+}
+
+// Another program holding the database (a backup's transaction, a second
+// workstation): no step runs, the problem is there to tell, and the next
+// start, with the database free, runs the missing step once.
+TEST_F(Updater, ADatabaseHeldByAnotherProgramRunsNoStep)
+{
+    const QString path = script("<DatabaseUpdate>"
+                                "<Step Version='1'><Sql>CREATE TABLE StepOne (x)</Sql></Step>"
+                                "<Step Version='2'><Sql>CREATE TABLE StepTwo (x)</Sql></Step>"
+                                "</DatabaseUpdate>");
+    QSqlDatabase conn = ctx.openDB();
+    for (const char* hold : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+        SCOPED_TRACE(hold);
+        {
+            QSqlDatabase other = app::openDatabase(ctx.gOptions->DBLocation(), QStringLiteral("other"));
+            app::execSql(other, QString::fromLatin1(hold));
+            QString version;
+            EXPECT_FALSE(updater.ApplyScript(conn, path, version));
+            EXPECT_TRUE(updater.problem().contains(QLatin1String("no update step ran")))
+                << updater.problem().toStdString();
+            EXPECT_TRUE(updater.problem().contains(QLatin1String("locked"))) << updater.problem().toStdString();
+            EXPECT_FALSE(app::TransactionStatementsRefused::inTransaction(conn));
+            app::execSql(other, QStringLiteral("ROLLBACK"));
+        }
+        app::dropConnection(QStringLiteral("other"));
+        EXPECT_FALSE(conn.tables().contains(QStringLiteral("StepOne")));
+        EXPECT_FALSE(conn.tables().contains(QStringLiteral("StepTwo")));
+        EXPECT_EQ(stored(), QStringLiteral("1"));
+    }
+    EXPECT_EQ(err.tags(), QStringList(2, QStringLiteral("DatabaseUpdater:ApplyScript")));
+
+    QString version;
+    EXPECT_TRUE(updater.ApplyScript(conn, path, version));
+    EXPECT_TRUE(updater.problem().isEmpty());
+    EXPECT_EQ(version, QStringLiteral("2"));
+    EXPECT_FALSE(conn.tables().contains(QStringLiteral("StepOne")));
+    EXPECT_TRUE(conn.tables().contains(QStringLiteral("StepTwo")));
+}

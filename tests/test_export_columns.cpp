@@ -6,6 +6,7 @@
 #include "report_engine.h"
 #include "report_fixture.h"
 #include "rpt_chemicals.h"
+#include "rpt_formula.h"
 #include "rpt_jar_usage.h"
 #include "rpt_log_formula.h"
 #include "rpt_log_report.h"
@@ -26,12 +27,16 @@ namespace {
 
 const ReportPeriod kMarch{{2024, 3, 1}, {2024, 3, 31}};
 
-// A cell as the reader gives it: row, column and its value as text (numbers
-// in their shortest form).
+// A cell as the reader gives it: row, column, its value as text (numbers in
+// their shortest form), its kind ("text", "number"; a number in a format the
+// reader takes for a date would be a "date") and its number format.
 struct Cell {
     int row = 0;
     int column = 0;
     QString text;
+    QString kind;
+    QString format;
+    QVariant value;
 };
 
 std::vector<Cell> exported(const RenderedReport& report)
@@ -45,7 +50,8 @@ std::vector<Cell> exported(const RenderedReport& report)
     std::vector<Cell> cells;
     for (const QJsonValue& v : book[QStringLiteral("cells")].toArray()) {
         const QJsonArray c = v.toArray();
-        cells.push_back({c[0].toInt(), c[1].toInt(), c[3].toVariant().toString()});
+        cells.push_back({c[0].toInt(), c[1].toInt(), c[3].toVariant().toString(), c[2].toString(), c[4].toString(),
+                         c[3].toVariant()});
     }
     return cells;
 }
@@ -68,7 +74,12 @@ RenderedReport jarUsage()
     return ReportEngine::run(r);
 }
 
-RenderedReport logReport()
+// The reports with a change to their stored values or settings.
+template <typename Row>
+using Change = std::function<void(Row&)>;
+
+RenderedReport logReport(const Change<app::LogRow>& change = {},
+                         const ReportContext& context = test::reportTestContext())
 {
     std::vector<app::LogRow> rows(2);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -82,13 +93,18 @@ RenderedReport logReport()
         r.log_Verified = QStringLiteral("CD");
         r.log_Name = QStringLiteral("Zinc cream");
         r.log_Units = QStringLiteral("GMS");
+        r.log_NDC = QStringLiteral("12345-6789-01");
+        r.log_FormType = 3;
+        if (change)
+            change(r);
     }
-    rptLogReport r(test::reportTestContext());
+    rptLogReport r(context);
     r.setRows(kMarch, std::move(rows), {2, 100, app::Money::fromDouble(2469)});
     return ReportEngine::run(r);
 }
 
-RenderedReport prescriptionReport()
+RenderedReport prescriptionReport(const Change<app::RXReportRow>& change = {},
+                                  const ReportContext& context = test::reportTestContext())
 {
     std::vector<app::RXReportRow> rows(2);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -101,17 +117,20 @@ RenderedReport prescriptionReport()
         r.rxs_Price = app::Money::fromDouble(12);
         r.rxs_Doctor = QStringLiteral("Dr. Ames");
         r.log_Lot = QStringLiteral("LOT-%1").arg(i);
+        if (change)
+            change(r);
     }
     app::PatientRow ann;
     ann.PatientID = 42;
     ann.pat_FName = QStringLiteral("Ann");
     ann.pat_LName = QStringLiteral("Lee");
-    rptPatient r(test::reportTestContext());
+    rptPatient r(context);
     r.setRows(kMarch, ann, std::move(rows), {2, app::Money::fromDouble(24)});
     return ReportEngine::run(r);
 }
 
-RenderedReport chemicalList()
+RenderedReport chemicalList(const Change<app::ChemicalRow>& change = {},
+                            const ReportContext& context = test::reportTestContext())
 {
     app::ChemicalRow zinc;
     zinc.chm_Name = QStringLiteral("Zinc oxide");
@@ -120,7 +139,10 @@ RenderedReport chemicalList()
     zinc.chm_Cost = app::Money::fromDouble(1234.5);
     zinc.chm_AWP = app::Money::fromDouble(2);
     zinc.chm_Supplier = QStringLiteral("Acme");
-    rptChemicals r(test::reportTestContext());
+    zinc.chm_Lot = QStringLiteral("Z-7");
+    if (change)
+        change(zinc);
+    rptChemicals r(context);
     r.setChemicals({zinc, zinc});
     return ReportEngine::run(r);
 }
@@ -147,20 +169,20 @@ TEST(ExportColumns, HeadingsAndTheirValuesShareAColumn)
     } cases[] = {
         {"jar usage", jarUsage, "Jar Size", {"50 ml", "200 ml"}},
         {"jar usage", jarUsage, "Usage", {"12", "3"}},
-        {"log report", logReport, "Lot", {"LOT-0", "LOT-1"}},
-        {"log report", logReport, "QTY", {"50", "100 GMS"}},
-        {"log report", logReport, "Initials", {"AB"}},
-        {"log report", logReport, "Verified", {"CD"}},
-        {"log report", logReport, "Cost", {"$1,234.50", "$2469.00"}},
-        {"prescriptions", prescriptionReport, "#", {"101", "102"}},
-        {"prescriptions", prescriptionReport, "Drug Name", {"Zinc cream"}},
-        {"prescriptions", prescriptionReport, "QTY", {"30"}},
-        {"prescriptions", prescriptionReport, "Doctor", {"Dr. Ames"}},
-        {"prescriptions", prescriptionReport, "Price", {"$ 12.00", "$24.00"}},
-        {"chemicals", chemicalList, "Name", {"Zinc oxide"}},
-        {"chemicals", chemicalList, "Cost", {"$ 1,234.50"}},
-        {"chemicals", chemicalList, "AWP", {"$ 2.00"}},
-        {"chemicals", chemicalList, "Supplier", {"Acme"}},
+        {"log report", [] { return logReport(); }, "Lot", {"LOT-0", "LOT-1"}},
+        {"log report", [] { return logReport(); }, "QTY", {"50", "100 GMS"}},
+        {"log report", [] { return logReport(); }, "Initials", {"AB"}},
+        {"log report", [] { return logReport(); }, "Verified", {"CD"}},
+        {"log report", [] { return logReport(); }, "Cost", {"1234.5", "2469"}},
+        {"prescriptions", [] { return prescriptionReport(); }, "#", {"101", "102"}},
+        {"prescriptions", [] { return prescriptionReport(); }, "Drug Name", {"Zinc cream"}},
+        {"prescriptions", [] { return prescriptionReport(); }, "QTY", {"30"}},
+        {"prescriptions", [] { return prescriptionReport(); }, "Doctor", {"Dr. Ames"}},
+        {"prescriptions", [] { return prescriptionReport(); }, "Price", {"12", "24"}},
+        {"chemicals", [] { return chemicalList(); }, "Name", {"Zinc oxide"}},
+        {"chemicals", [] { return chemicalList(); }, "Cost", {"1234.5"}},
+        {"chemicals", [] { return chemicalList(); }, "AWP", {"2"}},
+        {"chemicals", [] { return chemicalList(); }, "Supplier", {"Acme"}},
         {"worksheet", [] { return test::renderedWorksheet(2); }, "Chemical", {"Chemical 1", "Chemical 2"}},
         {"worksheet", [] { return test::renderedWorksheet(2); }, "Quantity", {"12.5"}},
         {"worksheet", [] { return test::renderedWorksheet(2); }, "Notes", {"keep dry"}},
@@ -175,6 +197,131 @@ TEST(ExportColumns, HeadingsAndTheirValuesShareAColumn)
         for (const QString& value : c.values)
             EXPECT_EQ(columnsOf(cells, value), heading) << name << " / " << value.toStdString();
     }
+}
+
+ReportContext withCurrency(const char* symbol)
+{
+    ReportContext c = test::reportTestContext();
+    c.DefCurrency = QString::fromUtf8(symbol);
+    return c;
+}
+
+// A value as the user stored it, tab, line break and all, is one cell under
+// its heading, and the values beside it stay under theirs (a lot "L<tab>3"
+// once put the jar size under QTY and the quantity under Initials).  Only
+// the log report's name line, which the report composes of parts, gives a
+// cell for each part; a tab stored in a part shows there as a blank.
+// Money is a number as stored (all four decimals), in a currency format
+// with the symbol of the settings that shows two decimals, so that a
+// spreadsheet can sum it.
+TEST(ExportColumns, StoredValuesStayWholeInTheirColumns)
+{
+    const QString tabbed = QStringLiteral("L\t3");
+    const QString broken = QStringLiteral("L\n3");
+    const QString long300 = QStringLiteral("Lot9 ").repeated(60);
+    const app::Money cents = app::Money::fromRaw(1234);  // 0.1234
+    // A text cell with `value`, or a number cell with `value` in `format`
+    // (under `heading`, or anywhere for a heading that is not one).
+    struct Expect {
+        Expect(const char* h, QVariant v, QString f = {}) : heading(h), value(std::move(v)), format(std::move(f)) {}
+        const char* heading;
+        QVariant value;
+        QString format;
+    };
+    const struct {
+        const char* name;
+        std::function<RenderedReport()> render;
+        std::vector<Expect> cells;
+    } cases[] = {
+        {"log report, a lot with a tab",
+         [&] { return logReport([&](app::LogRow& r) { r.log_Lot = tabbed; }); },
+         {{"Lot", tabbed}, {"Jar Size", "50 ml"}, {"QTY", "50"}, {"Initials", "AB"}, {"Verified", "CD"}}},
+        {"log report, a lot with a line break",
+         [&] { return logReport([&](app::LogRow& r) { r.log_Lot = broken; }); },
+         {{"Lot", broken}, {"Jar Size", "50 ml"}, {"QTY", "50"}}},
+        {"log report, initials of 300 characters",
+         [&] { return logReport([&](app::LogRow& r) { r.log_Initials = long300; }); },
+         {{"Initials", long300}, {"Verified", "CD"}}},
+        {"prescriptions, a doctor with a tab",
+         [&] { return prescriptionReport([](app::RXReportRow& r) { r.rxs_Doctor = QStringLiteral("Dr.\tAmes"); }); },
+         {{"Doctor", "Dr.\tAmes"}, {"Lot", "LOT-0"}, {"QTY", "30"}}},
+        {"prescriptions, a drug name with a tab",
+         [&] { return prescriptionReport([](app::RXReportRow& r) { r.log_Name = QStringLiteral("Zinc\tcream"); }); },
+         {{"Drug Name", "Zinc\tcream"}, {"Strength", "20%"}, {"QTY", "30"}, {"Doctor", "Dr. Ames"}}},
+        {"chemicals, a lot with a tab",
+         [&] { return chemicalList([&](app::ChemicalRow& r) { r.chm_Lot = tabbed; }); },
+         {{"Lot", tabbed}, {"Unit", "GMS"}, {"Supplier", "Acme"}}},
+        {"chemicals, a name of 300 characters",
+         [&] { return chemicalList([&](app::ChemicalRow& r) { r.chm_Name = long300; }); },
+         {{"Name", long300}, {"Form", "PWD"}}},
+        {"chemicals, a supplier with a line break",
+         [&] { return chemicalList([&](app::ChemicalRow& r) { r.chm_Supplier = broken; }); },
+         {{"Supplier", broken}, {"Lot", "Z-7"}}},
+        {"log report, costs in CHF",
+         [&] { return logReport([&](app::LogRow& r) { r.log_Cost = cents; }, withCurrency("CHF")); },
+         {{"Cost", 0.1234, "\"CHF\"#,##0.00"}, {"Cost", 2469.0, "\"CHF\"0.00"}}},
+        {"prescriptions, prices in euros",
+         [&] {
+             return prescriptionReport([](app::RXReportRow& r) { r.rxs_Price = app::Money::fromRaw(123456); },
+                                       withCurrency("€"));
+         },
+         {{"Price", 12.3456, "\"€ \"#,##0.00"}, {"Price", 24.0, "\"€\"0.00"}, {"Doctor", "Dr. Ames"}}},
+        {"chemicals, cost and AWP in CHF",
+         [&] { return chemicalList([&](app::ChemicalRow& r) { r.chm_Cost = cents; }, withCurrency("CHF")); },
+         {{"Cost", 0.1234, "\"CHF \"#,##0.00"}, {"AWP", 2.0, "\"CHF \"#,##0.00"}, {"Supplier", "Acme"}}},
+        {"chemicals, a symbol that is a digit or a quote",
+         [&] { return chemicalList({}, withCurrency("0\"")); },
+         {{"Cost", 1234.5, "\"0\"\\\"\" \"#,##0.00"}}},
+        {"log sheet, dollars",
+         [] { return logSheet(); },
+         {{nullptr, 1.5, "\"$\"#,##0.00"}, {nullptr, 1234.5, "\"$\"#,##0.00"}, {nullptr, 2469.0, "\"$\"#,##0.00"}}},
+        {"worksheet, euros",
+         [] {
+             rptFormula r(withCurrency("\u20ac"));
+             r.setFormula(test::sampleWorksheet(2));
+             return ReportEngine::run(r);
+         },
+         {{nullptr, 3.125, "\"\u20ac\"#,##0.00"},
+          {nullptr, 1234.5, "\"\u20ac\"#,##0.00"},
+          {nullptr, 2000.0, "\"\u20ac\"#,##0.00"}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Cell> cells = exported(c.render());
+        for (const Expect& e : c.cells) {
+            const std::string name = std::string(c.name) + " / " + (e.heading ? e.heading : "anywhere");
+            std::set<int> found;
+            for (const Cell& cell : cells) {
+                const bool same = e.format.isEmpty()
+                                      ? cell.text == e.value.toString()
+                                      : cell.kind == QStringLiteral("number")
+                                            && cell.value.toDouble() == e.value.toDouble() && cell.format == e.format;
+                if (same)
+                    found.insert(cell.column);
+            }
+            if (found.empty()) {
+                ADD_FAILURE() << name << ": no cell " << e.value.toString().toStdString() << " "
+                              << e.format.toStdString();
+                continue;
+            }
+            if (e.heading) {
+                EXPECT_EQ(found, columnsOf(cells, QString::fromUtf8(e.heading))) << name;
+            }
+        }
+    }
+
+    // The name line: name and strength, formula type and NDC side by side.
+    const std::vector<Cell> cells = exported(logReport([](app::LogRow& r) {
+        r.log_Name = QStringLiteral("Zinc\tcream");
+        r.log_Strength = QStringLiteral("20%");
+    }));
+    const auto at = [&cells](const QString& text) {
+        const auto it = std::find_if(cells.begin(), cells.end(), [&](const Cell& c) { return c.text == text; });
+        return it == cells.end() ? std::pair(-1, -1) : std::pair(it->row, it->column);
+    };
+    const auto [row, column] = at(QStringLiteral("Zinc cream 20%"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(at(QStringLiteral("Normal")), std::pair(row, column + 1));
+    EXPECT_EQ(at(QStringLiteral("12345-6789-01")), std::pair(row, column + 2));
 }
 
 // Label exports from positions 5 and 30 with 1, 2 and 3 labels: each label

@@ -163,15 +163,23 @@ TEST_F(ChemicalsView, SaveKeepsPlaceholdersOutAndRefusesWhatCannotBeStored)
     EXPECT_EQ(stored("chm_Form", QStringLiteral("Menthol")).toString(), QStringLiteral("PWD"));
     EXPECT_EQ(stored("chm_Units", QStringLiteral("Menthol")).toString(), QString());
 
-    // A name of blanks is no name; a cost that is not an amount is refused.
-    const std::pair<const char*, const char*> refused[] = {
-        {"   ", "Chemical Name is required"},
-        {"Menthol", "Cost per Unit: \"two fifty\"\nThis is not a number as numbers are written here, for example: "
-                    "1,234.50"}};
-    for (const auto& [name, told] : refused) {
+    // A name of blanks is no name; a cost that is not an amount, or has more
+    // decimals than money keeps, is refused.
+    const struct {
+        const char* name;
+        const char* cost;
+        const char* told;
+    } refused[] = {
+        {"   ", "$ 2.50", "Chemical Name is required"},
+        {"Menthol", "two fifty",
+         "Cost per Unit: \"two fifty\"\nThis is not a number as numbers are written here, for example: 1,234.50"},
+        {"Menthol", "12.34567", "Cost per Unit: \"12.34567\"\nAmounts are kept to four decimals at most."},
+        {"Menthol", "$ 0.00005", "Cost per Unit: \"0.00005\"\nAmounts are kept to four decimals at most."},
+    };
+    for (const auto& [name, cost, told] : refused) {
         cmd("cmdEdit");
         view->txtchm_Name->setText(QLatin1String(name));
-        view->txtchm_Cost->setText(QLatin1String(QByteArray(name) == "   " ? "$ 2.50" : "two fifty"));
+        view->txtchm_Cost->setText(QLatin1String(cost));
         prompter.shown.clear();
         cmd("cmdSave");
         ASSERT_EQ(prompter.shown.size(), 1u);

@@ -5,10 +5,12 @@
 #include "database.h"
 #include "formulas_view_fixture.h"
 #include "frm_formula.h"
+#include "grid_typing.h"
 #include "held_database.h"
 #include "model_check.h"
 #include "record_fixture.h"
 #include "record_grid.h"
+#include "typed_up_downs.h"
 #include "view_controls.h"
 #include "view_test_host.h"
 
@@ -730,4 +732,95 @@ TEST_F(FormulasView, QuantitiesAreReadAsTheLocaleWritesNumbersAndNameWhatIsWrong
         }
         cmd("cmdCancel");
     }
+}
+
+// Cancel closes a cell still being edited without writing it; a line written
+// before stays, and the formula's totals, shown and stored, are its lines'.
+TEST_F(FormulasView, CancelDropsTheCellBeingEditedAndShowsTheStoredLines)
+{
+    start();
+    show("Hydro cream");
+    view->resize(900, 600);
+    view->show();
+    activate(*view);
+    view->tabFormula->setCurrentIndex(frmFormula::PageIngredients);
+    cmd("cmdEdit");
+    RecordGrid* grid = view->grdIngredients;
+    const int qty = grid->gridModel()->column(QStringLiteral("fch_Qty"));
+    auto type = [&](int row, const char* text, bool enter) {
+        typeIntoCell(*grid, grid->gridModel()->index(row, qty), QLatin1String(text), enter);
+    };
+    auto lineQty = [&](qint64 chemical) {
+        return one(QStringLiteral("SELECT fch_Qty FROM FormChem WHERE FormulaID = ? AND ChemicalID = ?"),
+                   {hydro, chemical})
+            .toDouble();
+    };
+    type(1, "12", true);  // Lanolin 10.5 -> 12, written at once
+    EXPECT_EQ(lineQty(lanolin), 12.0);
+    type(0, "30", false);  // Zinc oxide 20 -> 30, still being edited
+    cmd("cmdCancel");
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(lineQty(zinc), 20.0);
+    EXPECT_EQ(lineQty(lanolin), 12.0);
+    EXPECT_EQ(grid->gridModel()->display(0, qty), QStringLiteral("20.000"));
+    EXPECT_EQ(grid->gridModel()->display(1, qty), QStringLiteral("12.000"));
+    // 20 x 1.00 + 12 x 0.50 and 20 x 2.00 + 12 x 1.50.
+    EXPECT_EQ(view->txtfrm_Cost->text(), QStringLiteral("$ 26.00"));
+    EXPECT_EQ(view->txtfrm_AWP->text(), QStringLiteral("$ 58.00"));
+    EXPECT_EQ(stored("frm_AWP", hydro).toLongLong(), 580000);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Pre Grind and Free Spin step from what is shown for the formula shown,
+// never from the formula shown before.
+TEST_F(FormulasView, TheUpDownsHoldTheValuesOfTheFormulaShown)
+{
+    start();
+    view->show();
+    auto values = [&] {
+        return QStringLiteral("%1/%2 %3/%4")
+            .arg(view->mixEditor->lblSetPreGrind->text())
+            .arg(view->mixEditor->updPreGrind->value())
+            .arg(view->mixEditor->lblSetFreeSpin->text())
+            .arg(view->mixEditor->updFreeSpin->value());
+    };
+    show("Aloe gel");
+    EXPECT_EQ(values(), QStringLiteral("1/1 1/1"));
+    cmd("cmdSearch", QStringLiteral("Hydro"));
+    EXPECT_EQ(values(), QStringLiteral("0/0 2/2"));
+    cmd("cmdEdit");
+    view->tabFormula->setCurrentIndex(frmFormula::PageMixOptions);
+    QTest::keyClick(view->mixEditor->updFreeSpin, Qt::Key_Up);
+    QTest::keyClick(view->mixEditor->updPreGrind, Qt::Key_Up);
+    EXPECT_EQ(values(), QStringLiteral("1/1 3/3"));
+    cmd("cmdCancel");
+    EXPECT_EQ(values(), QStringLiteral("0/0 2/2"));
+    show("Aloe gel");
+    EXPECT_EQ(values(), QStringLiteral("1/1 1/1"));
+    cmd("cmdSearch", QStringLiteral("Nothing"));  // no program: as a new formula's
+    EXPECT_EQ(values(), QStringLiteral("0/0 1/1"));
+}
+
+// A search that found nothing shows the blank formula: it can be left, or a
+// new one made, but nothing is edited, copied, deleted, made or printed from
+// it, also when the command comes all the same.
+TEST_F(FormulasView, NothingIsMadeFromTheBlankFormula)
+{
+    start();
+    cmd("cmdSearch", QStringLiteral("Nothing"));
+    EXPECT_EQ(view->formula().FormulaID, 0);
+    for (const char* tool : {"cmdFirst", "cmdNext", "cmdSearch", "txtSearch", "cmdNew"})
+        EXPECT_TRUE(offered(tool)) << tool;
+    for (const char* tool : {"cmdEdit", "cmdCopy", "cmdDelete", "cmdMake", "cmdPrint", "cmdExport", "mnuWorksheet",
+                             "mnuWorksheetx", "cmdSave", "cmdCancel"})
+        EXPECT_FALSE(offered(tool)) << tool;
+    for (const char* tool : {"cmdCopy", "cmdDelete", "cmdEdit", "mnuWorksheet"})
+        host.bus().raise(QLatin1String(tool), QString());
+    EXPECT_EQ(count("Formula"), 3);
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_TRUE(host.dialogs.quantityPresets.empty());  // no worksheet asked for
+    cmd("cmdFirst");
+    EXPECT_EQ(view->txtfrm_Name->text(), QStringLiteral("Aloe gel"));
+    EXPECT_TRUE(offered("cmdCopy"));
 }

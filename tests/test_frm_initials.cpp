@@ -261,6 +261,64 @@ TEST_F(Initials, ClosingWaysAsATable)
     EXPECT_EQ(told, QStringList({missing, missing}));
 }
 
+// Initials are logged as typed, letters of any script as their capitals,
+// accents and all; what is no letter is refused at OK with a message naming
+// the box, and the dialog stays open.
+TEST_F(Initials, InitialsKeepEveryLetterAndRefuseTheRest)
+{
+    // Key by key as a keyboard of that script types them.
+    auto keys = [](QLineEdit* box, const QString& text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    };
+    const QString logged = QStringLiteral("The initials in \"Logged\" may be letters only.");
+    const QString verified = QStringLiteral("The initials in \"Verified\" may be letters only.");
+    const struct {
+        const char* initials;
+        const char* verifier;
+        const char* shownInitials;  // the box as it shows and logs them
+        const char* shownVerifier;
+        QString refused;  // the message; empty: logged
+    } cases[] = {
+        {"ém", "øk", "ÉM", "ØK", {}},
+        {"ÉM", "ØK", "ÉM", "ØK", {}},
+        {"жк", "αβγ", "ЖК", "ΑΒΓ", {}},
+        {"ßa", "ñ", "ßA", "Ñ", {}},                // each letter its own capital
+        {"e\u0301m", "ab", "E\u0301M", "AB", {}},  // an accent typed apart
+        {"émil", "cdef", "ÉMI", "CDE", {}},        // three at most, as before
+        {"a1", "cd", "A1", "CD", logged},
+        {"ab", "c-d", "AB", "C-D", verified},
+        {"a b", "cd", "A B", "CD", logged},
+        {"\u0301a", "cd", "\u0301A", "CD", logged},  // an accent on no letter
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initials);
+        prompter.shown.clear();
+        QString inInitials, inVerified;
+        bool stayed = false;
+        QString focus;
+        std::shared_ptr<clsFormula> f = run(salve, [&](frmInitials& d) {
+            keys(d.txtInitials, QString::fromUtf8(c.initials));
+            keys(d.txtVerified, QString::fromUtf8(c.verifier));
+            inInitials = d.initials();
+            inVerified = d.verified();
+            QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+            stayed = d.isVisible();
+            focus = d.focusWidget() ? d.focusWidget()->objectName() : QString();
+            if (stayed)
+                d.cmdCancel->click();
+        });
+        EXPECT_EQ(inInitials, QString::fromUtf8(c.shownInitials));
+        EXPECT_EQ(inVerified, QString::fromUtf8(c.shownVerifier));
+        EXPECT_EQ(stayed, !c.refused.isEmpty());
+        EXPECT_EQ(bool(f), c.refused.isEmpty());
+        EXPECT_EQ(prompter.texts(), c.refused.isEmpty() ? QStringList() : QStringList{c.refused});
+        if (!c.refused.isEmpty()) {
+            EXPECT_EQ(focus, QLatin1String(c.refused == logged ? "txtInitials" : "txtVerified"));
+        }
+    }
+}
+
 TEST_F(Initials, AMixWithoutAKeyIsLoggedUnderATypedName)
 {
     makeDialogs.quantityAnswers = {{30, false}};

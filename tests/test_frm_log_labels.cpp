@@ -6,7 +6,6 @@
 #include "frm_log.h"
 #include "frm_sel_print.h"
 #include "modal.h"
-#include "print_flags.h"
 #include "record_fixture.h"
 #include "report_fixture.h"
 #include "view_test_host.h"
@@ -68,7 +67,7 @@ TEST_F(LogLabels, PreviewedOnThePrinterOfTheSettingsThenTheViewIsRefreshed)
     for (const char* text : {"Zinc salve", "20%", "120", "AB", "CD", "$1,234.50", "$2,469.00", "V1-00042"})
         EXPECT_EQ(texts.count(QString::fromUtf8(text)), 3) << text;
     EXPECT_TRUE(refreshed());
-    EXPECT_FALSE(host.reportServices().printFlags().g_LabelPrintCancelled);
+    EXPECT_TRUE(labels->answers.empty());  // its start position let the print go on
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
@@ -95,7 +94,7 @@ TEST_F(LogLabels, TheDialogsCloseBoxIsNoChoice)
         auto driver = onModal<reports::frmSelPrint>([](reports::frmSelPrint& d) { d.close(); });
         (this->*command)();
         EXPECT_TRUE(driver->fired());
-        EXPECT_TRUE(host.reportServices().printFlags().g_LabelPrintCancelled);
+        EXPECT_TRUE(presenter->previews.empty() && presenter->exported.isEmpty());  // the answer: nothing to print
         EXPECT_TRUE(refreshed());
     }
     EXPECT_TRUE(presenter->previews.empty());

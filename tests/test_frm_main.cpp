@@ -1,6 +1,8 @@
 // The main window's start-up, its texts and its closing, with the mixer panel
 // control replaced by a recording stand-in made by the panel's ProgID.
 #include "cls_language.h"
+#include "database.h"
+#include "frm_starting.h"
 #include "frm_velmoran.h"
 #include "full_disk.h"
 #include "modal.h"
@@ -9,10 +11,13 @@
 #include "read_only_folder.h"
 #include "shell_fixture.h"
 #include "tool_pictures.h"
+#include "view_factory.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +29,10 @@
 #include <QToolBar>
 
 #include <pugixml.hpp>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace vlm;
 using namespace vlm::test;
@@ -213,7 +222,10 @@ TEST_F(ShellFixture, TranslateFormAddsEachTextOnceInTheOrderOfFirstUse)
     QStringList texts;
     for (pugi::xml_node t : doc.child("Translations").children("Translate"))
         texts << QString::fromUtf8(t.attribute("English").value());
+    // The starting window's texts come first.
     const QStringList expected = {"Velmoran Control Panel",
+                                  "Mixer port:",
+                                  "Opening the database...",
                                   "Current Formula",
                                   "Formulas",
                                   "Chemicals",
@@ -483,4 +495,208 @@ TEST_F(ShellFixture, TheLanguageFilesFailureComesAfterTheMessageTheUserIsReading
     QTest::qWait(500);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("The file could not be written:\n") + language
                                             + QStringLiteral("\nNo space left on device")});
+}
+
+// --- A database the program cannot use, at start-up ---
+
+namespace {
+
+// The step of version 1 that every database already has: run again, it
+// would rename the chemical.
+const QByteArray kStepAlreadyApplied = "<DatabaseUpdate><Step Version='1'>"
+                                       "<Sql>UPDATE Chemical SET chm_Name = chm_Name || ' (again)'</Sql>"
+                                       "</Step></DatabaseUpdate>";
+const QByteArray kSupplierBack =
+    "<DatabaseUpdate><Step Version='2'>"
+    "<Sql>ALTER TABLE Chemical ADD COLUMN chm_Supplier VARCHAR(50) NOT NULL DEFAULT ''</Sql>"
+    "</Step></DatabaseUpdate>";
+
+struct UnusableDatabase {
+    const char* name;
+    // Spoils the database at `path` (with the test's fixture at hand); what
+    // it returns lives through the start-up (a lock, a folder's rights).
+    std::function<std::shared_ptr<void>(ShellFixture&, const QString& path)> spoil;
+    const char* script;  // dbupdate.xml
+    // The one message, as it begins after the path's line; empty: none.
+    QString told;
+    QString reason;  // what the message says after the path
+    MsgResult answer = MsgResult::OK;
+    bool usable = false;  // the connection is open after start-up
+};
+
+struct StartUpDatabase : ShellFixture, ::testing::WithParamInterface<UnusableDatabase> {};
+
+std::shared_ptr<void> holdWith(const QString& path, const char* statement)
+{
+    const QString name = QStringLiteral("held by another program");
+    QSqlDatabase other = app::openDatabase(path, name);
+    app::execSql(other, QString::fromLatin1(statement));
+    return std::shared_ptr<void>(nullptr, [name](void*) { app::dropConnection(name); });
+}
+
+// A folder that cannot be written while the result lives; throws the reason
+// where that cannot be done (the case is skipped).
+std::shared_ptr<void> rightsTaken(const QString& folder)
+{
+    auto readOnly = std::make_shared<ReadOnlyFolder>(folder);
+    if (!readOnly->works())
+        throw std::runtime_error(readOnly->why().toStdString());
+    return readOnly;
+}
+
+const UnusableDatabase kUnusable[] = {
+    {"ReadOnlyFile",
+     [](ShellFixture& f, const QString& path) -> std::shared_ptr<void> {
+         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+         // Only to take from root the right to write anyway.
+         QDir().mkpath(f.home.file(QStringLiteral("spare")));
+         return rightsTaken(f.home.file(QStringLiteral("spare")));
+     },
+     "", QStringLiteral("The database file cannot be written:"), QStringLiteral("Permission denied")},
+    {"FolderCannotBeWritten",
+     [](ShellFixture&, const QString& path) { return rightsTaken(QFileInfo(path).absolutePath()); }, "",
+     QStringLiteral("The database file cannot be written:"), QStringLiteral("The folder ")},
+    {"NotADatabase",
+     [](ShellFixture&, const QString& path) -> std::shared_ptr<void> {
+         writeAll(path, "Formula;Cream A;MLS\r\n");
+         return {};
+     },
+     "", QStringLiteral("Database location invalid, please select new location."),
+     QStringLiteral("file is not a database"), MsgResult::Yes},
+    {"OlderVersion",
+     [](ShellFixture&, const QString& path) -> std::shared_ptr<void> {
+         holdWith(path, "ALTER TABLE Chemical DROP COLUMN chm_Supplier");
+         return {};
+     },
+     "", QStringLiteral("The database is of an older version than the program and cannot be used:"),
+     QStringLiteral("It lacks the columns Chemical.chm_Supplier")},
+    {"OlderVersionThatTheUpdateBringsUpToDate",
+     [](ShellFixture&, const QString& path) -> std::shared_ptr<void> {
+         holdWith(path, "ALTER TABLE Chemical DROP COLUMN chm_Supplier");
+         return {};
+     },
+     kSupplierBack.constData(), QString(), QString(), MsgResult::OK, true},
+    {"HeldByAnotherProgramWithAStepItHas",
+     [](ShellFixture&, const QString& path) { return holdWith(path, "BEGIN EXCLUSIVE"); },
+     kStepAlreadyApplied.constData(),
+     QStringLiteral("The database is in use by another program and cannot be opened now:"),
+     QStringLiteral("database is locked")},
+    {"WrittenByAnotherProgramWithAStepToRun",
+     [](ShellFixture&, const QString& path) { return holdWith(path, "BEGIN IMMEDIATE"); }, kSupplierBack.constData(),
+     QStringLiteral("The database could not be brought up to date:"), QStringLiteral("database is locked"),
+     MsgResult::OK, true},
+};
+
+}  // namespace
+
+// Whatever is wrong with the database is told once in all of start-up, with
+// its path and the reason; real views load their records meanwhile, and no
+// update step runs on a database that already has it.
+TEST_P(StartUpDatabase, IsToldOnceWithItsPathAndReason)
+{
+    const UnusableDatabase& c = GetParam();
+    // The database in a folder of its own, as on a shared drive.
+    const QString path = home.file(QStringLiteral("data/velmoran.db"));
+    prepare([&](app::clsOptions& o) { o.setDBLocation(path); },
+            [&](app::AppContext& boot) {
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QFile::rename(app::clsOptions::defaultDBLocation(), path);
+                app::execSql(boot.openDB(), QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES ('Zinc oxide')"));
+            });
+    if (*c.script)
+        writeAll(home.file(QStringLiteral("dbupdate.xml")), c.script);
+    viewFactory = [this](app::ViewNumber n, app::frmMain& m) { return app::makeRecordView(ctx, n, m); };
+    if (c.answer != MsgResult::OK)
+        prompter.answers = {c.answer};
+    {
+        std::shared_ptr<void> spoilt;
+        try {
+            spoilt = c.spoil(*this, path);
+        } catch (const std::runtime_error& e) {
+            GTEST_SKIP() << e.what();
+        }
+        started();
+        EXPECT_EQ(ended, 0);
+    }
+    if (c.told.isEmpty()) {
+        EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    } else {
+        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        const QStringList lines = prompter.shown[0].text.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 3) << prompter.shown[0].text.toStdString();
+        EXPECT_EQ(lines[0], c.told);
+        EXPECT_EQ(lines[1], path);
+        EXPECT_TRUE(lines[2].contains(c.reason)) << lines[2].toStdString();
+    }
+    EXPECT_EQ(dialogs.optionsShown, c.answer == MsgResult::Yes ? 1 : 0);
+    EXPECT_EQ(ctx.gConn().isOpen(), c.usable);
+
+    // Nothing was run twice: the chemical's name is as it was.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (QString::fromLatin1(c.name) != QLatin1String("NotADatabase")) {
+        {
+            QSqlQuery name = app::execSql(app::openDatabase(path, QStringLiteral("check")),
+                                          QStringLiteral("SELECT chm_Name FROM Chemical"));
+            ASSERT_TRUE(name.next());
+            EXPECT_EQ(name.value(0).toString(), QStringLiteral("Zinc oxide"));
+        }
+        app::dropConnection(QStringLiteral("check"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, StartUpDatabase, ::testing::ValuesIn(kUnusable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A mixer switched off: the port opens, nothing answers, and the panel takes
+// its time before it says so.  The starting window, with the program's name
+// and the port tried, is on screen before that message and goes when the
+// main window shows.
+TEST_F(ShellFixture, AStartWithASilentMixerShowsTheStartingWindowUntilTheMainWindow)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString port = QString::fromLocal8Bit(::ptsname(master));
+    prepare([](app::clsOptions& o) { o.setCommPort(7); });
+    qputenv("VELMORAN_COM7", port.toLocal8Bit());
+    registry.registerServer(QStringLiteral(VLMCTL_PATH));  // the real panel
+
+    QStringList seenAtTheMessage;
+    auto answer = onModal<QMessageBox>([&](QMessageBox& box) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frmStarting") && w->isVisible()) {
+                for (const char* label : {"lblProgram", "lblStep", "lblPort"})
+                    seenAtTheMessage << w->findChild<QLabel*>(QLatin1String(label))->text();
+                w->grab().save(QStringLiteral(SCREENSHOT_DIR "/starting-window.png"));
+            }
+        }
+        seenAtTheMessage << box.text().left(40);
+        box.button(QMessageBox::Ok)->click();
+    });
+    app::frmMain& w = started(false);
+    qunsetenv("VELMORAN_COM7");
+    ::close(master);
+    EXPECT_TRUE(answer->fired());
+    EXPECT_EQ(seenAtTheMessage,
+              QStringList({QStringLiteral("Velmoran Control Panel"), QStringLiteral("Trying the mixer..."),
+                           QStringLiteral("Mixer port: COM7 (") + port + QLatin1Char(')'),
+                           QStringLiteral("It does not appear that the Velmoran is ")}));
+    ASSERT_NE(w.startingWindow(), nullptr);
+    EXPECT_TRUE(w.startingWindow()->isVisible());
+
+    w.show();
+    EXPECT_EQ(w.startingWindow(), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->objectName() == QLatin1String("frmStarting") && top->isVisible());
+    w.deviceWindow()->closeForm();
+}
+
+// A second instance shows no starting window: it ends at once.
+TEST_F(ShellFixture, ASecondInstanceShowsNoStartingWindow)
+{
+    prepare();
+    QLockFile first(ProgramFolder::filePath(QStringLiteral("velmoran.lock")));
+    ASSERT_TRUE(first.tryLock(0));
+    EXPECT_EQ(started().startingWindow(), nullptr);
 }

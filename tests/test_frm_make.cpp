@@ -5,6 +5,7 @@
 #include "quantity_answer.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -146,6 +147,28 @@ TEST_F(Make, ThePrintFlagFollowsTheBoxAndOutlivesTheWindow)
                      },
                      true)
                      .printWorksheet);
+}
+
+// The line above the box names the formula asked for: its name, then its
+// strength when it has one, shown as stored (never read as markup).
+TEST_F(Make, NamesTheFormulaAskedFor)
+{
+    const struct {
+        const char* name;
+        const char* strength;
+        const char* shown;
+    } cases[] = {
+        {"Ketoprofen 10% Cream", "10%", "Ketoprofen 10% Cream 10%"},
+        {"Zinc salve", "", "Zinc salve"},
+        {"Zinc salve", "  ", "Zinc salve"},
+        {"<b>Salve</b> & co", "5 %", "<b>Salve</b> & co 5 %"},
+    };
+    for (const auto& c : cases) {
+        frmMake dialog(ctx);
+        dialog.setFormula(QString::fromUtf8(c.name), QString::fromUtf8(c.strength));
+        EXPECT_EQ(dialog.lblFormula->text(), QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(dialog.lblFormula->textFormat(), Qt::PlainText) << c.name;
+    }
 }
 
 TEST(MakeQuantity, RoundsHalvesToTheEvenNeighbour)

@@ -554,7 +554,9 @@ TEST_F(OptionsRoad, AFileThatIsNotOursLeadsThroughOptionsToTheFileChosenThere)
 
     EXPECT_TRUE(driver->fired());
     EXPECT_EQ(chosenShown, good);
-    EXPECT_EQ(prompter.texts(), QStringList{"Database location invalid, please select new location."});
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text.section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Database location invalid, please select new location."));
     EXPECT_EQ(dialogs.optionsShown, 1);
     EXPECT_TRUE(ctx.gConn().isOpen());
     EXPECT_EQ(ctx.gConnString, app::connectionText(good));

@@ -4,13 +4,14 @@
 #include "database.h"
 #include "date_box.h"
 #include "frm_patient.h"
+#include "grid_typing.h"
 #include "label_fixture.h"
 #include "model_check.h"
 #include "patients_view_fixture.h"
-#include "print_flags.h"
 #include "record_fixture.h"
 #include "record_grid.h"
 #include "report_fixture.h"
+#include "typed_up_downs.h"
 #include "view_test_host.h"
 
 #include <QApplication>
@@ -414,12 +415,11 @@ TEST_F(PatientsView, BlanksTypedAroundASearchAreNotSearched)
 TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
 {
     start();
-    reports::PrintFlags& flags = host.reportServices().printFlags();
     cmd("cmdNext");  // Smyth: no prescriptions
-    flags.g_LabelPrintCancelled = false;
     host.press(QStringLiteral("mnuLabel"));
     EXPECT_EQ(prompter.texts(), QStringList({"No records"}));
-    EXPECT_TRUE(flags.g_LabelPrintCancelled);
+    EXPECT_EQ(labels->shown, 0);  // nothing asked, nothing printed
+    EXPECT_TRUE(presenter->previews.empty());
 
     cmd("cmdFirst");
     prompter.shown.clear();
@@ -427,7 +427,6 @@ TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
     EXPECT_EQ(prompter.texts(), QStringList({"You must select a prescription."}));
     view->grdRXs->selectRow(1);
     prompter.shown.clear();
-    flags.g_LabelPrintCancelled = false;
     // The labels of the selected prescription, from the position chosen.
     labels->answers = {labelsAt(4, 2)};
     host.press(QStringLiteral("mnuLabel"));
@@ -440,14 +439,20 @@ TEST_F(PatientsView, LabelsAndReportCommandsReachTheView)
     ASSERT_EQ(presenter->previews.size(), 2u);
     EXPECT_TRUE(reportTexts(*presenter->previews[1].report).join(QLatin1Char('|')).contains(QStringLiteral("Smith")));
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_TRUE(flags.g_LabelPrintCancelled);
     EXPECT_EQ(view->grdRXs->selectedKey(), zincRX);  // the refresh after a command keeps the selection
+    // The labels printed before leave nothing behind: the next label command
+    // asks again, and closed without a start position prints nothing.
+    labels->answers = {labelsClosed()};
+    host.press(QStringLiteral("mnuLabel"));
+    EXPECT_TRUE(labels->answers.empty());
+    EXPECT_EQ(presenter->previews.size(), 2u);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
 // A price or quantity typed into the prescriptions grid is read as the
-// user's locale writes numbers; one that is not a number there, or is below
-// 0, is told and the cell keeps what is stored.
+// user's locale writes numbers; one that is not a number there (an emptied
+// cell neither), is below 0 or has more decimals than money keeps, and a day
+// that is not one, is told and the cell keeps what is stored.
 TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
 {
     struct Case {
@@ -469,6 +474,26 @@ TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
          "Price: \"1.5\"\nThis is not a number as numbers are written here, for example: 1.234,50"},
         {"de_DE", "rxs_QTY", "2,5", 2.5, nullptr},
         {"de_DE", "rxs_Cost", "1.234,5", qint64(12345000), nullptr},
+        // Money keeps four decimals: more are refused, never rounded away.
+        {"en_US", "rxs_Price", "12.34567", qint64(15000),
+         "Price: \"12.34567\"\nAmounts are kept to four decimals at most."},
+        {"en_US", "rxs_Cost", "0.00005", qint64(12345000),
+         "Cost: \"0.00005\"\nAmounts are kept to four decimals at most."},
+        {"en_US", "rxs_Price", "12.3456", qint64(123456), nullptr},
+        // An emptied cell is no number, not 0.
+        {"en_US", "rxs_QTY", "", 2.5, "Qty: \"\"\nPlease enter a number."},
+        {"en_US", "rxs_Price", "", qint64(123456), "Price: \"\"\nPlease enter a number."},
+        // A day that is not one is refused, as the birth date is; a day
+        // typed over another is taken.
+        {"en_US", "rxs_Date", "12/31/2026", QStringLiteral("2026-12-31 00:00:00"), nullptr},
+        {"en_US", "rxs_Date", "12/16/2026", QStringLiteral("2026-12-16 00:00:00"), nullptr},
+        {"en_US", "rxs_Date", "2/31/2026", QStringLiteral("2026-12-16 00:00:00"),
+         "Rx Date: \"2/31/2026\"\nPlease enter the date as a date: M/d/yyyy"},
+        {"en_US", "rxs_Date", "", QStringLiteral("2026-12-16 00:00:00"),
+         "Rx Date: \"\"\nPlease enter the date as a date: M/d/yyyy"},
+        {"de_DE", "rxs_Date", "31.02.2026", QStringLiteral("2026-12-16 00:00:00"),
+         "Rx Date: \"31.02.2026\"\nPlease enter the date as a date: dd.MM.yyyy"},
+        {"de_DE", "rxs_Date", "28.02.2026", QStringLiteral("2026-02-28 00:00:00"), nullptr},
     };
     start();
     showView(1000, 640);
@@ -491,4 +516,57 @@ TEST_F(PatientsView, PricesAndQuantitiesAreTypedAsTheLocaleWritesNumbers)
                   c.stored);
     }
     cmd("cmdSave");
+}
+
+// Cancel closes a cell still being edited without writing it; a price
+// written before stays, and the grid shows what is stored.
+TEST_F(PatientsView, CancelDropsTheCellBeingEditedAndShowsTheStoredPrescriptions)
+{
+    start();
+    showView(1000, 640);
+    activate(*view);
+    view->tabPatient->setCurrentIndex(1);
+    cmd("cmdEdit");
+    view->txtpat_City->setText(QStringLiteral("Norman"));
+    const int price = grid().column(QStringLiteral("rxs_Price"));
+    auto type = [&](int row, const char* text, bool enter) {
+        typeIntoCell(*view->grdRXs, grid().index(row, price), QLatin1String(text), enter);
+    };
+    auto stored = [&](qint64 rx) {
+        return value(QStringLiteral("SELECT rxs_Price FROM RXs WHERE RXsID = ?"), {rx}).toLongLong();
+    };
+    type(0, "17.5", true);  // the Hydro prescription, written at once
+    EXPECT_EQ(stored(hydroRX), 175000);
+    type(1, "99", false);  // the Zinc one, still being edited
+    cmd("cmdCancel");
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(stored(zincRX), 125000);
+    EXPECT_EQ(stored(hydroRX), 175000);
+    EXPECT_EQ(grid().display(0, price), QStringLiteral("$ 17.50"));
+    EXPECT_EQ(grid().display(1, price), QStringLiteral("$ 12.50"));
+    EXPECT_EQ(view->txtpat_City->text(), QStringLiteral("Tulsa"));
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A search that found nobody shows the blank patient: nothing is edited,
+// deleted, made or printed from it, also when the command comes all the same.
+TEST_F(PatientsView, NothingIsDoneToTheBlankPatient)
+{
+    start();
+    search("Nobody");
+    EXPECT_EQ(view->patient().PatientID, 0);
+    prompter.shown.clear();  // the search's "No Records"
+    for (const char* tool : {"cmdFirst", "cmdSearch", "cmdNew"})
+        EXPECT_TRUE(offered(tool)) << tool;
+    for (const char* tool : {"cmdEdit", "cmdDelete", "cmdMake", "cmdPrint", "mnuLabel", "mnuReportx"})
+        EXPECT_FALSE(offered(tool)) << tool;
+    for (const char* tool : {"cmdDelete", "cmdEdit", "cmdMake", "mnuReport"})
+        host.bus().raise(QLatin1String(tool), QString());
+    EXPECT_TRUE(prompter.shown.empty());  // never "Delete ?"
+    EXPECT_EQ(count("Patient"), 3);
+    EXPECT_TRUE(view->formLocked());
+    EXPECT_EQ(dateRanges.shown, 0);
+    cmd("cmdFirst");
+    EXPECT_TRUE(offered("cmdDelete"));
 }

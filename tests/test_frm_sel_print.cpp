@@ -122,6 +122,45 @@ TEST_F(SelPrint, TheCountBoxAcceptsOnlyCountsThatAreHonoured)
     EXPECT_EQ(answer, (LabelPosition{7, 6, 2}));
 }
 
+// While the count cannot be printed the dialog says which counts it takes,
+// under the box and as the box's tooltip, and says nothing once the count is
+// good again; the reason follows every keystroke.
+TEST_F(SelPrint, TheCountBoxSaysWhyThePositionsAreUnavailable)
+{
+    const QString why = QStringLiteral("The number of labels is a whole number from 1 to 32767.");
+    const struct {
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {"1.5", true},   {"3", false},     {"", true},  {"0", true},  {"-3", true},
+        {"40000", true}, {"32767", false}, {"x", true}, {"1", false},
+    };
+    run([&](frmSelPrint& d) {
+        EXPECT_FALSE(d.lblCountRange->isVisible());
+        EXPECT_TRUE(d.txtLabels->toolTip().isEmpty());
+        for (const auto& c : cases) {
+            d.txtLabels->selectAll();
+            QTest::keyClick(d.txtLabels, Qt::Key_Backspace);
+            QTest::keyClicks(d.txtLabels, QString::fromUtf8(c.typed));
+            ASSERT_EQ(d.txtLabels->text(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(d.lblCountRange->isVisible(), c.refused) << c.typed;
+            EXPECT_EQ(d.lblCountRange->text(), c.refused ? why : QString()) << c.typed;
+            EXPECT_EQ(d.txtLabels->toolTip(), c.refused ? why : QString()) << c.typed;
+            EXPECT_EQ(d.cmdPosition(1)->isEnabled(), !c.refused) << c.typed;
+        }
+        // Typed one key at a time: "1." already cannot be printed.
+        d.txtLabels->selectAll();
+        QTest::keyClicks(d.txtLabels, QStringLiteral("1."));
+        EXPECT_TRUE(d.lblCountRange->isVisible());
+        QTest::keyClick(d.txtLabels, Qt::Key_Backspace);
+        EXPECT_FALSE(d.lblCountRange->isVisible());
+        d.grab().save(QStringLiteral(REPORT_PICTURE_DIR "/dialog-sel-print-count.png"));
+        QTest::keyClicks(d.txtLabels, QStringLiteral(".5"));
+        d.grab().save(QStringLiteral(REPORT_PICTURE_DIR "/dialog-sel-print-refused.png"));
+        d.close();
+    });
+}
+
 TEST_F(SelPrint, CaptionsAndThirtyButtonsAcrossThenDown)
 {
     ctx.title = QStringLiteral("Velmoran");

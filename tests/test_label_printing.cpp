@@ -5,7 +5,6 @@
 #include "cls_options.h"
 #include "database.h"
 #include "label_printing.h"
-#include "print_flags.h"
 #include "record_fixture.h"
 #include "report_fixture.h"
 #include "view_test_host.h"
@@ -35,13 +34,23 @@ struct RXLabelPrinting : RecordFixture {
         empty = insert(QStringLiteral("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, rxs_Consult, rxs_Doctor) "
                                       "VALUES (?, ?, NULL, NULL, NULL, NULL)"),
                        {bare, ann});
-        flags().g_LabelPrintCancelled = false;
     }
     reports::PrintOutcome print(qint64 key, bool bExport)
     {
         return printRXLabels(ctx, host.reportServices(), key, bExport);
     }
-    reports::PrintFlags& flags() { return host.reportServices().printFlags(); }
+    // A label print after another keeps nothing of it: its own dialog is
+    // asked, and closed without a start position it prints and writes
+    // nothing.
+    bool nextPrintAsksAgain()
+    {
+        const int shown = labels->shown;
+        const std::size_t previews = presenter->previews.size();
+        const qsizetype exported = presenter->exported.size();
+        labels->answers.push_back(labelsClosed());
+        return print(full, false) == reports::PrintOutcome::Cancelled && labels->shown == shown + 1
+               && presenter->previews.size() == previews && presenter->exported.size() == exported;
+    }
 
     ViewTestHost host;
     RecordingPresenter* presenter = host.presenter;
@@ -66,7 +75,7 @@ TEST_F(RXLabelPrinting, PreviewOnThePrinterOfTheSettings)
          {"Corner Pharmacy", "V1-00042", "# 70001", "Dr. Who", "Ann Lee", "Apply twice daily", "Zinc salve 20%", "30"})
         EXPECT_EQ(texts.count(QString::fromUtf8(text)), 2) << text;
     EXPECT_TRUE(presenter->exported.isEmpty());
-    EXPECT_TRUE(flags().g_LabelPrintCancelled);  // set again at the end
+    EXPECT_TRUE(nextPrintAsksAgain());
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
@@ -80,7 +89,7 @@ TEST_F(RXLabelPrinting, ExportWritesRXLabelIntoTheProgramFolder)
     const QStringList cells = xlsTexts(path);
     EXPECT_EQ(cells.count(QStringLiteral("Ann Lee")), 2);
     EXPECT_EQ(cells.count(QStringLiteral("Zinc salve 20%")), 2);
-    EXPECT_TRUE(flags().g_LabelPrintCancelled);
+    EXPECT_TRUE(nextPrintAsksAgain());
 }
 
 TEST_F(RXLabelPrinting, ClosedDialogPrintsAndWritesNothing)
@@ -88,7 +97,7 @@ TEST_F(RXLabelPrinting, ClosedDialogPrintsAndWritesNothing)
     for (bool bExport : {false, true}) {
         labels->answers.push_back(labelsClosed());
         EXPECT_EQ(print(full, bExport), reports::PrintOutcome::Cancelled);
-        EXPECT_TRUE(flags().g_LabelPrintCancelled);
+        EXPECT_EQ(labels->shown, bExport ? 2 : 1);
     }
     EXPECT_TRUE(presenter->previews.empty());
     EXPECT_TRUE(presenter->exported.isEmpty());
@@ -121,5 +130,29 @@ TEST_F(RXLabelPrinting, AMissingPrescriptionIsReportedWithoutADialog)
     EXPECT_EQ(labels->shown, 0);
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmPatient:printRX")});
     EXPECT_TRUE(presenter->previews.empty());
-    EXPECT_TRUE(flags().g_LabelPrintCancelled);
+    EXPECT_TRUE(nextPrintAsksAgain());
+}
+
+// A label with a text too long to print whole is told once, before anything
+// is previewed or exported, naming the field; nothing is written and the
+// view is refreshed as after a cancel.
+TEST_F(RXLabelPrinting, ATextTooLongForTheLabelIsToldBeforePrinting)
+{
+    const QString directions = QStringLiteral("Apply a thin layer to the affected area ").repeated(6).trimmed();
+    run(QStringLiteral("UPDATE RXs SET rxs_Consult = ? WHERE RXsID = ?"), {directions, full});
+    for (bool bExport : {false, true}) {
+        prompter.shown.clear();
+        labels->answers.push_back(labelsAt(1, 1));
+        EXPECT_EQ(print(full, bExport), reports::PrintOutcome::Cancelled);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_TRUE(prompter.shown[0].text.contains(QStringLiteral("Consult: ") + directions))
+            << prompter.shown[0].text.toStdString();
+        EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::OK);
+    }
+    EXPECT_EQ(labels->shown, 2);
+    EXPECT_TRUE(nextPrintAsksAgain());
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(presenter->exported.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("RXLabel.xls"))));
+    EXPECT_TRUE(err.reports().empty());
 }

@@ -148,29 +148,32 @@ TEST(LabelSheets, SkippedCellsExportNothing)
     EXPECT_EQ(exportedTexts(30), atOne);
 }
 
-// The cancel flag follows the dialog: set while it is open and after it was
-// closed without a start position, cleared once a position was clicked.  A
-// design without a start position lays out no label.
-TEST(LabelSheets, TheQuestionSetsTheCancelFlag)
+// The answer of the question carries the cancel: the dialog is shown once
+// and, until it answers, the caller holds no start position; closed without
+// one, the question says there is nothing to print; once a position was
+// clicked, there is.  A design without a start position lays out no label.
+TEST(LabelSheets, TheAnswerCarriesTheCancel)
 {
     struct Watching : LabelDialog {
-        PrintFlags* flags = nullptr;
-        bool flagWhileOpen = false;
+        const LabelPosition* held = nullptr;
+        bool chosenWhileOpen = false;
+        int shown = 0;
         LabelPosition answer;
         LabelPosition askLabelPosition() override
         {
-            flagWhileOpen = flags->g_LabelPrintCancelled;
+            ++shown;
+            chosenWhileOpen = held->chosen();
             return answer;
         }
     } watching;
-    PrintFlags flags;
-    watching.flags = &flags;
 
     LabelPosition position;
+    watching.held = &position;
     watching.answer = test::labelsClosed();
-    EXPECT_FALSE(askLabelPosition(watching, flags, position));
-    EXPECT_TRUE(watching.flagWhileOpen);
-    EXPECT_TRUE(flags.g_LabelPrintCancelled);
+    EXPECT_FALSE(askLabelPosition(watching, position));
+    EXPECT_EQ(watching.shown, 1);
+    EXPECT_FALSE(watching.chosenWhileOpen);
+    EXPECT_FALSE(position.chosen());
     EXPECT_EQ(position, test::labelsClosed());
     rptLogAvery8160 closed(test::reportTestContext());
     closed.setLog(test::sampleLogSheet(0), position);
@@ -179,9 +182,10 @@ TEST(LabelSheets, TheQuestionSetsTheCancelFlag)
     EXPECT_TRUE(nothing.pages[0].items.empty());
 
     watching.answer = labelsAt(2, 1);
-    EXPECT_TRUE(askLabelPosition(watching, flags, position));
-    EXPECT_TRUE(watching.flagWhileOpen);
-    EXPECT_FALSE(flags.g_LabelPrintCancelled);
+    EXPECT_TRUE(askLabelPosition(watching, position));
+    EXPECT_EQ(watching.shown, 2);
+    EXPECT_FALSE(watching.chosenWhileOpen);
+    EXPECT_TRUE(position.chosen());
     rptLogAvery8160 chosen(test::reportTestContext());
     chosen.setLog(test::sampleLogSheet(0), position);
     EXPECT_EQ(chosen.position(), labelsAt(2, 1));

@@ -91,8 +91,9 @@ TEST_F(FormulasInMainWindow, WithoutADatabaseNothingHalfStarts)
     started();
     view = dynamic_cast<frmFormula*>(main->view(ViewFormulas));
     ASSERT_NE(view, nullptr);
-    const QString notFound = QStringLiteral("Database file not found. Please set in options");
-    EXPECT_EQ(prompter.texts(), QStringList({notFound, notFound, notFound}));
+    // Told once in all of start-up, with the file it looked for.
+    const QString notFound = QStringLiteral("Database file not found. Please set in options\n") + gone;
+    EXPECT_EQ(prompter.texts(), QStringList({notFound}));
 
     prompter.shown.clear();
     cmd("cmdNew");

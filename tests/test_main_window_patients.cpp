@@ -196,7 +196,11 @@ TEST_F(PatientsInMainWindow, NoPatientsViewWhileTheSettingIsOff)
 
 // A screen reader reads a grid's headers and cells as showing, each at its
 // place on the screen, only while the grid is shown: the grids of the views
-// and pages that are not shown read as not there, with no position.
+// and pages that are not shown read as not there.  Their headers and cells
+// still have their rectangles: the reader's bridge gives a position only to
+// what had a rectangle when it first met it, so a grid first met while hidden
+// (the Current Formula view's, at start-up) must have its parts on screen once
+// it is shown.
 TEST_F(PatientsInMainWindow, AScreenReaderSeesOnlyTheGridsThatAreShown)
 {
     start();
@@ -231,7 +235,9 @@ TEST_F(PatientsInMainWindow, AScreenReaderSeesOnlyTheGridsThatAreShown)
             EXPECT_TRUE(child->isValid());
             EXPECT_TRUE(child->state().invisible);
             EXPECT_TRUE(child->state().offscreen);
-            EXPECT_TRUE(child->rect().isEmpty());
+            if (child->role() != QAccessible::Pane) {  // the corner has no place of its own
+                EXPECT_FALSE(child->rect().isEmpty());
+            }
         }
     };
     expectHidden(formulas->grdIngredients, "Formulas view");
@@ -259,6 +265,20 @@ TEST_F(PatientsInMainWindow, AScreenReaderSeesOnlyTheGridsThatAreShown)
     // The page with the patient's address: the prescriptions are not shown.
     view->tabPatient->setCurrentIndex(0);
     expectHidden(view->grdRXs, "another page");
+
+    // The Current Formula view, met above while hidden, shown: its column
+    // headers are on the screen, inside its grid.
+    tool(QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+    QApplication::processEvents();
+    ASSERT_TRUE(current->grdIngredients->isVisible());
+    QAccessibleInterface* shownTable = QAccessible::queryAccessibleInterface(current->grdIngredients);
+    ASSERT_NE(shownTable, nullptr);
+    ASSERT_GT(shownTable->childCount(), 1);
+    QAccessibleInterface* shownHeader = shownTable->child(1);
+    EXPECT_EQ(shownHeader->role(), QAccessible::ColumnHeader);
+    EXPECT_FALSE(shownHeader->state().invisible);
+    EXPECT_FALSE(shownHeader->state().offscreen);
+    EXPECT_TRUE(shownTable->rect().contains(shownHeader->rect().center()));
 }
 
 TEST_F(PatientsInMainWindow, PictureOfTheViewWithPrescriptions)

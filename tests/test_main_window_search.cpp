@@ -72,3 +72,31 @@ TEST_F(MainWindowSearch, TheCurrentFormulaViewFindsItsFormulasWhateverTheCaseOfT
     EXPECT_TRUE(dialogs.pickLists.empty());
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
+
+// "%" and "_" typed are no wildcards: "Ketoprofen 1%" is not the 10 % cream,
+// and nothing is made from it.
+TEST_F(MainWindowSearch, TheCurrentFormulaViewTakesWildcardsAsTyped)
+{
+    for (const char* name : {"Ketoprofen 10% Cream", "Zinc_oxide paste"}) {
+        execSql(ctx.openDB(),
+                QStringLiteral("INSERT INTO Formula (frm_Name, frm_NDC, frm_Quantity, frm_JarSize, frm_FormType, "
+                               "frm_GUID) VALUES (?, '', 100, 5, 3, ?)"),
+                {QString::fromUtf8(name), QString::fromUtf8(name)});
+    }
+    const struct {
+        const char* typed;
+        const char* shown;  // "": nothing found
+    } cases[] = {
+        {"Ketoprofen 1%", ""},         {"ketoprofen 10%", "Ketoprofen 10% Cream"}, {"%", ""}, {"E%Gel", ""}, {"z%", ""},
+        {"zinc_", "Zinc_oxide paste"},
+    };
+    pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        current().setFormula(std::make_shared<clsFormula>(ctx));
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(current().txtfrm_Name->text(), QString::fromUtf8(c.shown));
+    }
+    EXPECT_TRUE(dialogs.pickLists.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}

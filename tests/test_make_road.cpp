@@ -316,7 +316,8 @@ TEST_F(MakeRoad, ASecondFormulaIsRefusedWhileTheFirstIsMixing)
     EXPECT_EQ(prompter.texts().last(),
               QStringLiteral(
                   "A mix is in progress on the Velmoran. The formula can be sent when that mix is finished."));
-    EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Hydro cream"));  // found, but not sent
+    // Found, but not sent: the view goes on showing what the panel holds.
+    EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Zinc salve"));
 
     auto driver = onModal<frmInitials>([](frmInitials& d) {
         QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
@@ -738,4 +739,88 @@ TEST_F(MakeRoad, TheWorksheetOfAMixIsTheCopyHandedToThePanel)
     pressTool(*main, QStringLiteral("mnuExport"), QStringLiteral("mnuWorksheetx"));
     expectZincSalveMadeAsFifty(xlsTexts(home.file(QStringLiteral("Worksheet.xls"))));  // the edit: 24.75
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// The quantity dialog a search opens at once names the formula it found, so
+// the user sees what OK will make.
+TEST_F(MakeRoad, TheQuantityDialogNamesTheFormulaFound)
+{
+    execSql(ctx.openDB(), QStringLiteral("UPDATE Formula SET frm_Strength = '20%' WHERE FormulaID = ?"), {preset});
+    QString named, quantity;
+    bool shown = false;
+    auto driver = onModal<frmMake>([&](frmMake& d) {
+        named = d.lblFormula->text();
+        shown = d.lblFormula->isVisible();
+        quantity = d.txtQTY->text();
+        d.CancelButton->click();
+    });
+    typeSearch(QStringLiteral("Zinc"));
+    ASSERT_TRUE(driver->fired());
+    EXPECT_EQ(named, QStringLiteral("Zinc salve 20%"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(quantity, QStringLiteral("100"));
+}
+
+// A make that hands nothing to the panel, cancelled in the quantity dialog
+// or refused while a mix runs, leaves the view on the copy the panel holds:
+// it shows it, and its worksheet is the one being made.
+TEST_F(MakeRoad, AfterACancelledOrRefusedMakeTheViewShowsWhatThePanelHolds)
+{
+    const struct {
+        const char* what;
+        bool mixing;
+        const char* quantity;  // empty: Cancel
+    } cases[] = {
+        {"Cancel in the quantity dialog", false, ""},
+        {"refused while the mix runs", true, "30"},
+    };
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mixing) {
+            ASSERT_TRUE(press("pressOK"));
+            ASSERT_TRUE(press("pressOK"));
+            world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::MainMix; }, 120.0);
+        }
+        presenter->previews.clear();
+        presenter->exported.clear();
+        make(QStringLiteral("Hydro"), QLatin1String(c.quantity));
+        EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Zinc salve"));
+        EXPECT_EQ(current().txtfrm_JarSize->text(), QStringLiteral("50 ml"));
+        EXPECT_EQ(cell(0, 0), QStringLiteral("Zinc oxide"));
+        EXPECT_EQ(cell(0, 2), QStringLiteral("10.000"));
+
+        pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
+        ASSERT_EQ(presenter->previews.size(), 1u);
+        const QString printed = reportTexts(*presenter->previews[0].report).join(QLatin1Char('|'));
+        EXPECT_TRUE(printed.contains(QStringLiteral("Zinc salve"))) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QStringLiteral("Hydro"))) << printed.toStdString();
+        pressTool(*main, QStringLiteral("mnuExport"), QStringLiteral("mnuWorksheetx"));
+        ASSERT_EQ(presenter->exported.size(), 1u);
+        expectZincSalveMadeAsFifty(xlsTexts(presenter->exported[0]));
+    }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Initials with accents, typed key by key into the real dialog at the end of
+// a real mix, are written to the log as typed.
+TEST_F(MakeRoad, AccentedInitialsAreLoggedAsTyped)
+{
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    auto keys = [](QLineEdit* box, const QString& text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    };
+    auto driver = onModal<frmInitials>([&](frmInitials& d) {
+        keys(d.txtInitials, QStringLiteral("ém"));
+        keys(d.txtVerified, QStringLiteral("øk"));
+        d.cmdOK->click();
+    });
+    ASSERT_TRUE(press("pressOK"));
+    ASSERT_TRUE(press("pressOK"));
+    world->runUntil([&] { return !seen->empty(); }, 1200.0);
+    EXPECT_TRUE(driver->fired());
+    world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Initials || '/' || log_Verified FROM Log")).toString(),
+              QStringLiteral("ÉM/ØK"));
 }

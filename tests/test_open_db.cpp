@@ -62,7 +62,7 @@ TEST_F(OpenDbTest, MissingFileIsReportedAtEveryAccessAndNeverCreated)
             prompter.shown.clear();
             EXPECT_FALSE(ctx.openDB().isOpen());
             ASSERT_EQ(prompter.shown.size(), 1u);
-            EXPECT_EQ(prompter.shown[0].text, kNotFound);
+            EXPECT_EQ(prompter.shown[0].text, kNotFound + QLatin1Char('\n') + location);
             EXPECT_EQ(prompter.shown[0].title, QStringLiteral("DATABASE NOT FOUND"));
             EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Information);
         }
@@ -118,7 +118,12 @@ TEST_F(OpenDbTest, AFileThatIsNotOurDatabaseAsksAndNoEndsTheProgram)
             EXPECT_FALSE(ctx.openDB().isOpen());
             EXPECT_EQ(ended, 1);
             ASSERT_EQ(prompter.shown.size(), 1u);
-            EXPECT_EQ(prompter.shown[0].text, kInvalid);
+            // The question says which file and why.
+            const QStringList lines = prompter.shown[0].text.split(QLatin1Char('\n'));
+            ASSERT_EQ(lines.size(), 3);
+            EXPECT_EQ(lines[0], kInvalid);
+            EXPECT_EQ(lines[1], c.path);
+            EXPECT_FALSE(lines[2].isEmpty());
             EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::YesNoCancel);
             EXPECT_EQ(prompter.shown[0].defaultButton, MsgResult::Yes);
             EXPECT_EQ(prompter.shown[0].icon, MsgIcon::None);
@@ -139,7 +144,8 @@ TEST_F(OpenDbTest, AFileThatCannotBeReadAsksToo)
     ctx.gOptions->setDBLocation(unreadable);
     prompter.answers = {MsgResult::No};
     EXPECT_FALSE(ctx.openDB().isOpen());
-    EXPECT_EQ(prompter.texts(), QStringList{kInvalid});
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(kInvalid + QLatin1Char('\n') + unreadable + QLatin1Char('\n')));
     QFile::setPermissions(unreadable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -196,7 +202,8 @@ TEST_F(OpenDbTest, YesShowsOptionsAndOpensTheCorrectedLocation)
     QSqlDatabase db = ctx.openDB();
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(dialogs.optionsShown, 1);
-    EXPECT_EQ(prompter.texts(), QStringList{kInvalid});
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(kInvalid + QLatin1Char('\n') + home.file(QStringLiteral("bad.db"))));
     EXPECT_EQ(ctx.gConnString, connectionText(good));
     EXPECT_EQ(ended, 0);
 }
@@ -229,4 +236,55 @@ TEST_F(OpenDbTest, PathsWithUnusualCharactersOpen)
     EXPECT_TRUE(prompter.shown.empty());
     // Nothing was created beside it under a cut-off name.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+}
+
+// A database in a folder that cannot be written cannot be written either
+// (SQLite keeps its journal beside it): told as such at the opening, not at
+// the first save that fails.
+TEST_F(OpenDbTest, AFolderThatCannotBeWrittenIsToldAtTheOpening)
+{
+    const QString folder = home.file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/velmoran.db");
+    ASSERT_TRUE(QFile::copy(goodDb(), path));
+    ctx.gOptions->setDBLocation(path);
+    {
+        test::ReadOnlyFolder readOnly(folder);
+        if (!readOnly.works())
+            GTEST_SKIP() << readOnly.why().toStdString();
+        EXPECT_FALSE(ctx.openDB().isOpen());
+    }
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("The database file cannot be written:\n") + path
+                                          + QStringLiteral("\nThe folder ") + folder
+                                          + QStringLiteral(" cannot be written, and SQLite keeps the database's "
+                                                           "journal there: Permission denied"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("velmoran.db")});
+    EXPECT_TRUE(ctx.openDB().isOpen());
+}
+
+// A database of an older version lacks columns the program reads: it is told
+// with the columns, at every access, and not used.
+TEST_F(OpenDbTest, ADatabaseOfAnOlderVersionIsToldAndNotUsed)
+{
+    const QString older = copyOfGoodDb(QStringLiteral("older.db"));
+    {
+        QSqlDatabase db = openDatabase(older, QStringLiteral("older"));
+        EXPECT_TRUE(missingColumns(db).isEmpty());
+        execSql(db, QStringLiteral("ALTER TABLE Chemical DROP COLUMN chm_Supplier"));
+        execSql(db, QStringLiteral("ALTER TABLE Log DROP COLUMN log_Notes"));
+        EXPECT_EQ(missingColumns(db), QStringList({"Chemical.chm_Supplier", "Log.log_Notes"}));
+    }
+    dropConnection(QStringLiteral("older"));
+    ctx.gOptions->setDBLocation(older);
+    for (int access = 0; access < 2; ++access) {
+        prompter.shown.clear();
+        EXPECT_FALSE(ctx.openDB().isOpen());
+        EXPECT_EQ(prompter.texts(),
+                  QStringList{QStringLiteral("The database is of an older version than the program and cannot be "
+                                             "used:\n")
+                              + older + QStringLiteral("\nIt lacks the columns Chemical.chm_Supplier, Log.log_Notes")});
+    }
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(dialogs.optionsShown, 0);
 }

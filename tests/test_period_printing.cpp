@@ -7,9 +7,14 @@
 #include "database.h"
 #include "frm_chemical.h"
 #include "frm_log.h"
-#include "printing.h"
+#include "frm_patient.h"
+#include "label_fixture.h"
+#include "period_printing.h"
 #include "record_fixture.h"
+#include "record_grid.h"
+#include "report_commands.h"
 #include "report_fixture.h"
+#include "toolbar_states.h"
 #include "view_test_host.h"
 
 #include <QFileInfo>
@@ -155,7 +160,11 @@ TEST_F(PeriodPrinting, CancelAndAnEmptyPeriodShowAndWriteNothing)
     EXPECT_TRUE(presenter->exported.isEmpty());
     EXPECT_FALSE(exported("LogReport.xls"));
     EXPECT_FALSE(exported("JarUsage.xls"));
-    EXPECT_TRUE(host.reportServices().printFlags().g_ReportCancelled);
+    // The answer of the last one, an empty period, is that there is nothing
+    // to print.
+    dateRanges.answers = {kMay};
+    EXPECT_EQ(printJarUsageReport(ctx, host.reportServices(), true), reports::PrintOutcome::Cancelled);
+    EXPECT_FALSE(exported("JarUsage.xls"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
@@ -211,5 +220,59 @@ TEST_F(PeriodPrinting, ThePrescriptionReportListsEveryPrescriptionOfThePeriod)
     EXPECT_EQ(printPatientReport(ctx, host.reportServices(), patient, true), PrintOutcome::Cancelled);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("No records")});
     EXPECT_FALSE(exported("RXReport.xls"));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Every print and export tool a view offers runs the print procedure that
+// the command table names for it: one report previewed, or exported to the
+// table's file.  A tool the table does not list does nothing and fails here.
+TEST_F(PeriodPrinting, EveryPrintToolOfAViewRunsTheProcedureOfTheCommandTable)
+{
+    const struct {
+        const char* viewName;
+        std::function<void()> showView;
+        int tools;  // print and export tools offered
+    } views[] = {
+        {"frmLog", [this] { show<frmLog>("cmdLogs"); }, 8},
+        {"frmChemical", [this] { show<frmChemical>("cmdChemicals"); }, 2},
+        {"frmPatient",
+         [this] {
+             show<frmPatient>("cmdPatients");
+             static_cast<frmPatient&>(*view).grdRXs->selectRow(0);  // the labels are of a prescription
+         },
+         4},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.viewName);
+        v.showView();
+        int offered = 0;
+        for (const GovernedTool& t : governedTools()) {
+            const QString tool = QLatin1String(t.tool);
+            const bool printing = QLatin1String(t.band) == QLatin1String("mnuPrint")
+                                  || QLatin1String(t.band) == QLatin1String("mnuExport");
+            if (!printing || !host.enabled(tool))
+                continue;
+            SCOPED_TRACE(tool.toStdString());
+            ++offered;
+            bool bExport = false;
+            const reports::ReportCommand* command =
+                reports::findReportCommand(QLatin1String(v.viewName), tool, &bExport);
+            ASSERT_NE(command, nullptr) << "the command table has no row for this tool";
+            presenter->previews.clear();
+            presenter->exported.clear();
+            dateRanges.answers = {kMarch};
+            host.labels->answers = {labelsAt(1, 1)};
+            press(t.tool);
+            if (bExport) {
+                EXPECT_TRUE(presenter->previews.empty());
+                EXPECT_EQ(presenter->exported, QStringList{home.file(command->exportFile)});
+            } else {
+                EXPECT_EQ(presenter->previews.size(), 1u);
+                EXPECT_TRUE(presenter->exported.isEmpty());
+            }
+        }
+        EXPECT_EQ(offered, v.tools);
+    }
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }

@@ -1,6 +1,6 @@
 // The question of the date-range reports over a real database: the period
-// asked, the rows read for it, the report cancel flag, "No records" for an
-// empty period.
+// asked, the rows read for it, the answer that there is nothing to print,
+// "No records" for an empty period.
 #include "print_frame.h"
 
 #include "fake_date_range.h"
@@ -38,7 +38,8 @@ struct PeriodEntry : test::RecordFixture {
     }
 
     // Asks the period and reads the rows of a report as its print procedure
-    // does; the pages when the flag lets the procedure go on, else none.
+    // does, keeping the answer in `go`; the pages when the answer lets the
+    // procedure go on, else none.
     std::optional<RenderedReport> enter(Kind kind)
     {
         const QSqlDatabase db = ctx.openDB();
@@ -49,7 +50,7 @@ struct PeriodEntry : test::RecordFixture {
         std::optional<app::PatientRow> patient;
         std::vector<app::RXReportRow> rxs;
         app::RXTotals rxTotals;
-        const bool go = askPeriodRows(ctx, flags, dateRanges.factory(), [&](const ReportPeriod& asked) {
+        go = askPeriodRows(ctx, dateRanges.factory(), [&](const ReportPeriod& asked) {
             period = asked;
             switch (kind) {
             case Kind::JarUsage: jars = app::jarUsageRows(db, asked); return jars.size();
@@ -65,7 +66,6 @@ struct PeriodEntry : test::RecordFixture {
             }
             return std::size_t(0);
         });
-        EXPECT_EQ(go, !flags.g_ReportCancelled);
         if (!go)
             return std::nullopt;
         switch (kind) {
@@ -89,7 +89,7 @@ struct PeriodEntry : test::RecordFixture {
     }
 
     test::FakeDateRanges dateRanges;
-    PrintFlags flags;
+    bool go = false;
     qint64 zinc = 0;
     qint64 ann = 0;
 };
@@ -97,14 +97,14 @@ struct PeriodEntry : test::RecordFixture {
 }  // namespace
 
 // For each report: Cancel, a period without rows, a period with rows (also
-// over a flag left set by an earlier report).  Each row also shows what did
+// right after a question that was cancelled).  Each row also shows what did
 // not happen: no message on Cancel, nothing bound without rows.
 TEST_F(PeriodEntry, CancelEmptyPeriodAndRowsAsATable)
 {
     const struct {
         const char* what;
         Kind kind;
-        bool flagBefore;
+        bool afterACancel;
         DateRangeAnswer answer;
         bool cancelled;
         QStringList messages;
@@ -135,16 +135,18 @@ TEST_F(PeriodEntry, CancelEmptyPeriodAndRowsAsATable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        flags.g_ReportCancelled = c.flagBefore;
-        flags.g_LabelPrintCancelled = true;
+        if (c.afterACancel) {
+            dateRanges.answers = {DateRangeAnswer::cancelled()};
+            EXPECT_FALSE(enter(c.kind).has_value());
+            EXPECT_FALSE(go);
+        }
         prompter.shown.clear();
         dateRanges.answers = {c.answer};
         dateRanges.shown = 0;
 
         const std::optional<RenderedReport> pages = enter(c.kind);
         EXPECT_EQ(dateRanges.shown, 1);
-        EXPECT_EQ(flags.g_ReportCancelled, c.cancelled);
-        EXPECT_TRUE(flags.g_LabelPrintCancelled) << "the label flag is left alone";
+        EXPECT_EQ(go, !c.cancelled);
         EXPECT_EQ(prompter.texts(), c.messages);
         for (const auto& box : prompter.shown) {
             EXPECT_EQ(box.buttons, MsgButtons::OK);

@@ -1,14 +1,20 @@
 #include "preview_presenter.h"
 
+#include "full_disk.h"
 #include "report_engine.h"
 #include "report_fixture.h"
 #include "rpt_formula.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -86,4 +92,138 @@ TEST(PreviewPresenter, EachPreviewOwnsItsPagesUntilItCloses)
     deleteClosedWindows();
     EXPECT_TRUE(secondPages.expired());
     EXPECT_TRUE(presenter.openPreviews().isEmpty());
+}
+
+namespace {
+
+struct Told {
+    QString target;
+    bool toFile;
+    QString reason;
+};
+
+// A preview whose print dialog the test answers: `choose` sets where the
+// printer prints (the PDF file named and its overwrite question answered
+// Yes, or a printer), and every failure told is kept.
+class PrintFromPreview : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("Worksheet.pdf"));
+    std::function<void(QPrinter&)> choose = [this](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    std::vector<Told> told;
+    PreviewPresenter presenter{nullptr,
+                               {[this](QPrinter& p, QWidget*) {
+                                    choose(p);
+                                    return true;
+                                },
+                                [this](const QString& target, bool toFile, const QString& reason) {
+                                    told.push_back({target, toFile, reason});
+                                }}};
+
+    QPrintPreviewDialog* openPreview()
+    {
+        presenter.preview(worksheet(40), {QStringLiteral("Formula Worksheet"), QString(), {}});
+        return presenter.openPreviews().constLast();
+    }
+    // Clicks the print button of the preview's tool bar.
+    static void clickPrint(QPrintPreviewDialog* preview)
+    {
+        const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* a : preview->findChildren<QAction*>()) {
+            if (a->text() == text) {
+                a->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "the preview has no print button";
+    }
+    void writeEarlierPdf(const QByteArray& bytes)
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray pdfBytes() const
+    {
+        QFile f(pdf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList filesInFolder() const { return QDir(dir.path()).entryList(QDir::Files); }
+};
+
+}  // namespace
+
+// A PDF that cannot be written is told once with the file and the reason;
+// the preview stays open and an earlier PDF of that name is left whole.
+TEST_F(PrintFromPreview, APdfThatCannotBeWrittenIsToldAndTheEarlierFileSurvives)
+{
+    const QByteArray earlier = "%PDF-1.4 the earlier worksheet";
+    const struct {
+        const char* name;
+        bool earlierFile;
+        test::FullDisk::Fault fault;
+        long long bytesLeft;
+        const char* reason;
+    } cases[] = {
+        {"full disk, new file", false, test::FullDisk::Fault::Write, 0, "No space left on device"},
+        {"full disk, over an earlier PDF", true, test::FullDisk::Fault::Write, 0, "No space left on device"},
+        {"disk full part way, over an earlier PDF", true, test::FullDisk::Fault::Write, 2000,
+         "No space left on device"},
+        {"disk failing as the data is put on it", true, test::FullDisk::Fault::Sync, 0, "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        if (c.earlierFile)
+            writeEarlierPdf(earlier);
+        told.clear();
+        QPrintPreviewDialog* preview = openPreview();
+        {
+            test::FullDisk disk(dir.path(), c.fault, c.bytesLeft);
+            clickPrint(preview);
+            EXPECT_GT(disk.refusals(), 0);
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].target, pdf);
+        EXPECT_TRUE(told[0].toFile);
+        EXPECT_EQ(told[0].reason, QString::fromLatin1(c.reason));
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_EQ(presenter.openPreviews().size(), 1);
+        EXPECT_EQ(pdfBytes(), c.earlierFile ? earlier : QByteArray());
+        EXPECT_EQ(filesInFolder(), c.earlierFile ? QStringList{QStringLiteral("Worksheet.pdf")} : QStringList{});
+        preview->close();
+        deleteClosedWindows();
+    }
+}
+
+// Once there is room the same preview prints over the earlier PDF and
+// closes, as after any good print.
+TEST_F(PrintFromPreview, APdfPrintedOverAnEarlierOneReplacesItAndClosesThePreview)
+{
+    writeEarlierPdf("%PDF-1.4 the earlier worksheet");
+    QPrintPreviewDialog* preview = openPreview();
+    {
+        test::FullDisk disk(dir.path());
+        clickPrint(preview);
+    }
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_TRUE(preview->isVisible());
+
+    const QPointer<QPrintPreviewDialog> alive(preview);
+    clickPrint(preview);
+    EXPECT_EQ(told.size(), 1u);
+    deleteClosedWindows();
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    EXPECT_TRUE(presenter.openPreviews().isEmpty() || !presenter.openPreviews()[0]->isVisible());
+    const QByteArray written = pdfBytes();
+    EXPECT_TRUE(written.startsWith("%PDF-"));
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("Worksheet.pdf")});
+    // A whole PDF, titled as the preview.
+    const QString info = QString::fromUtf8(test::runTool(QStringLiteral("pdfinfo"), {pdf}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Formula Worksheet\\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
 }

@@ -2,7 +2,9 @@
 
 #include "app_fakes.h"
 #include "cls_options.h"
+#include "fake_date_range.h"
 #include "full_disk.h"
+#include "label_fixture.h"
 #include "preview_presenter.h"
 #include "program_folder.h"
 #include "recording_presenter.h"
@@ -14,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 using namespace vlm;
@@ -22,8 +26,9 @@ using namespace vlm::reports;
 namespace {
 
 // What the question before the report (the label or date dialog) and the
-// input member do.
-enum class Input { Fills, CancelsLabels, CancelsReport, ClearsReport, Throws, FormatThrows };
+// input member do: the question answers that there is nothing to print
+// (Cancels), or the input member fills the report or throws.
+enum class Input { Fills, Cancels, Throws, FormatThrows };
 
 // A one-line report whose input member acts as told.
 struct StubReport : ReportDesign {
@@ -58,6 +63,9 @@ struct StubReport : ReportDesign {
 
 struct PrintFrameTest : ::testing::Test, test::AppFixture {
     PrintFrameTest()
+        : services(std::make_unique<test::RecordingPresenter>(), std::make_unique<test::ScriptedLabelDialog>(),
+                   dateRanges.factory()),
+          presenter(static_cast<test::RecordingPresenter&>(services.presenter()))
     {
         ctx.createOptions();
         ctx.gOptions->setDefPrinter(QStringLiteral("Office Laser"));
@@ -72,7 +80,7 @@ struct PrintFrameTest : ::testing::Test, test::AppFixture {
             command = findReportProcedure(QString::fromLatin1(view), QString::fromLatin1(tool));
         EXPECT_NE(command, nullptr) << view << " " << tool;
         return runPrintProcedure(
-            ctx, presenter, flags, *command, bExport,
+            ctx, services, *command, bExport,
             [this, made] {
                 auto r = std::make_unique<StubReport>();
                 r->terminated = &terminated;
@@ -86,19 +94,14 @@ struct PrintFrameTest : ::testing::Test, test::AppFixture {
             }),
             [this, input] {
                 ++asked;
-                switch (input) {
-                case Input::CancelsLabels: flags.g_LabelPrintCancelled = true; return false;
-                case Input::CancelsReport: flags.g_ReportCancelled = true; return false;
-                case Input::ClearsReport: flags.g_ReportCancelled = false; break;
-                default: break;
-                }
-                return true;
+                return input != Input::Cancels;
             });
     }
     QStringList exportFiles() const { return QDir(home.path()).entryList({QStringLiteral("*.xls")}, QDir::Files); }
 
-    test::RecordingPresenter presenter;
-    PrintFlags flags;
+    test::FakeDateRanges dateRanges;
+    ReportServices services;
+    test::RecordingPresenter& presenter;
     int terminated = 0;
     int asked = 0;
     QString printerAtInput;
@@ -106,8 +109,9 @@ struct PrintFrameTest : ::testing::Test, test::AppFixture {
 
 }  // namespace
 
-// The frame as a table: export flag, cancel flag left by the question,
-// errors inside and after the input member.  Each row also shows what did not
+// The frame as a table: export flag, the question's answer that there is
+// nothing to print (also after a label and a date question that were
+// cancelled just before), errors inside and after the input member.  Each row also shows what did not
 // happen: no preview, no file, no report, no message.
 TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
 {
@@ -115,18 +119,18 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         const char* name;
         const char* view;
         const char* tool;
-        PrintFlags before;
+        bool afterCancels;  // a label and a date question were cancelled just before
         Input input;
         PrintOutcome outcome;
         bool previewed;
         QStringList files;
         QStringList tags;
     } cases[] = {
-        {"worksheet preview", "frmFormula", "mnuWorksheet", {}, Input::Fills, PrintOutcome::Previewed, true, {}, {}},
+        {"worksheet preview", "frmFormula", "mnuWorksheet", false, Input::Fills, PrintOutcome::Previewed, true, {}, {}},
         {"worksheet export",
          "frmFormula",
          "mnuWorksheetx",
-         {},
+         false,
          Input::Fills,
          PrintOutcome::Exported,
          false,
@@ -135,18 +139,18 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         {"log sheet export",
          "frmLog",
          "mnuFormulaLogx",
-         {},
+         false,
          Input::Fills,
          PrintOutcome::Exported,
          false,
          {QStringLiteral("FormulaLog.xls")},
          {}},
-        {"label dialog closed", "frmLog", "mnuLabel", {}, Input::CancelsLabels, PrintOutcome::Cancelled, false, {}, {}},
+        {"label dialog closed", "frmLog", "mnuLabel", false, Input::Cancels, PrintOutcome::Cancelled, false, {}, {}},
         {"label dialog closed, export",
          "frmPatient",
          "mnuLabelx",
-         {},
-         Input::CancelsLabels,
+         false,
+         Input::Cancels,
          PrintOutcome::Cancelled,
          false,
          {},
@@ -154,7 +158,7 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         {"labels exported",
          "frmLog",
          "mnuLabelx",
-         {},
+         false,
          Input::Fills,
          PrintOutcome::Exported,
          false,
@@ -163,25 +167,25 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         {"date dialog cancelled",
          "frmLog",
          "mnuJarReportx",
-         {},
-         Input::CancelsReport,
+         false,
+         Input::Cancels,
          PrintOutcome::Cancelled,
          false,
          {},
          {}},
-        {"a flag left from before is overwritten",
+        {"a cancel before does not stop the next report",
          "frmPatient",
          "mnuReport",
-         {true, true},
-         Input::ClearsReport,
+         true,
+         Input::Fills,
          PrintOutcome::Previewed,
          true,
          {},
          {}},
-        {"the worksheet reads no cancel flag",
+        {"the worksheet after cancelled questions",
          "frmFormula",
          "mnuWorksheet",
-         {true, true},
+         true,
          Input::Fills,
          PrintOutcome::Previewed,
          true,
@@ -190,7 +194,7 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         {"error in the input member",
          "frmLog",
          "mnuFormulaLog",
-         {},
+         false,
          Input::Throws,
          PrintOutcome::Failed,
          false,
@@ -199,7 +203,7 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         {"error in the input member, export",
          "frmChemical",
          "mnuReportx",
-         {},
+         false,
          Input::Throws,
          PrintOutcome::Failed,
          false,
@@ -208,7 +212,7 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         {"error while the pages are laid out",
          "frmLog",
          "mnuReportx",
-         {},
+         false,
          Input::FormatThrows,
          PrintOutcome::Failed,
          false,
@@ -217,7 +221,7 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
         {"the current formula view only previews",
          "frmCurrFormula",
          "printFormula",
-         {},
+         false,
          Input::Fills,
          PrintOutcome::Previewed,
          true,
@@ -225,7 +229,10 @@ TEST_F(PrintFrameTest, PreviewExportCancelAndErrors)
          {}},
     };
     for (const auto& c : cases) {
-        flags = c.before;
+        if (c.afterCancels) {
+            EXPECT_EQ(print("frmLog", "mnuLabel", Input::Cancels), PrintOutcome::Cancelled) << c.name;
+            EXPECT_EQ(print("frmPatient", "mnuReport", Input::Cancels), PrintOutcome::Cancelled) << c.name;
+        }
         presenter.previews.clear();
         for (const QString& f : exportFiles())
             QFile::remove(home.file(f));
@@ -277,7 +284,7 @@ TEST_F(PrintFrameTest, EveryReportPrintsOnThePrinterOfTheSettings)
             const QString name = c.tag() + QStringLiteral(" with \"") + s.setting + QLatin1Char('"');
             presenter.previews.clear();
             const PrintOutcome outcome = runPrintProcedure(
-                ctx, presenter, flags, c, false,
+                ctx, services, c, false,
                 [this] {
                     auto r = std::make_unique<StubReport>();
                     r->terminated = &terminated;
@@ -342,7 +349,7 @@ TEST_F(PrintFrameTest, TheWorksheetThroughTheFrame)
     const ReportCommand* command = findReportCommand(QStringLiteral("frmFormula"), QStringLiteral("mnuWorksheetx"));
     ASSERT_NE(command, nullptr);
     const PrintOutcome outcome = runPrintProcedure(
-        ctx, presenter, flags, *command, true, [] { return std::make_unique<rptFormula>(test::reportTestContext()); },
+        ctx, services, *command, true, [] { return std::make_unique<rptFormula>(test::reportTestContext()); },
         feed<rptFormula>([](rptFormula& r) { r.setFormula(test::sampleWorksheet(3)); }));
     ASSERT_EQ(outcome, PrintOutcome::Exported);
     const QJsonObject book = test::readXls(ProgramFolder::filePath(QStringLiteral("Worksheet.xls")));
@@ -387,5 +394,35 @@ TEST(ReportCommands, ToolsFindTheirProcedureAndExportFile)
         EXPECT_EQ(command->tag(), QString::fromLatin1(c.tag));
         EXPECT_EQ(exportFlag, c.exportFlag) << c.tool;
         EXPECT_EQ(command->exportFile, QString::fromLatin1(c.file));
+    }
+}
+
+// Each print procedure has its one row, found by the procedure itself.
+TEST(ReportCommands, EachPrintProcedureHasItsOneRow)
+{
+    using P = PrintProcedure;
+    const struct {
+        P procedure;
+        const char* tag;
+    } cases[] = {
+        {P::FormulaWorksheet, "frmFormula:printFormula"},
+        {P::CurrentWorksheet, "frmCurrFormula:printFormula"},
+        {P::CurrentMakeWorksheet, "frmCurrFormula:makeFormula"},
+        {P::InitialsMakeWorksheet, "frmInitials:makeFormula"},
+        {P::LogSheet, "frmLog:printLog"},
+        {P::LogLabels, "frmLog:printLabels"},
+        {P::LogReport, "frmLog:printReport"},
+        {P::JarReport, "frmLog:printJarReport"},
+        {P::RXLabels, "frmPatient:printRX"},
+        {P::RXReport, "frmPatient:printRXReport"},
+        {P::ChemicalList, "frmChemical:printChemicals"},
+    };
+    ASSERT_EQ(std::size(cases), reportCommands().size());
+    for (const auto& c : cases) {
+        EXPECT_EQ(reportCommand(c.procedure).tag(), QString::fromLatin1(c.tag));
+        EXPECT_EQ(std::count_if(reportCommands().begin(), reportCommands().end(),
+                                [&](const ReportCommand& row) { return row.id == c.procedure; }),
+                  1)
+            << c.tag;
     }
 }

@@ -234,7 +234,8 @@ TEST_F(Grid, AScreenReaderSeesAConsistentTableWhileTheRowsAreReplaced)
 }
 
 // What is typed into a number or money cell is read in the user's locale;
-// what is not a number there, or is below 0, is told and not stored.
+// what is not a number there (an emptied cell neither), is below 0 or has
+// more decimals than money keeps, is told and not stored.
 TEST_F(Grid, TypedNumbersAreReadInTheUsersLocaleAndWhatIsNoNumberIsTold)
 {
     struct Case {
@@ -248,11 +249,16 @@ TEST_F(Grid, TypedNumbersAreReadInTheUsersLocaleAndWhatIsNoNumberIsTold)
         {"en_US", "fch_Qty", "2.5", "2.5", NumberProblem::None},
         {"en_US", "fch_Qty", "2,5", nullptr, NumberProblem::NotANumber},
         {"en_US", "fch_Qty", "1,234.5", "1234.5", NumberProblem::None},
-        {"en_US", "fch_Qty", "", "0", NumberProblem::None},
+        {"en_US", "fch_Qty", "", nullptr, NumberProblem::Empty},
+        {"en_US", "fch_Qty", "0", "0", NumberProblem::None},
         {"en_US", "fch_Qty", "-3", nullptr, NumberProblem::Negative},
         {"en_US", "chm_Cost", "1,5", nullptr, NumberProblem::NotANumber},
         {"en_US", "chm_Cost", "$ 1.5", nullptr, NumberProblem::NotANumber},
-        {"en_US", "chm_Cost", "1,234.56789", "12345679", NumberProblem::None},
+        {"en_US", "chm_Cost", "1,234.56789", nullptr, NumberProblem::TooPrecise},
+        {"en_US", "chm_Cost", "0.00005", nullptr, NumberProblem::TooPrecise},
+        {"en_US", "chm_Cost", "1,234.5678", "12345678", NumberProblem::None},
+        {"en_US", "chm_Cost", "12.345600", "123456", NumberProblem::None},
+        {"en_US", "chm_Cost", " ", nullptr, NumberProblem::Empty},
         {"en_US", "chm_Cost", "-1", nullptr, NumberProblem::Negative},
         {"de_DE", "fch_Qty", "2,5", "2.5", NumberProblem::None},
         {"de_DE", "fch_Qty", "2.5", nullptr, NumberProblem::NotANumber},

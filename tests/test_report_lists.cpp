@@ -181,6 +181,19 @@ TEST_F(ReportLists, ChemicalsByName)
     EXPECT_EQ(z.chm_Notes, QStringLiteral("keep dry"));
 }
 
+// The chemical list (the Chemicals report and Chemicals.xls) lists an accented
+// name among its letters, whatever the case.
+TEST_F(ReportLists, ChemicalsAccentedAmongTheirLetters)
+{
+    for (const char* name : {"Zinc oxide", "Éther éthylique", "ethanol", "Ærosil", "Acide", "Ölsäure", "Paraffin"})
+        chemical(QString::fromUtf8(name));
+    QStringList names;
+    for (const ChemicalRow& row : chemicalRows(db()))
+        names << row.chm_Name;
+    EXPECT_EQ(names.join(QLatin1Char('|')), QString::fromUtf8("Acide|Ærosil|ethanol|Éther éthylique|Ölsäure|Paraffin|"
+                                                              "Zinc oxide"));
+}
+
 // The prescription of a label with its log and patient; NULL values read as
 // empty, a prescription that is not there as "No current record".
 TEST_F(ReportLists, ThePrescriptionOfALabel)

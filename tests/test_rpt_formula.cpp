@@ -91,7 +91,7 @@ TEST(Worksheet, FieldsShowTheScaledFormula)
     EXPECT_EQ(line->number, 12.5);
     EXPECT_EQ(line->decimals, 3);
 
-    // Money in the system's currency format; the line cost with two decimals.
+    // Money in the currency of the settings; the line cost with two decimals.
     EXPECT_NE(findText(page, QStringLiteral("$1,234.50")), nullptr);
     const TextItem* awp = findText(page, QStringLiteral("$2,000.00"));
     ASSERT_NE(awp, nullptr);
@@ -121,6 +121,45 @@ TEST(Worksheet, FieldsShowTheScaledFormula)
     }
     EXPECT_EQ(lines, 2 + 2 + 1 + 1);
     EXPECT_EQ(boxes, 2 + 2);
+}
+
+// The money of the worksheet (total cost, AWP, each line's cost) is in the
+// currency of the settings, in the number form of the system's locale,
+// whatever currency that locale has (once the worksheet printed the
+// system's: "$" under en_US, nothing under C, "CHF" under de_CH).  Read from
+// the PDF.
+TEST(Worksheet, MoneyIsInThePharmacysCurrency)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale swiss(QLocale::German, QLocale::Switzerland);
+    const struct {
+        const char* name;
+        QLocale locale;
+        const char* symbol;
+        QStringList shown;
+        QStringList absent;
+    } cases[] = {
+        {"en_US, euro", us, "€", {"€1,234.50", "€2,000.00", "€3.13"}, {"$", "CHF"}},
+        {"C, euro", QLocale::c(), "€", {"€1,234.50", "€2,000.00", "€3.13"}, {"$", "CHF"}},
+        {"de_CH, euro", swiss, "€", {"€1’234.50", "€2’000.00", "€3.13"}, {"$", "CHF"}},
+        {"en_US, CHF", us, "CHF", {"CHF1,234.50", "CHF2,000.00", "CHF3.13"}, {"$", "€"}},
+        {"C, CHF", QLocale::c(), "CHF", {"CHF1,234.50", "CHF2,000.00", "CHF3.13"}, {"$", "€"}},
+        {"de_CH, CHF", swiss, "CHF", {"CHF1’234.50", "CHF2’000.00", "CHF3.13"}, {"$", "€"}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        ReportContext context = test::reportTestContext();
+        context.locale = c.locale;
+        context.DefCurrency = QString::fromUtf8(c.symbol);
+        const QString pdf = dir.filePath(QStringLiteral("worksheet.pdf"));
+        QString error;
+        ASSERT_TRUE(writePdfFile(render(sampleWorksheet(1), context), pdf, &error)) << error.toStdString();
+        const QString text = QString::fromUtf8(test::runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+        for (const QString& money : c.shown)
+            EXPECT_TRUE(text.contains(money)) << c.name << ": " << money.toStdString() << "\n" << text.toStdString();
+        for (const QString& other : c.absent)
+            EXPECT_FALSE(text.contains(other)) << c.name << ": " << other.toStdString();
+    }
 }
 
 TEST(Worksheet, CaptionsComeFromTheCatalogueAndUnknownTypesPrintEmpty)

@@ -1,5 +1,6 @@
-// The prescription labels: what each field of a label shows and where, and
-// the fields a prescription leaves empty.
+// The prescription labels: what each field of a label shows and where, the
+// fields a prescription leaves empty, and long texts that print whole or are
+// refused by name.
 #include "rpt_rx8160.h"
 
 #include "label_fixture.h"
@@ -7,9 +8,13 @@
 #include "report_painter.h"
 #include "text_fit.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 using namespace vlm;
 using namespace vlm::reports;
@@ -161,5 +166,204 @@ TEST(RXLabels, ThePharmacyNameUsesTheRoomBesideItBeforeItShrinks)
             EXPECT_GE(line[found[i].first].xMin - line[found[i - 1].second].xMax, 2.8) << c.name;
         if (c.name == std::string("Pharmacie Sainte-Anne-de-Bellevue Centre") && c.lot[0])
             test::pictureOfFirstPage(pdf, QStringLiteral(REPORT_PICTURE_DIR "/report-rx-label-name"));
+    }
+}
+
+namespace {
+
+// A label field as it lands in the PDF: the words whose middles lie in the
+// box it was laid out in, line by line.
+struct FieldOnPaper {
+    QString text;        // its words joined without blanks
+    int lines = 0;       // the distinct lines they stand on
+    bool inCell = true;  // every word inside the label cell
+};
+
+FieldOnPaper onPaper(const std::vector<test::PdfWord>& words, const TextItem& item, const TwipsRect& cell)
+{
+    std::vector<test::PdfWord> in;
+    for (const test::PdfWord& w : words) {
+        const double x = (w.xMin + w.xMax) / 2 * 20;
+        const double y = (w.yMin + w.yMax) / 2 * 20;
+        if (x >= item.rect.left && x <= item.rect.left + item.rect.width && y >= item.rect.top
+            && y <= item.rect.top + item.rect.height)
+            in.push_back(w);
+    }
+    std::stable_sort(in.begin(), in.end(), [](const test::PdfWord& a, const test::PdfWord& b) {
+        return std::abs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
+    });
+    FieldOnPaper out;
+    double lastLine = -100;
+    for (const test::PdfWord& w : in) {
+        // pdftotext -bbox writes its words as HTML.
+        QString word = w.text;
+        word.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        word.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        word.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        word.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        out.text += word;
+        if (std::abs(w.yMin - lastLine) > 1) {
+            ++out.lines;
+            lastLine = w.yMin;
+        }
+        out.inCell = out.inCell && w.xMin * 20 >= cell.left - 10 && w.xMax * 20 <= cell.left + cell.width + 10
+                     && w.yMin * 20 >= cell.top - 10 && w.yMax * 20 <= cell.top + cell.height + 10;
+    }
+    return out;
+}
+
+QString withoutBlanks(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+}  // namespace
+
+// Long texts on a prescription label print whole inside the label: the
+// directions and the address line take a second line, the names the room
+// beside them, the pharmacy's name a second line when the room beside it is
+// too little, and only then is anything drawn smaller (never below the
+// legible size).  Read back from the PDF, each field is whole in the box it
+// was laid out in, inside the label cell, the phone on one line; nothing is
+// refused.  Ordinary texts keep the design's boxes (FieldsOfALabelInItsCell).
+// Picture: build/report-rx-label-long.png.
+TEST(RXLabels, LongFieldsPrintWholeInsideTheLabel)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ReportContext&, app::RXLabelRow&)> make;
+        int lines = 1;      // of the directions
+        int phoneLine = 0;  // the line of the contact the phone stands on (from 0)
+    };
+    const QString directions =
+        QStringLiteral("Apply sparingly to the affected area twice daily; wash hands after use and avoid eyes");
+    const auto longAddress = [](ReportContext& c) {
+        c.pharmacy.Address = QStringLiteral("1250 North Westbrook Boulevard, Suite 400");
+        c.pharmacy.City = QStringLiteral("Springfield Heights");
+        c.pharmacy.State = QStringLiteral("IL");
+        c.pharmacy.Zip = QStringLiteral("62701-1234");
+        c.pharmacy.Phone = QStringLiteral("(217) 555-0100");
+    };
+    const Case cases[] = {
+        {"directions", [&](ReportContext&, app::RXLabelRow& rx) { rx.rxs_Consult = directions; }, 2},
+        {"address and phone", [&](ReportContext& c, app::RXLabelRow&) { longAddress(c); }, 1, 1},
+        {"40 capitals of a pharmacy name",
+         [](ReportContext& c, app::RXLabelRow&) {
+             c.pharmacy.StoreName = QStringLiteral("PHARMACIE SAINTE-ANNE-DE-BELLEVUE CENTRE");
+         }},
+        {"a capitalised name and a long lot",
+         [](ReportContext& c, app::RXLabelRow& rx) {
+             c.pharmacy.StoreName = QStringLiteral("WESTBROOK COMPOUNDING PHARMACY & WELLNESS");
+             rx.log_Lot = QStringLiteral("VLM-20241228-0000123");
+         }},
+        {"doctor and patient",
+         [](ReportContext&, app::RXLabelRow& rx) {
+             rx.rxs_Doctor = QStringLiteral("Dr. Maximilian Alexander Worthington-Smythe");
+             rx.pat_FName = QStringLiteral("Anna-Katharina Elisabeth");
+             rx.pat_LName = QStringLiteral("Worthington-Fairweather");
+             rx.rxs_Date = QDateTime(QDate(2024, 12, 28), QTime(0, 0));
+         }},
+        {"everything long",
+         [&](ReportContext& c, app::RXLabelRow& rx) {
+             longAddress(c);
+             c.pharmacy.StoreName = QStringLiteral("WESTBROOK COMPOUNDING PHARMACY");
+             rx.rxs_Consult = directions;
+             rx.rxs_Doctor = QStringLiteral("Dr. Maximilian Alexander Worthington-Smythe");
+             rx.pat_FName = QStringLiteral("Anna-Katharina Elisabeth");
+             rx.pat_LName = QStringLiteral("Worthington-Fairweather");
+         },
+         2, 1},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        ReportContext context = test::reportTestContext();
+        app::RXLabelRow rx = sampleRX();
+        c.make(context, rx);
+        // Position 5: column 2, row 2.
+        const TwipsRect cell{4020, 720 + 1440, 4020, 1440};
+        rptRX8160 design(context);
+        design.setRX(rx, test::labelsAt(5, 1));
+        const RenderedReport report = ReportEngine::run(design);
+        ASSERT_EQ(report.pages.size(), 1u);
+        EXPECT_EQ(design.cannotPrint(report), QString()) << c.what;
+
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        QString error;
+        ASSERT_TRUE(writePdfFile(report, pdf, &error)) << error.toStdString();
+        const std::vector<test::PdfWord> words = test::pdfWords(pdf, 1);
+        const TextItem* contact = nullptr;
+        for (const TextItem* t : report.pages[0].texts()) {
+            const FittedText fit = fitText(*t);
+            EXPECT_FALSE(fit.cut) << c.what << ": " << t->field.toStdString();
+            EXPECT_GE(fit.points, kLegiblePoints) << c.what << ": " << t->field.toStdString();
+            const FieldOnPaper paper = onPaper(words, *t, cell);
+            // A neighbour that took the room beside a box may stand in it too.
+            EXPECT_TRUE(paper.text.contains(withoutBlanks(t->text)))
+                << c.what << ": " << t->field.toStdString() << ": " << paper.text.toStdString();
+            EXPECT_TRUE(paper.inCell) << c.what << ": " << t->field.toStdString();
+            if (t->field == QStringLiteral("txtConsult")) {
+                EXPECT_EQ(paper.lines, c.lines) << c.what;
+            }
+            if (t->field == QStringLiteral("txtContact"))
+                contact = t;
+        }
+        // The phone whole, on one line of the contact line.
+        ASSERT_NE(contact, nullptr) << c.what;
+        EXPECT_TRUE(contact->text.endsWith(context.pharmacy.Phone)) << c.what;
+        std::vector<test::PdfWord> phone;
+        for (const test::PdfWord& w : words) {
+            if (context.pharmacy.Phone.split(QLatin1Char(' ')).contains(w.text))
+                phone.push_back(w);
+        }
+        ASSERT_EQ(phone.size(), std::size_t(context.pharmacy.Phone.count(QLatin1Char(' ')) + 1)) << c.what;
+        EXPECT_LT(std::abs(phone.front().yMin - phone.back().yMin), 1) << c.what;
+        EXPECT_EQ(phone.front().yMin * 20 - contact->rect.top > 70, c.phoneLine > 0) << c.what;
+        if (c.what == std::string("everything long"))
+            test::pictureOfFirstPage(pdf, QStringLiteral(REPORT_PICTURE_DIR "/report-rx-label-long"));
+    }
+}
+
+// A text that does not fit its label even on two lines at the legible size
+// is not printed cut: the label says which field is too long, with its
+// text, and a label that fits says nothing.
+TEST(RXLabels, ATextThatCannotFitNamesItsField)
+{
+    const QString tooLong = QStringLiteral("Apply a thin layer ").repeated(12).trimmed();
+    const struct {
+        const char* what;
+        std::function<void(ReportContext&, app::RXLabelRow&)> make;
+        QStringList named;
+    } cases[] = {
+        {"nothing too long", [](ReportContext&, app::RXLabelRow&) {}, {}},
+        {"directions",
+         [&](ReportContext&, app::RXLabelRow& rx) { rx.rxs_Consult = tooLong; },
+         {QStringLiteral("Consult: ") + tooLong}},
+        {"phone",
+         [](ReportContext& c, app::RXLabelRow&) {
+             c.pharmacy.Phone = QStringLiteral("+1 (217) 555-0100 / +1 (217) 555-0199 / +1 (217) 555-0123 ext 4");
+             c.pharmacy.Address = QStringLiteral("1250 North Westbrook Boulevard, Suite 400, Building C");
+         },
+         {QStringLiteral("Pharmacy address and phone: ")}},
+        {"doctor",
+         [](ReportContext&, app::RXLabelRow& rx) { rx.rxs_Doctor = QStringLiteral("Dr. ").repeated(20); },
+         {QStringLiteral("Doctor: ")}},
+    };
+    for (const auto& c : cases) {
+        ReportContext context = test::reportTestContext();
+        app::RXLabelRow rx = sampleRX();
+        c.make(context, rx);
+        rptRX8160 design(context);
+        design.setRX(rx, test::labelsAt(1, 2));
+        const QString told = design.cannotPrint(ReportEngine::run(design));
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(told, QString()) << c.what;
+            continue;
+        }
+        const QStringList lines = told.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3) << told.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("The label is not printed: this text is too long for it and would be cut."));
+        EXPECT_TRUE(lines[1].startsWith(c.named[0])) << c.what << ": " << told.toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("Shorten it and print the label again."));
     }
 }

@@ -177,8 +177,9 @@ TEST_F(SchemaTest, TextComparesWithoutCaseAndNameSearchesUseAnIndex)
     }
 }
 
-// The searches fold the case of every letter, not only of ASCII ones, keep
-// the engine's wildcards, and still reach an ASCII start through the index.
+// The searches fold the case of every letter, not only of ASCII ones, take
+// the engine's wildcards and its escape character as typed, and still reach
+// an ASCII start through the index.
 TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
 {
     auto chemical = [&](const char* name) {
@@ -192,6 +193,7 @@ TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
     const qint64 creme = chemical("Crème base");
     // The Kelvin sign stays itself: it never folds onto the ASCII k.
     const qint64 kelvin = chemical("\u212Aelvin");
+    const qint64 urea = chemical("Urea 10%_\\ cream");
     const struct {
         const char* typed;
         std::vector<qint64> found;
@@ -210,12 +212,17 @@ TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
         {"δελτα Σ", {delta}},
         {"CRÈME", {creme}},
         {"crè", {creme}},
-        {"_ther", {ether}},
-        {"%SÄU", {oil}},
+        {"_ther", {}},
+        {"%SÄU", {}},
+        {"urea 10%_\\", {urea}},
+        {"UREA 10%", {urea}},
+        {"urea 1%", {}},
+        {"urea 10_", {}},
+        {"urea 10%_%", {}},
         {"ether", {}},
         {"kel", {}},
         {"\u212Ael", {kelvin}},
-        {"", {ether, keto, oil, oestr, delta, creme, kelvin}},
+        {"", {ether, keto, oil, oestr, delta, creme, kelvin, urea}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -232,7 +239,7 @@ TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
 
     // The start of a search is read through the name's index, also where
     // it is a letter outside ASCII.
-    for (const char* typed : {"Keto", "éther", "ÉTHER", "crè"}) {
+    for (const char* typed : {"Keto", "éther", "ÉTHER", "crè", "Urea 10%_\\"}) {
         SCOPED_TRACE(typed);
         QVariantList values;
         const QString where = prefixCondition(QStringLiteral("chm_Name"), QString::fromUtf8(typed), values);

@@ -27,10 +27,10 @@ TEST(SheetCells, ReadingOrderRowsAndColumns)
                         text(500, 800, "overlap")};
     r.pages[1].items = {text(500, 500, "Name"), text(8000, 500, "Page 2"), text(3000, 900, "")};
     const std::vector<SheetCell> expected = {
-        {0, 0, QStringLiteral("Name"), std::nullopt, 0},   {0, 1, QStringLiteral("Qty"), std::nullopt, 0},
-        {1, 0, QStringLiteral("Zinc"), std::nullopt, 0},   {1, 1, QStringLiteral("overlap"), std::nullopt, 0},
-        {1, 2, QStringLiteral("12.500"), std::nullopt, 0}, {2, 0, QStringLiteral("Name"), std::nullopt, 0},
-        {2, 2, QStringLiteral("Page 2"), std::nullopt, 0},
+        {0, 0, QStringLiteral("Name"), std::nullopt, 0, {}},   {0, 1, QStringLiteral("Qty"), std::nullopt, 0, {}},
+        {1, 0, QStringLiteral("Zinc"), std::nullopt, 0, {}},   {1, 1, QStringLiteral("overlap"), std::nullopt, 0, {}},
+        {1, 2, QStringLiteral("12.500"), std::nullopt, 0, {}}, {2, 0, QStringLiteral("Name"), std::nullopt, 0, {}},
+        {2, 2, QStringLiteral("Page 2"), std::nullopt, 0, {}},
     };
     EXPECT_EQ(sheetCells(r), expected);
 }

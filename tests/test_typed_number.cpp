@@ -86,7 +86,11 @@ TEST(TypedNumber, AmountsQuantitiesAndWholeNumbersSayWhatIsWrong)
         {&kDE, "1,5", NumberProblem::None, 15000, NumberProblem::OutOfRange},
         {&kUS, "1,5", NumberProblem::NotANumber, 0, NumberProblem::NotANumber},
         {&kDE, "1.5", NumberProblem::NotANumber, 0, NumberProblem::NotANumber},
-        {&kUS, "2.34567", NumberProblem::None, 23457, NumberProblem::OutOfRange},
+        {&kUS, "2.34567", NumberProblem::TooPrecise, 0, NumberProblem::OutOfRange},
+        {&kUS, "0.00005", NumberProblem::TooPrecise, 0, NumberProblem::OutOfRange},
+        {&kDE, "2,3456", NumberProblem::None, 23456, NumberProblem::OutOfRange},
+        {&kUS, "2.345600", NumberProblem::None, 23456, NumberProblem::OutOfRange},
+        {&kUS, "-2.34567", NumberProblem::TooPrecise, 0, NumberProblem::OutOfRange},
         {&kUS, "-5", NumberProblem::Negative, 0, NumberProblem::OutOfRange},
         {&kUS, "32768", NumberProblem::None, 327680000, NumberProblem::OutOfRange},
         {&kUS, "32767", NumberProblem::None, 327670000, NumberProblem::None},
@@ -106,7 +110,14 @@ TEST(TypedNumber, AmountsQuantitiesAndWholeNumbersSayWhatIsWrong)
 
         double quantity = -1;
         const NumberProblem asQuantity = readQuantity(typed, &quantity, *c.locale);
-        EXPECT_EQ(asQuantity, c.amount == NumberProblem::OutOfRange ? NumberProblem::None : c.amount);
+        // A quantity is not too large where money is, and keeps any
+        // decimals: only money stops at four.
+        NumberProblem asQuantityExpected = c.amount;
+        if (c.amount == NumberProblem::OutOfRange)
+            asQuantityExpected = NumberProblem::None;
+        else if (c.amount == NumberProblem::TooPrecise)
+            asQuantityExpected = typed.startsWith(QLatin1Char('-')) ? NumberProblem::Negative : NumberProblem::None;
+        EXPECT_EQ(asQuantity, asQuantityExpected);
         if (asQuantity == NumberProblem::None) {
             EXPECT_DOUBLE_EQ(quantity, plainNumber(typed, *c.locale)->toDouble());
         }
@@ -146,4 +157,6 @@ TEST(TypedNumber, TheRefusalNamesTheFieldWhatWasTypedAndWhatIsWrong)
                              "1.234,50"));
     EXPECT_EQ(numberRefusal(f.ctx, QStringLiteral("AWP"), QStringLiteral("-2"), NumberProblem::Negative, kUS),
               QStringLiteral("AWP: \"-2\"\nThis cannot be less than 0."));
+    EXPECT_EQ(numberRefusal(f.ctx, QStringLiteral("Price"), QStringLiteral("12.34567"), NumberProblem::TooPrecise, kUS),
+              QStringLiteral("Price: \"12.34567\"\nAmounts are kept to four decimals at most."));
 }

@@ -199,26 +199,29 @@ TEST_F(RecordViews, EachViewLocksEveryControlTheUserCanChange)
 namespace {
 
 // The toolbar table, written out as the matrix of the views' tables: for each
-// tool, a string of 15 flags (Formulas, Chemicals, Logs, Patients, Current
-// Formula; each empty, browse, edit).  The Current Formula view's table is
-// fixed: the same in every state.
+// tool, a string of 20 flags (Formulas, Chemicals, Logs, Patients, Current
+// Formula; each empty, browse, edit, blank).  The blank state is a table with
+// rows whose record shown is the blank one (a search that found nothing).
+// The Current Formula view's table is fixed: the same in every state.
 struct Row {
     QStringList tools;
     const char* flags;
 };
 
 const Row kMatrix[] = {
-    {{"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "cmdEdit", "cmdDelete"}, "010 010 010 010 000"},
-    {{"cmdSearch", "txtSearch", "cmdPrint", "cmdExport"}, "010 010 010 010 111"},
-    {{"cmdNew"}, "110 110 000 110 000"},
-    {{"cmdSave", "cmdCancel"}, "001 001 001 001 000"},
-    {{"cmdCopy"}, "010 000 000 000 000"},
-    {{"cmdMake"}, "010 000 000 010 000"},
-    {{"mnuWorksheet", "mnuWorksheetx"}, "011 000 000 000 111"},
-    {{"mnuFormulaLog", "mnuFormulaLogx"}, "000 000 011 000 000"},
-    {{"mnuLabel", "mnuLabelx"}, "000 000 011 011 000"},
-    {{"mnuReport", "mnuReportx"}, "000 011 011 011 000"},
-    {{"mnuJarReport", "mnuJarReportx"}, "000 000 011 000 000"},
+    {{"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"}, "0101 0101 0101 0101 0000"},
+    {{"cmdEdit", "cmdDelete"}, "0100 0100 0100 0100 0000"},
+    {{"cmdSearch", "txtSearch"}, "0101 0101 0101 0101 1111"},
+    {{"cmdPrint", "cmdExport"}, "0100 0100 0100 0100 1111"},
+    {{"cmdNew"}, "1101 1101 0000 1101 0000"},
+    {{"cmdSave", "cmdCancel"}, "0010 0010 0010 0010 0000"},
+    {{"cmdCopy"}, "0100 0000 0000 0000 0000"},
+    {{"cmdMake"}, "0100 0000 0000 0100 0000"},
+    {{"mnuWorksheet", "mnuWorksheetx"}, "0110 0000 0000 0000 1111"},
+    {{"mnuFormulaLog", "mnuFormulaLogx"}, "0000 0000 0110 0000 0000"},
+    {{"mnuLabel", "mnuLabelx"}, "0000 0000 0110 0110 0000"},
+    {{"mnuReport", "mnuReportx"}, "0000 0111 0110 0110 0000"},
+    {{"mnuJarReport", "mnuJarReportx"}, "0000 0000 0110 0000 0000"},
 };
 
 }  // namespace
@@ -227,14 +230,15 @@ TEST(ToolbarStates, EveryViewStateAndToolFollowsTheTable)
 {
     const ViewKind views[] = {ViewKind::Formulas, ViewKind::Chemicals, ViewKind::Logs, ViewKind::Patients,
                               ViewKind::CurrentFormula};
-    const ToolState states[] = {ToolState::Empty, ToolState::Browse, ToolState::Edit};
+    const ToolState states[] = {ToolState::Empty, ToolState::Browse, ToolState::Edit, ToolState::Blank};
     int covered = 0;
     for (const Row& row : kMatrix) {
         const QString flags = QString::fromLatin1(row.flags).remove(QLatin1Char(' '));
         for (const QString& tool : row.tools) {
+            EXPECT_TRUE(isGovernedTool(tool)) << tool.toStdString();
             for (int v = 0; v < 5; ++v) {
-                for (int s = 0; s < 3; ++s) {
-                    EXPECT_EQ(toolAvailable(views[v], states[s], tool), flags[v * 3 + s] == QLatin1Char('1'))
+                for (int s = 0; s < 4; ++s) {
+                    EXPECT_EQ(toolAvailable(views[v], states[s], tool), flags[v * 4 + s] == QLatin1Char('1'))
                         << tool.toStdString() << " view " << v << " state " << s;
                 }
             }
@@ -243,9 +247,10 @@ TEST(ToolbarStates, EveryViewStateAndToolFollowsTheTable)
     }
     EXPECT_EQ(covered, 25);
     EXPECT_EQ(governedTools().size(), 25u);
+    EXPECT_FALSE(isGovernedTool(QStringLiteral("cmdOptions")));
 }
 
-TEST(ToolbarStates, TheStateComesFromTheEmptyAndLockedFlags)
+TEST(ToolbarStates, TheStateComesFromTheEmptyLockedAndShownFlags)
 {
     // empty, locked -> state, per view.
     EXPECT_EQ(toolState(ViewKind::Formulas, true, false), ToolState::Empty);
@@ -256,6 +261,10 @@ TEST(ToolbarStates, TheStateComesFromTheEmptyAndLockedFlags)
         EXPECT_EQ(toolState(v, true, true), ToolState::Empty);
         EXPECT_EQ(toolState(v, false, true), ToolState::Browse);
         EXPECT_EQ(toolState(v, false, false), ToolState::Edit);
+        // The blank record of a table with rows; an empty table stays empty.
+        EXPECT_EQ(toolState(v, false, true, false), ToolState::Blank);
+        EXPECT_EQ(toolState(v, true, true, false), ToolState::Empty);
+        EXPECT_EQ(toolState(v, false, false, false), ToolState::Edit);
     }
 }
 

@@ -218,6 +218,213 @@ TEST_F(ViewSearches, ThePickListsOfAddFindWhateverTheCaseOfTheLetters)
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
+namespace {
+
+// Besides ViewSearches' records, names, codes and lots that hold LIKE's
+// wildcards "%" and "_" and its escape character "\", as strengths do.
+struct WildcardSearches : ViewSearches {
+    void SetUp() override
+    {
+        const QSqlDatabase db = ctx.openDB();
+        auto add = [&](const char* sql, const QVariantList& values) {
+            return insertedKey(execSql(db, QLatin1String(sql), values));
+        };
+        auto formula = [&](const char* name, const char* ndc) {
+            return add("INSERT INTO Formula (frm_Name, frm_NDC, frm_Quantity, frm_JarSize, frm_FormType, frm_GUID) "
+                       "VALUES (?, ?, 100, 5, 3, ?)",
+                       {u8(name), u8(ndc), u8(name)});
+        };
+        keto10 = formula("Ketoprofen 10% Cream", "10%-1");
+        zincUnderscore = formula("Zinc_oxide paste", "1000-2");
+        zinc20 = formula("Zinc oxide 20%", "20_1");
+        estradiol = formula("Estradiol 0.1% Gel", "E-4");
+        base = formula("Base\\A", "B\\1");
+        auto chemical = [&](const char* name, const char* ndc, const char* lot) {
+            return add(
+                "INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_Cost, chm_GUID) VALUES (?, ?, ?, 10000, ?)",
+                {u8(name), u8(ndc), u8(lot), u8(name)});
+        };
+        salicylic5 = chemical("Salicylic acid 5%", "5_1", "L%1");
+        salicylic50 = chemical("Salicylic acid 50%", "501", "L01");
+        salBase = chemical("Sal_base", "S\\1", "L\\2");
+        auto log = [&](qint64 formula, const char* name, const char* ndc, const char* lot) {
+            return add("INSERT INTO Log (FormulaID, log_Name, log_NDC, log_Lot, log_Date, log_Quantity) "
+                       "VALUES (?, ?, ?, ?, '2025-05-02 09:00:00', 30)",
+                       {formula, u8(name), u8(ndc), u8(lot)});
+        };
+        keto10Log = log(keto10, "Ketoprofen 10% Cream", "10%-1", "K%1");
+        zincLog = log(zincUnderscore, "Zinc_oxide paste", "1000-2", "K01");
+        auto patient = [&](const char* last, const char* first, const char* phone) {
+            return add("INSERT INTO Patient (pat_LName, pat_FName, pat_Phone) VALUES (?, ?, ?)",
+                       {u8(last), u8(first), u8(phone)});
+        };
+        oneil = patient("O_Neil", "Ann%", "5%5-9");
+        olsen = patient("Olsen", "Anna", "505-8");
+        ViewSearches::SetUp();
+    }
+
+    qint64 keto10 = 0, zincUnderscore = 0, zinc20 = 0, estradiol = 0, base = 0;
+    qint64 salicylic5 = 0, salicylic50 = 0, salBase = 0;
+    qint64 keto10Log = 0, zincLog = 0;
+    qint64 oneil = 0, olsen = 0;
+};
+
+}  // namespace
+
+// "%", "_" and "\" typed stand for themselves in every view's search: a
+// strength typed finds that strength only ("Ketoprofen 1%" is not the 10 %
+// cream), still as a prefix, whatever the case, with the markers' columns.
+TEST_F(WildcardSearches, EveryViewMatchesWildcardsAsTyped)
+{
+    const struct {
+        ViewNumber view;
+        const char* typed;
+        std::vector<qint64> listed;  // the pick list's rows in order (none: no list)
+        qint64 picked;
+        const char* shown;  // "": nothing found (a blank record, or the Logs view's record left as it was)
+    } cases[] = {
+        {ViewFormulas, "Ketoprofen 1%", {}, 0, ""},
+        {ViewFormulas, "ketoprofen 10%", {}, 0, "Ketoprofen 10% Cream"},
+        {ViewFormulas, "z%", {}, 0, ""},
+        {ViewFormulas, "E%Gel", {}, 0, ""},
+        {ViewFormulas, "%", {}, 0, ""},
+        {ViewFormulas, "_", {}, 0, ""},
+        {ViewFormulas, "zinc_", {}, 0, "Zinc_oxide paste"},
+        {ViewFormulas, "ZINC", {zinc20, zincUnderscore}, zinc20, "Zinc oxide 20%"},
+        {ViewFormulas, "base\\", {}, 0, "Base\\A"},
+        {ViewFormulas, "Base\\%", {}, 0, ""},
+        {ViewFormulas, "#10%", {}, 0, "Ketoprofen 10% Cream"},
+        {ViewFormulas, "# 20_", {}, 0, "Zinc oxide 20%"},
+        {ViewFormulas, "#b\\", {}, 0, "Base\\A"},
+        {ViewChemicals, "salicylic acid 5%", {}, 0, "Salicylic acid 5%"},
+        {ViewChemicals, "SAL_", {}, 0, "Sal_base"},
+        {ViewChemicals, "sal", {salBase, salicylic5, salicylic50}, salicylic50, "Salicylic acid 50%"},
+        {ViewChemicals, "#5_", {}, 0, "Salicylic acid 5%"},
+        {ViewChemicals, "$l%", {}, 0, "Salicylic acid 5%"},
+        {ViewChemicals, "$L\\", {}, 0, "Sal_base"},
+        {ViewChemicals, "%", {}, 0, ""},
+        {ViewLogs, "ketoprofen 1%", {}, 0, ""},
+        {ViewLogs, "KETOPROFEN 10%", {}, 0, "Ketoprofen 10% Cream"},
+        {ViewLogs, "zinc_", {}, 0, "Zinc_oxide paste"},
+        {ViewLogs, "?k%", {}, 0, "Ketoprofen 10% Cream"},
+        {ViewLogs, "#10%", {}, 0, "Ketoprofen 10% Cream"},
+        {ViewLogs, "%", {}, 0, ""},
+        {ViewPatients, "o_", {}, 0, "O_Neil, Ann%"},
+        {ViewPatients, "o_neil, ann%", {}, 0, "O_Neil, Ann%"},
+        {ViewPatients, "olsen, ann%", {}, 0, ""},
+        {ViewPatients, "#5%", {}, 0, "O_Neil, Ann%"},
+        {ViewPatients, "%", {}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(switchOf(c.view)) + " \"" + c.typed + '"');
+        select(c.view);
+        const QString expected = u8(c.shown);
+        if (expected.isEmpty())
+            cmd("cmdFirst");
+        else
+            leave(c.view, expected);
+        const QString before = shown(c.view);
+        const size_t lists = dialogs.pickLists.size();
+        if (c.picked)
+            dialogs.picks = {c.picked};
+        type(u8(c.typed));
+        if (expected.isEmpty()) {
+            const QString after = shown(c.view);
+            EXPECT_TRUE(after == before || after.isEmpty() || after == QStringLiteral(", ")) << after.toStdString();
+        } else {
+            EXPECT_EQ(shown(c.view), expected);
+        }
+        if (c.listed.empty()) {
+            EXPECT_EQ(dialogs.pickLists.size(), lists);
+        } else {
+            ASSERT_EQ(dialogs.pickLists.size(), lists + 1);
+            EXPECT_EQ(dialogs.pickLists.back().keys, c.listed);
+        }
+    }
+    EXPECT_TRUE(dialogs.picks.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// The pick lists of Add take the typed text as it stands too.
+TEST_F(WildcardSearches, ThePickListsOfAddMatchWildcardsAsTyped)
+{
+    select(ViewFormulas);
+    type(QStringLiteral("ketoprofen g"));
+    frmFormula& formulas = *view<frmFormula>(ViewFormulas);
+    ASSERT_EQ(formulas.formula().FormulaID, gel);
+    cmd("cmdEdit");
+    const int before = formulas.grdIngredients->gridModel()->rowCount();
+    for (const char* typed : {"salicylic acid 5%", "sal_", "?l%", "#5_", "%", "_"}) {
+        dialogs.inputAnswers = {u8(typed), QStringLiteral("2")};
+        formulas.cmdAdd->click();
+    }
+    dialogs.inputAnswers.clear();
+    const GridModel* m = formulas.grdIngredients->gridModel();
+    QStringList added;
+    for (int r = before; r < m->rowCount(); ++r)
+        added << m->value(r, QStringLiteral("chm_Name")).toString();
+    EXPECT_EQ(added,
+              QStringList({u8("Salicylic acid 5%"), u8("Sal_base"), u8("Salicylic acid 5%"), u8("Salicylic acid 5%")}));
+    EXPECT_EQ(prompter.texts(), QStringList({QStringLiteral("No Records"), QStringLiteral("No Records")}));
+    cmd("cmdSave");
+
+    prompter.shown.clear();
+    select(ViewPatients);
+    type(QStringLiteral("kent"));
+    frmPatient& patients = *view<frmPatient>(ViewPatients);
+    ASSERT_EQ(patients.patient().PatientID, kent);
+    cmd("cmdEdit");
+    for (const char* typed : {"ketoprofen 1%", "zinc_", "?k%", "#10%"}) {
+        dialogs.inputAnswers = {u8(typed)};
+        patients.cmdAddRX->click();
+    }
+    QStringList logs;
+    const GridModel* rxs = patients.grdRXs->gridModel();
+    for (int r = 0; r < rxs->rowCount(); ++r)
+        logs << rxs->value(r, QStringLiteral("log_Name")).toString();
+    logs.sort();
+    EXPECT_EQ(logs, QStringList({u8("Ketoprofen 10% Cream"), u8("Ketoprofen 10% Cream"), u8("Zinc_oxide paste")}));
+    EXPECT_EQ(prompter.texts(), QStringList({QStringLiteral("No Records")}));
+    cmd("cmdSave");
+    EXPECT_TRUE(dialogs.pickLists.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Names are listed by their letters, an accented capital among its letter:
+// the Formulas view's records in turn, and the pick lists.
+TEST_F(WildcardSearches, NamesAreListedByTheirLetters)
+{
+    select(ViewFormulas);
+    cmd("cmdFirst");
+    QStringList names;
+    for (int i = 0; i < 8; ++i) {
+        names << shown(ViewFormulas);
+        cmd("cmdNext");
+    }
+    EXPECT_EQ(names,
+              QStringList({u8("Base\\A"), u8("Estradiol 0.1% Gel"), u8("Éther camphré"), u8("Ketoprofen 10% Cream"),
+                           u8("Ketoprofen gel"), u8("Ölbad"), u8("Zinc oxide 20%"), u8("Zinc_oxide paste")}));
+
+    const struct {
+        ViewNumber view;
+        const char* typed;
+        std::vector<qint64> listed;
+    } lists[] = {
+        {ViewChemicals, "$L", {ethanol, ether, salBase, salicylic5, salicylic50}},
+        {ViewPatients, "#5", {astrom, oneil, olsen, oster}},
+        {ViewFormulas, "#", {base, estradiol, camphor, keto10, gel, bath, zinc20, zincUnderscore}},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(std::string(switchOf(l.view)) + " \"" + l.typed + '"');
+        select(l.view);
+        dialogs.picks = {l.listed.front()};
+        type(u8(l.typed));
+        ASSERT_FALSE(dialogs.pickLists.empty());
+        EXPECT_EQ(dialogs.pickLists.back().keys, l.listed);
+    }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
 // A search while another program holds the database is told once, with the
 // reason, and the record shown stays; the same search finds its record once
 // the database is free.

@@ -4,6 +4,10 @@
 #include "error_reporter.h"
 
 #include <QGroupBox>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace vlm::app {
 
@@ -25,6 +29,19 @@ void CustomMixEditor::translate()
 {
     MixStepEditor::translate();
     frame()->setTitle(T("Optional precision settings"));
+}
+
+void CustomMixEditor::showProgram(const pugi::xml_document* doc)
+{
+    populateMix(doc);
+    for (auto [upDown, label] : {std::pair{updPreGrind, lblSetPreGrind}, std::pair{updFreeSpin, lblSetFreeSpin}}) {
+        // A stored text that is no whole number leaves the up-down at its
+        // lowest value; one out of range at the nearest end.
+        bool ok = false;
+        const int value = label->text().trimmed().toInt(&ok);
+        const QSignalBlocker keepText(upDown);
+        upDown->setValue(ok ? std::clamp(value, upDown->minimum(), upDown->maximum()) : upDown->minimum());
+    }
 }
 
 QString CustomMixEditor::T(const char* english) const

@@ -27,6 +27,10 @@ public:
 
     // Headings, captions and tooltips through the catalogue.
     void translate();
+    // Shows the program of the formula shown (populateMix) and sets the
+    // Pre Grind and Free Spin up-downs to its values, so that an arrow steps
+    // from what is shown.  The texts shown stay as stored.
+    void showProgram(const pugi::xml_document* doc);
 
     QGroupBox* frame() const;
 

@@ -171,6 +171,11 @@ void frmChemical::refreshChrome()
     fraChemical->setEnabled(true);
 }
 
+qint64 frmChemical::recordKey() const
+{
+    return m_chemical->ChemicalID;
+}
+
 QString frmChemical::recordName() const
 {
     return m_chemical->chm_Name;
@@ -276,8 +281,12 @@ bool frmChemical::deleteRecord()
 
 bool frmChemical::ownCommand(const QString& strKey, bool&)
 {
-    if (strKey == QLatin1String("mnuReport") || strKey == QLatin1String("mnuReportx")) {
-        printChemicals(strKey.endsWith(QLatin1Char('x')));
+    bool bExport = false;
+    if (const reports::ReportCommand* print =
+            reports::findReportCommand(QStringLiteral("frmChemical"), strKey, &bExport)) {
+        if (print->id != reports::PrintProcedure::ChemicalList)
+            return false;
+        printChemicals(bExport);
         return true;
     }
     return false;
@@ -290,7 +299,7 @@ void frmChemical::printChemicals(bool bExport)
     ReportServices& services = m_host.reportServices();
     std::vector<ChemicalRow> rows;
     runPrintProcedure(
-        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmChemical", "printChemicals"), bExport,
+        m_ctx, services, reportCommand(PrintProcedure::ChemicalList), bExport,
         [this] { return std::make_unique<rptChemicals>(app::reportContext(m_ctx)); },
         feed<rptChemicals>([&rows](rptChemicals& r) { r.setChemicals(std::move(rows)); }),
         [&] {

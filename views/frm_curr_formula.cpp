@@ -127,8 +127,12 @@ void frmCurrFormula::m_frmMain_btnClick(const QString& strKey, const QString& st
             searchFormula(strSearch);
             makeFormula();
             refreshForm();
-        } else if (strKey == QLatin1String("mnuWorksheet") || strKey == QLatin1String("mnuWorksheetx")) {
-            printFormula(strKey.endsWith(QLatin1Char('x')));
+        } else {
+            bool bExport = false;
+            const reports::ReportCommand* print =
+                reports::findReportCommand(QStringLiteral("frmCurrFormula"), strKey, &bExport);
+            if (print && print->id == reports::PrintProcedure::CurrentWorksheet)
+                printFormula(bExport);
         }
         setMenuOptions();
     } catch (const std::exception& e) {
@@ -169,49 +173,62 @@ void frmCurrFormula::searchFormula(const QString& strSearch)
 
 void frmCurrFormula::makeFormula()
 {
+    if (!m_formula || m_formula->FormulaID <= 0)
+        return;
     try {
-        if (!m_formula || m_formula->FormulaID <= 0)
+        if (handToPanel())
             return;
-        // The make works from the formula as stored, never from the object
-        // that was handed over.
-        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
-        if (!copy || copy->FormulaID <= 0)
-            return;
-        const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, false);
-        if (!answer.formula)
-            return;
-        // A formula never given a mixing program is mixed as the device's
-        // preset for its type and jar: an empty program with the panel's own
-        // defaults.
-        if (!copy->frm_Mix->child("CustomMix")) {
-            pugi::xml_node mix = copy->frm_Mix->append_child("CustomMix");
-            mix.append_attribute("PreGrind") = "0";
-            mix.append_attribute("FreeSpin") = "1";
-        }
-        XmlDocPtr document = copy->getFormulaXML();
-        if (!document)
-            return;  // reported by the record store
-        MixerPanel* panel = m_host.mixerPanel();
-        if (!panel)
-            throw NumberedError(91, QStringLiteral("There is no device window"));
-        if (!panel->setFormulabyXML(xmlText(*document))) {
-            // The running mix keeps its formula, so its log names the right
-            // one.
-            const QString why = panel->mixInProgress()
-                                    ? QStringLiteral("A mix is in progress on the Velmoran. The formula can be sent "
-                                                     "when that mix is finished.")
-                                    : QStringLiteral("The mixer panel could not take the formula.");
-            m_ctx.message(m_ctx.T(why), MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
-            return;
-        }
-        m_formula = copy;
-        m_made = copy;
-        if (answer.printWorksheet)
-            printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmCurrFormula", "makeFormula"), false,
-                           copy);
     } catch (const std::exception& e) {
         report("makeFormula", e);
     }
+    // A make that handed nothing over (cancelled, refused during a mix, or
+    // failed) leaves the view on the copy the panel holds, so what is shown
+    // and printed is what is being made.  With none held, the formula found
+    // stays, unscaled.
+    if (m_made)
+        m_formula = m_made;
+}
+
+bool frmCurrFormula::handToPanel()
+{
+    // The make works from the formula as stored, never from the object
+    // that was handed over.
+    std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
+    if (!copy || copy->FormulaID <= 0)
+        return false;
+    const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, false);
+    if (!answer.formula)
+        return false;
+    // A formula never given a mixing program is mixed as the device's
+    // preset for its type and jar: an empty program with the panel's own
+    // defaults.
+    if (!copy->frm_Mix->child("CustomMix")) {
+        pugi::xml_node mix = copy->frm_Mix->append_child("CustomMix");
+        mix.append_attribute("PreGrind") = "0";
+        mix.append_attribute("FreeSpin") = "1";
+    }
+    XmlDocPtr document = copy->getFormulaXML();
+    if (!document)
+        return false;  // reported by the record store
+    MixerPanel* panel = m_host.mixerPanel();
+    if (!panel)
+        throw NumberedError(91, QStringLiteral("There is no device window"));
+    if (!panel->setFormulabyXML(xmlText(*document))) {
+        // The running mix keeps its formula, so its log names the right
+        // one.
+        const QString why = panel->mixInProgress()
+                                ? QStringLiteral("A mix is in progress on the Velmoran. The formula can be sent "
+                                                 "when that mix is finished.")
+                                : QStringLiteral("The mixer panel could not take the formula.");
+        m_ctx.message(m_ctx.T(why), MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+        return false;
+    }
+    m_formula = copy;
+    m_made = copy;
+    if (answer.printWorksheet)
+        printWorksheet(m_ctx, m_host.reportServices(),
+                       reports::reportCommand(reports::PrintProcedure::CurrentMakeWorksheet), false, copy);
+    return true;
 }
 
 void frmCurrFormula::printFormula(bool bExport)
@@ -230,7 +247,8 @@ void frmCurrFormula::printFormula(bool bExport)
         // as its mix is logged: an edit (or a deletion) of the stored formula
         // since does not change the worksheet of that mix.
         if (m_made && m_formula == m_made) {
-            printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmCurrFormula", "printFormula"), bExport,
+            printWorksheet(m_ctx, m_host.reportServices(),
+                           reports::reportCommand(reports::PrintProcedure::CurrentWorksheet), bExport,
                            std::make_shared<clsFormula>(*m_made));
             return;
         }
@@ -249,7 +267,8 @@ void frmCurrFormula::printFormula(bool bExport)
         // quantity, not a make of nothing.
         const qint16 quantity = m_formula->makeQuantity() > 0 ? m_formula->makeQuantity() : copy->frm_Quantity;
         copy->setMakeQuantity(quantity);
-        printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmCurrFormula", "printFormula"), bExport, copy);
+        printWorksheet(m_ctx, m_host.reportServices(),
+                       reports::reportCommand(reports::PrintProcedure::CurrentWorksheet), bExport, copy);
     } catch (const std::exception& e) {
         report("printFormula", e);
     }

@@ -28,7 +28,8 @@ class clsFormula;
 //
 // The view keeps the scaled copy it last handed to the panel (madeFormula)
 // until it hands over another one: the log of that mix records the copy,
-// whatever happens to the stored formula in the meantime.
+// whatever happens to the stored formula in the meantime.  A make that hands
+// nothing over (cancelled or refused) shows that copy again.
 class frmCurrFormula : public QWidget, public HostedView, public CommandListener, public FormulaMaker {
     Q_OBJECT
 public:
@@ -64,6 +65,9 @@ public:
 
 private:
     void refreshForm();
+    // The make of the current formula: the quantity asked, the scaled copy
+    // handed to the panel; false when nothing was handed over.
+    bool handToPanel();
     void translateForm();
     void setMenuOptions();
     // The worksheet of the current formula at its make quantity, previewed
@@ -75,7 +79,7 @@ private:
     AppContext& m_ctx;
     ViewHost& m_host;
     std::shared_ptr<clsFormula> m_formula;
-    std::shared_ptr<const clsFormula> m_made;
+    std::shared_ptr<clsFormula> m_made;
     bool m_listener = false;
 };
 

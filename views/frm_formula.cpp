@@ -227,6 +227,11 @@ void frmFormula::openRecord(qint64 key)
         m_formula = f;
 }
 
+qint64 frmFormula::recordKey() const
+{
+    return m_formula->FormulaID;
+}
+
 QString frmFormula::formName() const
 {
     return m_formula->frm_Name;
@@ -270,7 +275,7 @@ void frmFormula::showRecord()
     const bool none = f.FormulaID == 0;
     selectJarSize(none ? -1 : f.frm_JarSize - 1);
     selectType(none ? -1 : f.frm_FormType);
-    mixEditor->populateMix(f.frm_Mix.get());
+    mixEditor->showProgram(f.frm_Mix.get());
 }
 
 void frmFormula::refreshChrome()
@@ -578,8 +583,12 @@ bool frmFormula::ownCommand(const QString& strKey, bool& endNow)
         endNow = true;
         return true;
     }
-    if (strKey == QLatin1String("mnuWorksheet") || strKey == QLatin1String("mnuWorksheetx")) {
-        printFormula(strKey.endsWith(QLatin1Char('x')));
+    bool bExport = false;
+    if (const reports::ReportCommand* print =
+            reports::findReportCommand(QStringLiteral("frmFormula"), strKey, &bExport)) {
+        if (print->id != reports::PrintProcedure::FormulaWorksheet)
+            return false;
+        printFormula(bExport);
         return true;
     }
     return false;
@@ -609,7 +618,8 @@ void frmFormula::printFormula(bool bExport)
         if (copy->FormulaID > 0) {
             const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, true);
             if (answer.formula
-                && printWorksheet(m_ctx, m_host.reportServices(), printProcedure("frmFormula", "printFormula"), bExport,
+                && printWorksheet(m_ctx, m_host.reportServices(),
+                                  reports::reportCommand(reports::PrintProcedure::FormulaWorksheet), bExport,
                                   answer.formula)
                        == reports::PrintOutcome::Failed)
                 return;

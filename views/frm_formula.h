@@ -90,6 +90,7 @@ protected:
     void dropNewRecord() override;
     bool deleteRecord() override;
     QString recordName() const override { return formName(); }
+    qint64 recordKey() const override;
     QWidget* firstNameBox() const override;
     // Unlocks the fields the user types; the two totals stay read-only.
     void unlockControls() override;

@@ -8,12 +8,11 @@
 #include "key_sets.h"
 #include "log_initials.h"
 #include "mix_logging.h"
+#include "period_printing.h"
 #include "printing.h"
 #include "record_grid.h"
-#include "rpt_jar_usage.h"
 #include "rpt_log_avery8160.h"
 #include "rpt_log_formula.h"
-#include "rpt_log_report.h"
 #include "view_controls.h"
 #include "view_host.h"
 
@@ -243,6 +242,11 @@ void frmLog::searchLog(const QString& text)
     refreshForm();
 }
 
+qint64 frmLog::recordKey() const
+{
+    return m_log->LogID;
+}
+
 QString frmLog::recordName() const
 {
     return m_log->log_Name;
@@ -379,20 +383,15 @@ bool frmLog::ownCommand(const QString& strKey, bool&)
             setCaption();
         return true;
     }
-    if (strKey == QLatin1String("mnuFormulaLog") || strKey == QLatin1String("mnuFormulaLogx")) {
-        printLog(strKey.endsWith(QLatin1Char('x')));
-        return true;
-    }
-    if (strKey == QLatin1String("mnuLabel") || strKey == QLatin1String("mnuLabelx")) {
-        printLabels(strKey.endsWith(QLatin1Char('x')));
-        return true;
-    }
-    if (strKey == QLatin1String("mnuReport") || strKey == QLatin1String("mnuReportx")) {
-        printReport(strKey.endsWith(QLatin1Char('x')));
-        return true;
-    }
-    if (strKey == QLatin1String("mnuJarReport") || strKey == QLatin1String("mnuJarReportx")) {
-        printJarReport(strKey.endsWith(QLatin1Char('x')));
+    bool bExport = false;
+    if (const reports::ReportCommand* print = reports::findReportCommand(QStringLiteral("frmLog"), strKey, &bExport)) {
+        switch (print->id) {
+        case reports::PrintProcedure::LogSheet: printLog(bExport); break;
+        case reports::PrintProcedure::LogLabels: printLabels(bExport); break;
+        case reports::PrintProcedure::LogReport: printReport(bExport); break;
+        case reports::PrintProcedure::JarReport: printJarReport(bExport); break;
+        default: return false;
+        }
         return true;
     }
     return false;
@@ -407,7 +406,7 @@ void frmLog::printLog(bool bExport)
     std::shared_ptr<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID);
     const QString instructions = formula ? formula->frm_Instructions : QString();
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printLog"), bExport,
+        m_ctx, services, reportCommand(PrintProcedure::LogSheet), bExport,
         [this] { return std::make_unique<rptLogFormula>(app::reportContext(m_ctx)); },
         feed<rptLogFormula>([&](rptLogFormula& r) {
             r.setLog(logSheetData(*log));
@@ -424,53 +423,23 @@ void frmLog::printLabels(bool bExport)
     const std::shared_ptr<clsLog> log = m_log;
     LabelPosition position;
     const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printLabels"), bExport,
+        m_ctx, services, reportCommand(PrintProcedure::LogLabels), bExport,
         [this] { return std::make_unique<rptLogAvery8160>(app::reportContext(m_ctx)); },
         feed<rptLogAvery8160>([&](rptLogAvery8160& r) { r.setLog(logSheetData(*log), position); }),
-        [&] { return askLabelPosition(services.labelDialog(), services.printFlags(), position); });
+        [&] { return askLabelPosition(services.labelDialog(), position); });
     if (outcome != PrintOutcome::Failed)
         refreshForm();
 }
 
 void frmLog::printReport(bool bExport)
 {
-    using namespace reports;
-    ReportServices& services = m_host.reportServices();
-    const qint64 formula = m_log->FormulaID;
-    ReportPeriod period;
-    std::vector<LogRow> rows;
-    LogTotals totals;
-    const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printReport"), bExport,
-        [this] { return std::make_unique<rptLogReport>(app::reportContext(m_ctx)); },
-        feed<rptLogReport>([&](rptLogReport& r) { r.setRows(period, std::move(rows), totals); }),
-        periodQuestion(m_ctx, services, [&](const ReportPeriod& asked) {
-            const QSqlDatabase db = m_ctx.openDB();
-            period = asked;
-            rows = logReportRows(db, formula, asked);
-            totals = logTotals(db, formula, asked);
-            return rows.size();
-        }));
-    if (outcome != PrintOutcome::Failed)
+    if (printLogReport(m_ctx, m_host.reportServices(), m_log->FormulaID, bExport) != reports::PrintOutcome::Failed)
         refreshForm();
 }
 
 void frmLog::printJarReport(bool bExport)
 {
-    using namespace reports;
-    ReportServices& services = m_host.reportServices();
-    ReportPeriod period;
-    std::vector<JarUsageRow> rows;
-    const PrintOutcome outcome = runPrintProcedure(
-        m_ctx, services.presenter(), services.printFlags(), printProcedure("frmLog", "printJarReport"), bExport,
-        [this] { return std::make_unique<rptJarUsage>(app::reportContext(m_ctx)); },
-        feed<rptJarUsage>([&](rptJarUsage& r) { r.setRows(period, std::move(rows)); }),
-        periodQuestion(m_ctx, services, [&](const ReportPeriod& asked) {
-            period = asked;
-            rows = jarUsageRows(m_ctx.openDB(), asked);
-            return rows.size();
-        }));
-    if (outcome != PrintOutcome::Failed)
+    if (printJarUsageReport(m_ctx, m_host.reportServices(), bExport) != reports::PrintOutcome::Failed)
         refreshForm();
 }
 

@@ -83,6 +83,7 @@ protected:
     void clearForm() override;
     bool deleteRecord() override;
     QString recordName() const override;
+    qint64 recordKey() const override;
     void unlockControls() override;
     bool ownCommand(const QString& strKey, bool& endNow) override;
 

@@ -17,6 +17,11 @@ namespace vlm::app {
 frmMake::frmMake(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmMake"));
+    // Names are shown as stored, never read as markup.
+    lblFormula = new QLabel(this);
+    lblFormula->setObjectName(QStringLiteral("lblFormula"));
+    lblFormula->setTextFormat(Qt::PlainText);
+    lblFormula->setWordWrap(true);
     lblQty = new QLabel(this);
     lblQty->setObjectName(QStringLiteral("lblQty"));
     txtQTY = new QLineEdit(this);
@@ -32,14 +37,15 @@ frmMake::frmMake(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(lblQty, 0, 0);
-    grid->addWidget(txtQTY, 0, 1);
-    grid->addWidget(chkPrint, 1, 0, 1, 2);
+    grid->addWidget(lblFormula, 0, 0, 1, 2);
+    grid->addWidget(lblQty, 1, 0);
+    grid->addWidget(txtQTY, 1, 1);
+    grid->addWidget(chkPrint, 2, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(buttons, 3, 0, 1, 2);
 
     connect(OKButton, &QPushButton::clicked, this, &frmMake::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmMake::CancelButton_Click);
@@ -69,6 +75,12 @@ void frmMake::setMakeQty(double value)
     // box can hold leaves it empty.
     const bool whole = value >= 1 && value < std::pow(10.0, kPresetDigits) && value == std::floor(value);
     txtQTY->setText(whole ? QString::number(qint64(value)) : QString());
+}
+
+void frmMake::setFormula(const QString& name, const QString& strength)
+{
+    const QString trimmed = strength.trimmed();
+    lblFormula->setText(trimmed.isEmpty() ? name : name + QLatin1Char(' ') + trimmed);
 }
 
 void frmMake::setPrintWorksheet(bool on)

@@ -19,6 +19,8 @@ class AppContext;
 // takes whatever is typed; OK on anything but an empty box or a whole number
 // from 1 to 1000 ("1.5", "-5", "0", "40000", "12a") tells the range and
 // keeps the dialog open, so no typing is ever made as another quantity.
+// A line above the box names the formula asked for (name and strength), so
+// a search that opens the dialog at once shows what it found.
 class frmMake : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +35,11 @@ public:
     void setMakeQty(double value);
     bool printWorksheet() const { return m_print; }
     void setPrintWorksheet(bool on);
+    // The formula the quantity is asked for, as the line above the box shows
+    // it: its name, then its strength when it has one.
+    void setFormula(const QString& name, const QString& strength);
 
+    QLabel* lblFormula;
     QLabel* lblQty;
     QLineEdit* txtQTY;
     QCheckBox* chkPrint;

@@ -9,13 +9,12 @@
 #include "formula_maker.h"
 #include "key_sets.h"
 #include "label_printing.h"
-#include "print_flags.h"
+#include "period_printing.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "shell_dialogs.h"
 #include "view_host.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace vlm::app {
 
@@ -44,37 +44,47 @@ RecordView::Traits traits()
     return t;
 }
 
-// The prescription date is a day: edited in a date box, stored at midnight.
+// The prescription date is a day: typed in a date box as the birth date is,
+// stored at midnight.  A text that is no date (31 Feb), or an emptied cell,
+// is refused through `refused` and the prescription keeps its date.
 class DayDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    DayDelegate(std::function<void(const QString& typed)> refused, QObject* parent)
+        : QStyledItemDelegate(parent), m_refused(std::move(refused))
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* editor = new QDateEdit(parent);
-        editor->setDisplayFormat(DateBox::format());
-        editor->setCalendarPopup(true);
+        auto* editor = new DateBox(parent);
+        editor->setFrame(false);
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        auto* box = static_cast<QDateEdit*>(editor);
-        const QDateTime when = index.data(Qt::EditRole).toDateTime();
-        if (!isNoDate(when))
-            box->setDate(when.date());
-        box->setProperty(kShown, box->date());
+        auto* box = static_cast<DateBox*>(editor);
+        box->setDate(index.data(Qt::EditRole).toDateTime());
+        box->setProperty(kShown, box->text());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         // A day left as the box showed it is not written: the prescription
         // keeps its date as stored, or stays without one.
-        const QDate day = static_cast<QDateEdit*>(editor)->date();
-        if (day != editor->property(kShown).toDate())
-            model->setData(index, QDateTime(day, QTime(0, 0)));
+        auto* box = static_cast<DateBox*>(editor);
+        if (box->text() == box->property(kShown).toString())
+            return;
+        bool ok = false;
+        const QDateTime when = box->date(&ok);
+        if (!ok || isNoDate(when)) {
+            m_refused(box->text());
+            return;
+        }
+        model->setData(index, QDateTime(when.date(), QTime(0, 0)));
     }
 
 private:
     static constexpr const char* kShown = "shownDay";
+    std::function<void(const QString& typed)> m_refused;
 };
 
 }  // namespace
@@ -225,8 +235,14 @@ void frmPatient::translateForm()
             {QStringLiteral("rxs_Consult"), T(QStringLiteral("Consult")), K::Text, 0, true},
             {QStringLiteral("rxs_Doctor"), T(QStringLiteral("Doctor")), K::Text, 0, true},
         });
+        const auto refused = [this](const QString& typed) {
+            m_ctx.message(T(QStringLiteral("Rx Date")) + QStringLiteral(": \"") + typed.trimmed()
+                              + QStringLiteral("\"\n") + T(QStringLiteral("Please enter the date as a date:"))
+                              + QLatin1Char(' ') + DateBox::format(),
+                          MsgButtons::OK, MsgIcon::None, m_ctx.title);
+        };
         grdRXs->setItemDelegateForColumn(grdRXs->gridModel()->column(QStringLiteral("rxs_Date")),
-                                         new DayDelegate(grdRXs));
+                                         new DayDelegate(refused, grdRXs));
     } catch (const std::exception& e) {
         report("translateForm", e);
     }
@@ -260,6 +276,11 @@ void frmPatient::searchPatient(const QString& text)
         report("searchPatient", e);
     }
     refreshForm();
+}
+
+qint64 frmPatient::recordKey() const
+{
+    return m_patient->PatientID;
 }
 
 QString frmPatient::recordName() const
@@ -495,12 +516,14 @@ void frmPatient::cmdDeleteRX_Click()
 
 bool frmPatient::ownCommand(const QString& strKey, bool& endNow)
 {
-    if (strKey == QLatin1String("mnuLabel") || strKey == QLatin1String("mnuLabelx")) {
-        printRX(strKey.endsWith(QLatin1Char('x')));
-        return true;
-    }
-    if (strKey == QLatin1String("mnuReport") || strKey == QLatin1String("mnuReportx")) {
-        printRXReport(strKey.endsWith(QLatin1Char('x')));
+    bool bExport = false;
+    if (const reports::ReportCommand* print =
+            reports::findReportCommand(QStringLiteral("frmPatient"), strKey, &bExport)) {
+        switch (print->id) {
+        case reports::PrintProcedure::RXLabels: printRX(bExport); break;
+        case reports::PrintProcedure::RXReport: printRXReport(bExport); break;
+        default: return false;
+        }
         return true;
     }
     if (strKey == QLatin1String("cmdMake")) {
@@ -561,12 +584,10 @@ bool frmPatient::makeFormula()
 
 void frmPatient::printRX(bool bExport)
 {
-    reports::PrintFlags& flags = m_host.reportServices().printFlags();
     try {
         reports::PrintOutcome outcome = reports::PrintOutcome::Cancelled;
         if (m_patient->RXs().empty()) {
             tell("No records");
-            flags.g_LabelPrintCancelled = true;
         } else if (const RXLine* rx = selectedRX()) {
             outcome = runRXLabels(rx->RXsID, bExport);
         } else {
@@ -577,7 +598,6 @@ void frmPatient::printRX(bool bExport)
     } catch (const std::exception& e) {
         report("printRX", e);
     }
-    flags.g_LabelPrintCancelled = true;
 }
 
 void frmPatient::printRXReport(bool bExport)

@@ -72,6 +72,7 @@ protected:
     void dropNewRecord() override;
     bool deleteRecord() override;
     QString recordName() const override;
+    qint64 recordKey() const override;
     QWidget* firstNameBox() const override;
     bool ownCommand(const QString& strKey, bool& endNow) override;
 

@@ -1,6 +1,7 @@
 #include "frm_search_rs.h"
 
 #include "app_context.h"
+#include "search_list_model.h"
 #include "twips.h"
 
 #include <QEvent>
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,7 +23,6 @@ constexpr int kClientHeight = 5325;
 constexpr int kButtonHeight = 495;
 constexpr int kButtonWidth = 1215;
 constexpr int kTwipsPerChar = 120;
-constexpr int kKeyRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -33,7 +32,7 @@ frmSearchRS::frmSearchRS(AppContext& ctx, QWidget* parent)
       m_list(new QTableView(this)),
       m_ok(new QPushButton(QStringLiteral("&OK"), this)),
       m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)),
-      m_model(new QStandardItemModel(this))
+      m_model(new SearchListModel(this))
 {
     setObjectName(QStringLiteral("frmSearchRS"));
     setWindowTitle(QStringLiteral("Select"));
@@ -71,25 +70,9 @@ frmSearchRS::frmSearchRS(AppContext& ctx, QWidget* parent)
     setWindowTitle(m_ctx.T(windowTitle()));
 }
 
-void frmSearchRS::setRows(const QList<SearchColumn>& columns, const SearchRows& rows, const QString& currencySymbol)
+void frmSearchRS::setRows(const QList<SearchColumn>& columns, SearchRowSource& rows, const QString& currencySymbol)
 {
-    m_model->clear();
-    m_model->setColumnCount(int(columns.size()));
-    QStringList headers;
-    for (const SearchColumn& column : columns)
-        headers << column.name;
-    m_model->setHorizontalHeaderLabels(headers);
-    for (const QList<QVariant>& values : rows) {
-        QList<QStandardItem*> items;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const QVariant value = values.value(i);
-            auto* item = new QStandardItem(columns[i].display(value, currencySymbol));
-            item->setData(value, kKeyRole);
-            item->setEditable(false);
-            items << item;
-        }
-        m_model->appendRow(items);
-    }
+    m_model->reset(columns, rows, currencySymbol);
     if (!columns.isEmpty())
         m_list->setColumnHidden(0, true);
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -125,7 +108,7 @@ void frmSearchRS::cmdOK_Click()
         return;
     }
     m_succeed = true;
-    m_id = m_model->item(selected.first().row(), 0)->data(kKeyRole);
+    m_id = m_model->index(selected.first().row(), 0).data(SearchListModel::ValueRole);
     accept();
 }
 

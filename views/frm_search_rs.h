@@ -5,12 +5,14 @@
 #include <QDialog>
 
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
 namespace vlm::app {
 
-// The modal pick list: the rows of a search in a table, key column hidden;
+class SearchListModel;
+
+// The modal pick list: the rows of a search in a table, key column hidden,
+// read as the list is scrolled (SearchListModel);
 // OK (or a double-click) takes the selected row, Cancel, Escape or the close
 // box take none.  The shell's ShellDialogs::newSearchDialog makes one per
 // list shown.
@@ -19,7 +21,7 @@ class frmSearchRS : public QDialog, public SearchDialog {
 public:
     explicit frmSearchRS(AppContext& ctx, QWidget* parent = nullptr);
 
-    void setRows(const QList<SearchColumn>& columns, const SearchRows& rows, const QString& currencySymbol) override;
+    void setRows(const QList<SearchColumn>& columns, SearchRowSource& rows, const QString& currencySymbol) override;
     void place(qint32 left, qint32 top) override;
     void setCaption(const QString& caption) override { setWindowTitle(caption); }
     void showModal() override { exec(); }
@@ -42,7 +44,7 @@ private:
     QTableView* m_list;
     QPushButton* m_ok;
     QPushButton* m_cancel;
-    QStandardItemModel* m_model;
+    SearchListModel* m_model;
     bool m_succeed = false;
     QVariant m_id;
 };

@@ -6,6 +6,8 @@
 #include <QItemSelectionModel>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vlm::app {
 
 // One child of the table: the corner, a column or row header, or a cell.  A
@@ -68,7 +70,10 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
-        if (!isValid() || !showing())
+        // A part of a grid that is not shown keeps its rectangle (its state
+        // says it is not showing): a screen reader's bridge offers a position
+        // only for what had a rectangle when it first met it.
+        if (!isValid())
             return {};
         QRect r;
         QWidget* on = m_grid->viewport();
@@ -77,13 +82,18 @@ public:
         case Kind::ColumnHeader: {
             QHeaderView* header = m_grid->horizontalHeader();
             on = header->viewport();
-            r = QRect(header->sectionViewportPosition(m_column), 0, header->sectionSize(m_column), on->height());
+            // A header never laid out yet (its grid was never shown) takes
+            // the size it asks for.
+            r = QRect(header->sectionViewportPosition(m_column), 0,
+                      std::max(header->sectionSize(m_column), header->sectionSizeHint(m_column)),
+                      std::max(on->height(), header->sizeHint().height()));
             break;
         }
         case Kind::RowHeader: {
             QHeaderView* header = m_grid->verticalHeader();
             on = header->viewport();
-            r = QRect(0, header->sectionViewportPosition(m_row), on->width(), header->sectionSize(m_row));
+            r = QRect(0, header->sectionViewportPosition(m_row), std::max(on->width(), header->sizeHint().width()),
+                      std::max(header->sectionSize(m_row), header->sectionSizeHint(m_row)));
             break;
         }
         case Kind::Corner:

@@ -12,16 +12,14 @@ reports::PrintOutcome printRXLabels(AppContext& ctx, reports::ReportServices& se
     using namespace reports;
     RXLabelRow rx;
     LabelPosition position;
-    const PrintOutcome outcome = runPrintProcedure(
-        ctx, services.presenter(), services.printFlags(), printProcedure("frmPatient", "printRX"), bExport,
+    return runPrintProcedure(
+        ctx, services, reportCommand(PrintProcedure::RXLabels), bExport,
         [&ctx] { return std::make_unique<rptRX8160>(app::reportContext(ctx)); },
         feed<rptRX8160>([&](rptRX8160& r) { r.setRX(std::move(rx), position); }),
         [&] {
             rx = rxLabelRow(ctx.openDB(), RXsID);
-            return askLabelPosition(services.labelDialog(), services.printFlags(), position);
+            return askLabelPosition(services.labelDialog(), position);
         });
-    services.printFlags().g_LabelPrintCancelled = true;
-    return outcome;
 }
 
 }  // namespace vlm::app

@@ -14,8 +14,7 @@ class AppContext;
 // label dialog and previews the labels (on the printer of the settings) or
 // exports them, through the common frame under the tag
 // "frmPatient:printRX".  A prescription whose row cannot be read (gone, or
-// its log gone) is reported under that tag before the dialog is shown.
-// Afterwards the label cancel flag is set again, whatever happened.  The
+// its log gone) is reported under that tag before the dialog is shown.  The
 // caller refreshes its view unless the outcome is Failed; the patient
 // without prescriptions ("No records") is the caller's to handle.
 reports::PrintOutcome printRXLabels(AppContext& ctx, reports::ReportServices& services, qint64 RXsID, bool bExport);

@@ -13,15 +13,17 @@ namespace vlm::app {
 
 class AppContext;
 class InitialsDialog;
+class clsFormula;
 
 class MakeDialogs {
 public:
     virtual ~MakeDialogs() = default;
     // frmInitials: a new log-initials dialog.
     virtual std::unique_ptr<InitialsDialog> newInitialsDialog(AppContext& ctx) = 0;
-    // frmMake: a new quantity dialog preset with the quantity and the print
-    // flag, shown modally.
-    virtual QuantityAnswer askQuantity(AppContext& ctx, double MakeQty, bool printWorksheet) = 0;
+    // frmMake: a new quantity dialog naming `formula` (the one to be made),
+    // preset with the quantity and the print flag, shown modally.
+    virtual QuantityAnswer askQuantity(AppContext& ctx, const clsFormula& formula, double MakeQty,
+                                       bool printWorksheet) = 0;
 };
 
 }  // namespace vlm::app

@@ -13,7 +13,7 @@ MakeOrder askMakeQuantity(AppContext& ctx, MakeDialogs& dialogs, std::shared_ptr
         tellQuantityZero(ctx);
         return {};
     }
-    const QuantityAnswer answer = dialogs.askQuantity(ctx, copy->frm_Quantity, printWorksheet);
+    const QuantityAnswer answer = dialogs.askQuantity(ctx, *copy, copy->frm_Quantity, printWorksheet);
     if (answer.MakeQty <= 0)
         return {};
     copy->setMakeQuantity(frmMake::toQuantity(answer.MakeQty));

@@ -164,9 +164,8 @@ std::optional<QVariant> GridModel::readNumber(const GridColumn& c, const QVarian
     double quantity = 0;
     if (value.metaType().id() == QMetaType::QString) {
         typed = value.toString();
+        // An emptied cell is refused: nothing typed is no number, not 0.
         problem = money ? readAmount(typed, &amount) : readQuantity(typed, &quantity);
-        if (problem == NumberProblem::Empty)
-            problem = NumberProblem::None;  // nothing typed: 0
     } else {
         quantity = value.toDouble();
         typed = editableNumber(quantity);
@@ -363,6 +362,16 @@ void RecordGrid::commitPending()
             commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
+    }
+}
+
+void RecordGrid::discardPending()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    for (QWidget* editor : viewport()->findChildren<QWidget*>()) {
+        if (editor->parentWidget() == viewport() && editor->isVisible())
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
 }
 

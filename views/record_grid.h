@@ -57,8 +57,8 @@ public:
     std::function<bool(qint64 key, const QString& column, const QVariant& value)> onEdit;
     // Tells why a number was not taken (the column's title, what was typed,
     // what is wrong with it).  Numbers and money come as typed text (read as
-    // typed_number.h reads them; nothing typed is 0) or as a double; neither
-    // may be below 0.
+    // typed_number.h reads them; nothing typed is refused) or as a double;
+    // neither may be below 0.
     std::function<void(const QString& title, const QString& typed, NumberProblem problem)> onRefused;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -97,6 +97,8 @@ public:
     // Ends an edit in progress, handing its value on (or dropping it when the
     // view refuses it).
     void commitPending();
+    // Ends an edit in progress without handing its value on.
+    void discardPending();
     // The row the user selected (not merely the current cell); -1 when none.
     int selectedRow() const;
     // The key of the selected row; 0 when none.

@@ -194,7 +194,7 @@ void RecordView::setCaption()
 void RecordView::setMenuOptions()
 {
     try {
-        applyToolTable(m_host.ActiveBar(), m_traits.kind, m_empty, m_locked);
+        applyToolTable(m_host.ActiveBar(), m_traits.kind, m_empty, m_locked, recordKey() != 0);
     } catch (const std::exception& e) {
         report("setMenuOptions", e);
     }
@@ -248,6 +248,13 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
 {
     try {
         const QString& k = strKey;
+        // Nothing is edited, deleted, copied, made or printed from the blank
+        // record, whatever sent the command.
+        if (m_locked && recordKey() == 0 && isGovernedTool(k)
+            && !toolAvailable(m_traits.kind, toolState(m_traits.kind, m_empty, true, false), k)) {
+            setMenuOptions();
+            return;
+        }
         if (k == QLatin1String("cmdNext")) {
             moveNext();
         } else if (k == QLatin1String("cmdPrevious")) {
@@ -270,11 +277,17 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
                 setEnabled(true);
             }
         } else if (k == QLatin1String("cmdCancel")) {
+            // A cell still being edited is closed without writing it; rows
+            // written before stay, and the record is read again as stored.
+            for (RecordGrid* grid : findChildren<RecordGrid*>())
+                grid->discardPending();
             if (m_newRecord) {
                 dropNewRecord();
                 m_newRecord = false;
                 getData();
                 openCurrent();
+            } else if (const qint64 key = recordKey(); key != 0) {
+                openRecord(key);
             }
             lockForm();
             refreshForm();

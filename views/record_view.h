@@ -99,6 +99,9 @@ protected:
     virtual bool deleteRecord() = 0;
     // The record name of the caption.
     virtual QString recordName() const = 0;
+    // The key of the record shown; 0 for the blank record (an empty table,
+    // a search that found nothing).
+    virtual qint64 recordKey() const = 0;
     // The controls that unlocking opens for editing; by default every
     // control that the lock list holds.
     virtual void unlockControls() { m_lockList.apply(false); }

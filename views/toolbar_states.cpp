@@ -20,12 +20,23 @@ const std::vector<GovernedTool>& governedTools()
     return tools;
 }
 
-ToolState toolState(ViewKind view, bool empty, bool locked)
+ToolState toolState(ViewKind view, bool empty, bool locked, bool shown)
 {
     const bool emptyWhileEditing = view == ViewKind::Chemicals || view == ViewKind::Patients;
     if (empty && (locked || !emptyWhileEditing))
         return ToolState::Empty;
+    if (locked && !shown)
+        return ToolState::Blank;
     return locked ? ToolState::Browse : ToolState::Edit;
+}
+
+bool isGovernedTool(const QString& tool)
+{
+    for (const GovernedTool& t : governedTools()) {
+        if (tool == QLatin1String(t.tool))
+            return true;
+    }
+    return false;
 }
 
 namespace {
@@ -59,6 +70,16 @@ bool toolAvailable(ViewKind view, ToolState state, const QString& tool)
     const bool offersNew = view != ViewKind::Logs;
     if (state == ToolState::Empty)
         return offersNew && tool == QLatin1String("cmdNew");
+    if (state == ToolState::Blank) {
+        // Away from the blank record, or a new one; the chemical list is
+        // of every chemical, not of the one shown.
+        static const QStringList away = {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "cmdSearch", "txtSearch"};
+        if (away.contains(tool))
+            return true;
+        if (tool == QLatin1String("cmdNew"))
+            return offersNew;
+        return view == ViewKind::Chemicals && report == QLatin1String("mnuReport");
+    }
 
     const bool locked = state == ToolState::Browse;
     static const QStringList followLock = {"cmdFirst",  "cmdPrevious", "cmdNext",   "cmdLast",  "cmdSearch",
@@ -76,9 +97,9 @@ bool toolAvailable(ViewKind view, ToolState state, const QString& tool)
     return reportsOf(view).contains(report);
 }
 
-void applyToolTable(ToolAvailability& tools, ViewKind view, bool empty, bool locked)
+void applyToolTable(ToolAvailability& tools, ViewKind view, bool empty, bool locked, bool shown)
 {
-    const ToolState state = toolState(view, empty, locked);
+    const ToolState state = toolState(view, empty, locked, shown);
     for (const GovernedTool& t : governedTools()) {
         const QString name = QString::fromLatin1(t.tool);
         tools.setToolEnabled(QString::fromLatin1(t.band), name, toolAvailable(view, state, name));

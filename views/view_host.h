@@ -40,8 +40,8 @@ public:
     virtual ToolAvailability& ActiveBar() = 0;
     // The host window's caption, which the record views set.
     virtual void setCaption(const QString& caption) = 0;
-    // Where the print procedures send their reports, their cancel flags and
-    // the label and date dialogs, for the whole run.
+    // Where the print procedures send their reports, with the label and date
+    // dialogs they ask, for the whole run.
     virtual reports::ReportServices& reportServices() = 0;
     // The Current Formula view, to which the Formulas and Patients views
     // hand the formula to make; null when the host has none.

@@ -36,12 +36,13 @@ class FakeSearchDialog : public app::SearchDialog {
 public:
     FakeSearchDialog(std::deque<qint64>& picks, std::vector<PickListShown>& shown) : m_picks(picks), m_shown(shown) {}
 
-    void setRows(const QList<app::SearchColumn>& columns, const app::SearchRows& rows, const QString&) override
+    void setRows(const QList<app::SearchColumn>& columns, app::SearchRowSource& rows, const QString&) override
     {
         for (const app::SearchColumn& column : columns)
             m_list.headers << column.name;
-        for (const QList<QVariant>& row : rows)
-            m_list.keys.push_back(row.value(0).toLongLong());
+        while (rows.hasMore())
+            for (const QList<QVariant>& row : rows.take(256))
+                m_list.keys.push_back(row.value(0).toLongLong());
     }
     void place(qint32 left, qint32 top) override
     {

@@ -24,11 +24,12 @@ public:
             return real->newInitialsDialog(ctx);
         return newInitials ? newInitials(ctx) : nullptr;
     }
-    app::QuantityAnswer askQuantity(app::AppContext& ctx, double MakeQty, bool printWorksheet) override
+    app::QuantityAnswer askQuantity(app::AppContext& ctx, const app::clsFormula& formula, double MakeQty,
+                                    bool printWorksheet) override
     {
         quantityPresets.push_back({MakeQty, printWorksheet});
         if (real)
-            return real->askQuantity(ctx, MakeQty, printWorksheet);
+            return real->askQuantity(ctx, formula, MakeQty, printWorksheet);
         if (quantityAnswers.empty())
             return {};  // Cancel
         const app::QuantityAnswer answer = quantityAnswers.front();
