@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "database.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "guid_factory.h"
 #include "name_order.h"
 #include "record_support.h"
@@ -45,7 +46,7 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID)
     return openChemical(intChemicalID, search);
 }
 
-std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QString& strSearch)
+std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QString& strSearch, QString* why)
 {
     try {
         QVariantList values;
@@ -92,6 +93,8 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QSt
         return chemical;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("chemicalOpen"), e);
+        if (why)
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }
@@ -126,7 +129,7 @@ std::shared_ptr<clsChemical> clsChemical::saveChemical(const std::shared_ptr<cls
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveChemical"), e, statementOf(e, kUpdate));
         if (why)
-            *why = saveFailure(e);
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }

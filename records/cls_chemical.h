@@ -40,8 +40,9 @@ public:
     // marker and the blanks around the text are removed, in the caller's text
     // too), else name prefixes.  No match gives the "No Records" notice;
     // several go to the pick list.  Not found or nothing chosen: a blank
-    // chemical.  Failures: "clsChemical:chemicalOpen", null.
-    std::shared_ptr<clsChemical> openChemical(qint64 intChemicalID, QString& strSearch);
+    // chemical.  Failures: "clsChemical:chemicalOpen", null, and `why` says
+    // why (failureReason).
+    std::shared_ptr<clsChemical> openChemical(qint64 intChemicalID, QString& strSearch, QString* why = nullptr);
     std::shared_ptr<clsChemical> openChemical(qint64 intChemicalID);
 
     // The record's fields; plain values, checked by nothing.

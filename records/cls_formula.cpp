@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "database.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "guid_factory.h"
 #include "jar_size.h"
 #include "name_order.h"
@@ -155,7 +156,7 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key)
     return openFormula(key, search);
 }
 
-std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSearch)
+std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSearch, QString* why)
 {
     try {
         QVariantList values;
@@ -192,6 +193,8 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSear
         return formula;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("openFormula"), e);
+        if (why)
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }
@@ -250,7 +253,7 @@ std::shared_ptr<clsFormula> clsFormula::saveFormula(const std::shared_ptr<clsFor
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveFormula"), e);
         if (why)
-            *why = saveFailure(e);
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }

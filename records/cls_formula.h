@@ -52,8 +52,8 @@ public:
     // part of the prefix (the caller's text is trimmed).  Several matches go
     // to the pick list; none shows nothing.  Not found or nothing chosen: a
     // blank formula (FormulaID 0) with totals 0 and no lines.  Null only
-    // after a reported error.
-    std::shared_ptr<clsFormula> openFormula(qint64 key, QString& strSearch);
+    // after a reported error; `why` then says why (failureReason).
+    std::shared_ptr<clsFormula> openFormula(qint64 key, QString& strSearch, QString* why = nullptr);
     std::shared_ptr<clsFormula> openFormula(qint64 key);
     // Inserts a default formula (units "MLS", jar size 3, type 3, a new GUID)
     // and returns it opened.

@@ -4,6 +4,7 @@
 #include "cls_formula.h"
 #include "database.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 
 #include <QSqlRecord>
 
@@ -151,7 +152,7 @@ void clsLog::openLog(qint64 lngLogID)
     openLog(lngLogID, search);
 }
 
-void clsLog::openLog(qint64 lngLogID, QString& strSearch)
+bool clsLog::openLog(qint64 lngLogID, QString& strSearch, QString* why)
 {
     try {
         QVariantList values;
@@ -195,8 +196,12 @@ void clsLog::openLog(qint64 lngLogID, QString& strSearch)
         if (found)
             *this = std::move(*found);
         m_chemical = std::move(snapshot);
+        return true;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("openLog"), e);
+        if (why)
+            *why = failureReason(*m_ctx, e);
+        return false;
     }
 }
 
@@ -223,7 +228,7 @@ bool clsLog::saveLog(const clsLog& log, QString* why)
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("saveLog"), e);
         if (why)
-            *why = saveFailure(e);
+            *why = failureReason(*m_ctx, e);
         return false;
     }
 }
@@ -248,7 +253,7 @@ QString clsLog::lotOf(const pugi::xml_document* xmlResults)
     return valueAt(*xmlResults, "//Results") + valueAt(*xmlResults, "//Results/PreparationNumber");
 }
 
-std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry)
+std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry, QString* why)
 {
     const pugi::xml_document* xmlResults = entry.results;
     qint64 key = 0;
@@ -266,7 +271,7 @@ std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry)
             f.makeQuantity(),
             f.frm_JarSize,
             textValue(f.frm_NDC),
-            dateToDb(m_ctx->now()),  // when the dialog closed
+            dateToDb(entry.closedAt.isValid() ? entry.closedAt : m_ctx->now()),
             textValue(entry.lot),
             textValue(entry.initials),
             textValue(entry.verified),
@@ -289,9 +294,8 @@ std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry)
         transaction.commit();
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("addLog"), e);
-        m_ctx->message(m_ctx->T(QStringLiteral("This mix could not be logged.")) + QStringLiteral("\r\n")
-                           + QString::fromUtf8(e.what()),
-                       MsgButtons::OK, MsgIcon::Critical, m_ctx->title);
+        if (why)
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 

@@ -85,14 +85,16 @@ class clsFormula;
 
 // A finished mix as it is to be logged: the formula as made (scaled to the
 // quantity made, its jar and mix as mixed), the mixer's Results document
-// (null: none), the lot and the initials of the compounder and of the
-// verifier as typed.
+// (null: none), the lot, the initials of the compounder and of the verifier
+// as typed, and when the log-initials dialog closed (the log's date; none:
+// the time of the write).
 struct MixLogEntry {
     std::shared_ptr<const clsFormula> formula;
     const pugi::xml_document* results = nullptr;
     QString lot;
     QString initials;
     QString verified;
+    QDateTime closedAt = {};
 };
 
 class clsLog : public LogRow {
@@ -109,10 +111,11 @@ public:
 
     // Writes a finished mix: the log row and a snapshot row for every line
     // of the formula as made, in one transaction, texts as given (not
-    // trimmed), dated now; the new log is returned opened.  A failed write
-    // writes nothing, tells the user and is reported ("clsLog:addLog"); the
-    // result is then null.  The object it is called on does not change.
-    std::shared_ptr<clsLog> addLog(const MixLogEntry& entry);
+    // trimmed), dated when the dialog closed; the new log is returned opened.
+    // A failed write writes nothing and is reported ("clsLog:addLog"); the
+    // result is then null and `why` says why (failureReason), for the caller
+    // to tell.  The object it is called on does not change.
+    std::shared_ptr<clsLog> addLog(const MixLogEntry& entry, QString* why = nullptr);
 
     // The lot of a mix: the Results document's Value followed by its
     // PreparationNumber's Value; a missing element reads as empty text, no
@@ -126,8 +129,9 @@ public:
     // "No Records" notice; several go to the pick list.  The entry and its
     // snapshot are loaded as a whole or not at all: when nothing is found or
     // chosen the fields stay and the snapshot is read again for the key held.
-    // Failures are reported ("clsLog:openLog") and change nothing.
-    void openLog(qint64 lngLogID, QString& strSearch);
+    // Failures are reported ("clsLog:openLog") and change nothing; false,
+    // and `why` says why (failureReason).
+    bool openLog(qint64 lngLogID, QString& strSearch, QString* why = nullptr);
     void openLog(qint64 lngLogID);
 
     // Writes the initials, the verifier and the notes of `log` (trimmed);

@@ -4,6 +4,7 @@
 #include "cls_log.h"
 #include "database.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "name_order.h"
 #include "record_support.h"
 
@@ -91,7 +92,7 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID)
     return openPatient(intPatientID, search);
 }
 
-std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString& strSearch)
+std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString& strSearch, QString* why)
 {
     try {
         QString where = QStringLiteral("PatientID = ?");
@@ -143,6 +144,8 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString
         return patient;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("openPatient"), e);
+        if (why)
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
 }
@@ -307,7 +310,7 @@ bool clsPatient::updateRX(qint64 RXsID, const RXEdit& edit, QString* why)
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("updateRX"), e);
         if (why)
-            *why = saveFailure(e);
+            *why = failureReason(*m_ctx, e);
         return false;
     }
 }

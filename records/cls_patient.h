@@ -88,8 +88,9 @@ public:
     // text, the "#" and each part are no part of the prefixes.  No match
     // gives the "No Records" notice; several go to the pick list.  Not found
     // or nothing chosen: a blank patient.  The prescriptions come newest
-    // first.  Failures: "clsPatient:openPatient", null.
-    std::shared_ptr<clsPatient> openPatient(qint64 intPatientID, QString& strSearch);
+    // first.  Failures: "clsPatient:openPatient", null, and `why` says why
+    // (failureReason).
+    std::shared_ptr<clsPatient> openPatient(qint64 intPatientID, QString& strSearch, QString* why = nullptr);
     std::shared_ptr<clsPatient> openPatient(qint64 intPatientID);
     // Inserts a blank patient (no birth date) and returns it opened.
     // Failures: "clsPatient:addPatient", null.

@@ -1,12 +1,15 @@
 #include "cls_formula.h"
 #include "cls_log.h"
 #include "frm_log.h"
+#include "held_database.h"
 #include "mix_logging.h"
 #include "record_fixture.h"
 #include "view_test_host.h"
 #include "xml_file.h"
 
 #include <QProcess>
+
+#include <optional>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -44,6 +47,22 @@ struct AddLogTest : test::RecordFixture {
                            .arg(make)
                            .arg(QString::fromUtf8(kMix));
         loadXmlText(document, documentText);
+    }
+    // Hands the mix to the Logs view as the device window does; returns how
+    // many logs another connection sees when the panel is told (-1: never).
+    qint64 addLogSeenByPanel(app::frmLog& view)
+    {
+        qint64 seen = -1;
+        const QString path = ctx.gOptions->DBLocation();
+        script.onAcknowledge = [&] {
+            QSqlQuery q =
+                execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
+            seen = q.next() ? q.value(0).toLongLong() : -1;
+        };
+        view.addLog(documentText, QString::fromUtf8(kResults));
+        dropConnection(QStringLiteral("panel"));
+        script.onAcknowledge = nullptr;
+        return seen;
     }
 
     qint64 formulaKey = 0;
@@ -184,25 +203,19 @@ TEST_F(AddLogTest, TheLogsViewWritesTheLogBeforeThePanelIsTold)
         {"cancelled", true, false, 0, {}},
         {"the write failed", false, true, 0, {}},
     };
-    const QString path = ctx.gOptions->DBLocation();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         run(QStringLiteral("DELETE FROM LogChem"));
         run(QStringLiteral("DELETE FROM Log"));
         run(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
-        if (c.failWrite)
+        if (c.failWrite) {
             run(refuse);
+            prompter.answers = {MsgResult::Cancel};
+        }
         script.cancel = c.cancel;
         script.acknowledged = 0;
         host.clicked.clear();
-        qint64 seen = -1;
-        script.onAcknowledge = [&] {
-            QSqlQuery q =
-                execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
-            seen = q.next() ? q.value(0).toLongLong() : -1;
-        };
-        view.addLog(documentText, QString::fromUtf8(kResults));
-        dropConnection(QStringLiteral("panel"));
+        const qint64 seen = addLogSeenByPanel(view);
         EXPECT_EQ(script.acknowledged, 1);
         EXPECT_EQ(seen, c.logs);
         EXPECT_EQ(count(QStringLiteral("Log")), c.logs);
@@ -235,11 +248,98 @@ TEST_F(AddLogTest, AFailedSnapshotRowLeavesNoLogAndTellsTheUser)
 {
     run(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LogChem WHEN NEW.lch_Name = 'Talc' "
                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    prompter.answers = {MsgResult::Cancel};
     EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
     EXPECT_EQ(count(QStringLiteral("Log")), 0);
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsLog:addLog")});
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("This mix could not be logged.\r\n")));
+    EXPECT_TRUE(prompter.shown[0].text.contains(QLatin1String("disk full")));
+    EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::RetryCancel);
     EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
+}
+
+// Another program holds the database when the initials are confirmed: before
+// the panel is told, the user is asked to retry, with the reason, and the
+// record store shows no box of its own.  Retry once the database is free
+// writes the log once, with the initials as typed and dated when the dialog
+// closed, and only then tells the panel; Cancel writes nothing and tells the
+// panel, as before.
+TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
+{
+    frmLog view(ctx, host);
+    view.Form_Load();
+    host.select(view, QStringLiteral("cmdLogs"));
+    // Runs `then` as each box is shown, before the test's answer is given.
+    struct AtQuestion : Prompter {
+        AtQuestion(Prompter& inner, std::function<void()> then) : inner(inner), then(std::move(then)) {}
+        MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
+        {
+            then();
+            return inner.message(text, buttons, icon, title);
+        }
+        Prompter& inner;
+        std::function<void()> then;
+    };
+    const QString path = ctx.gOptions->DBLocation();
+    const struct {
+        const char* what;
+        MsgResult answer;
+        qint64 logs;
+        QStringList clicked;
+    } cases[] = {
+        {"retried once the database is free", MsgResult::Retry, 1, {QStringLiteral("FormBar/cmdLogs")}},
+        {"cancelled", MsgResult::Cancel, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(QStringLiteral("DELETE FROM LogChem"));
+        run(QStringLiteral("DELETE FROM Log"));
+        prompter.shown.clear();
+        const qsizetype reported = err.tags().size();
+        script.acknowledged = 0;
+        host.clicked.clear();
+        std::optional<test::HeldDatabase> held;
+        QDateTime closed;
+        script.onShow = [&] {
+            held.emplace(path, ctx.openDB());
+            clock.advance(60);
+            closed = ctx.now();
+        };
+        int acknowledgedAtQuestion = -1;
+        AtQuestion at(prompter, [&] {
+            acknowledgedAtQuestion = script.acknowledged;
+            clock.advance(600);
+            held.reset();
+        });
+        ctx.prompter = &at;
+        prompter.answers = {c.answer};
+        const qint64 seen = addLogSeenByPanel(view);
+        ctx.prompter = &prompter;
+        script.onShow = nullptr;
+
+        EXPECT_EQ(acknowledgedAtQuestion, 0);
+        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        const QString told = prompter.shown[0].text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("This mix could not be logged.\r\n"
+                                                   "The database is busy: another program is using it.\n")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("database is locked"))) << told.toStdString();
+        EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::RetryCancel);
+        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(err.tags().mid(reported), QStringList{QStringLiteral("clsLog:addLog")});
+        EXPECT_EQ(script.acknowledged, 1);
+        EXPECT_EQ(seen, c.logs);
+        EXPECT_EQ(count(QStringLiteral("Log")), c.logs);
+        EXPECT_EQ(count(QStringLiteral("LogChem")), 2 * c.logs);
+        EXPECT_EQ(host.clicked, c.clicked);
+        if (c.logs) {
+            EXPECT_EQ(value(QStringLiteral("SELECT log_Initials || '/' || log_Verified FROM Log")).toString(),
+                      QStringLiteral("O'Neil / JB"));
+            EXPECT_EQ(value(QStringLiteral("SELECT log_Date FROM Log")).toString(),
+                      closed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            EXPECT_EQ(view.log().log_Lot, QStringLiteral("03040001A261"));
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "formulas_view_fixture.h"
 #include "frm_formula.h"
 #include "grid_typing.h"
+#include "held_database.h"
 #include "model_check.h"
 #include "record_fixture.h"
 #include "record_grid.h"
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -348,6 +350,51 @@ TEST_F(FormulasView, ASaveNeedsANameAQuantityATypeAndAJarSize)
     pick(view->cbofrm_JarSize, 5);
     cmd("cmdSave");
     EXPECT_EQ(stored("frm_JarSize", salve).toInt(), 6);
+}
+
+// A save that writes nothing tells the user once why, and keeps the edits.
+TEST_F(FormulasView, ASaveThatWritesNothingTellsTheUserWhyAndKeepsTheEdits)
+{
+    start();
+    show("Hydro cream");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        bool held;  // another program holds the database meanwhile
+        const char* why;
+    } cases[] = {
+        {"the database refusing the write",
+         [&] {
+             run(QStringLiteral("CREATE TRIGGER NoWrites BEFORE UPDATE ON Formula "
+                                "BEGIN SELECT RAISE(ABORT, 'closed for stock-taking'); END"));
+         },
+         false, "closed for stock-taking"},
+        {"the database held by another program", [&] { run(QStringLiteral("DROP TRIGGER NoWrites")); }, true,
+         "The database is busy: another program is using it.\n"},
+        // Someone else deleted the formula meanwhile.
+        {"the formula deleted meanwhile",
+         [&] {
+             run(QStringLiteral("DELETE FROM FormChem WHERE FormulaID = ?"), {hydro});
+             run(QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {hydro});
+         },
+         false, "The record is no longer in the database."},
+    };
+    cmd("cmdEdit");
+    view->txtfrm_Desc->setText(QStringLiteral("keep cool"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        prompter.shown.clear();
+        runHeldIf(c.held, ctx.gOptions->DBLocation(), ctx.openDB(), [&] { cmd("cmdSave"); });
+        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        const QString told = prompter.shown[0].text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The formula could not be saved.\n"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.why))) << told.toStdString();
+        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+        EXPECT_FALSE(view->formLocked());
+        EXPECT_EQ(view->txtfrm_Desc->text(), QStringLiteral("keep cool"));
+    }
+    EXPECT_EQ(count("Formula"), 2);
 }
 
 TEST_F(FormulasView, CancelShowsTheStoredTypeAndJarSizeAgain)

@@ -4,12 +4,15 @@
 #include "cls_log.h"
 #include "database.h"
 #include "frm_log.h"
+#include "held_database.h"
 #include "record_fixture.h"
 #include "view_test_host.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
+
+#include <optional>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -122,6 +125,48 @@ TEST_F(LogsView, SaveNeedsTheInitialsOfCompounderAndVerifier)
         EXPECT_EQ(typed(), QStringLiteral("AB/CD/"));
     }
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A save that writes nothing tells the user once why, and keeps the edits
+// on screen, still editable.
+TEST_F(LogsView, ASaveThatWritesNothingTellsTheUserWhyAndKeepsTheEdits)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        bool held;  // another program holds the database meanwhile
+        const char* why;
+    } cases[] = {
+        {"the database refusing the write",
+         [&] {
+             run(QStringLiteral("CREATE TRIGGER NoWrites BEFORE UPDATE ON Log "
+                                "BEGIN SELECT RAISE(ABORT, 'audit in progress'); END"));
+         },
+         false, "audit in progress"},
+        {"the database held by another program", [&] { run(QStringLiteral("DROP TRIGGER NoWrites")); }, true,
+         "The database is busy: another program is using it.\n"},
+        // Someone else deleted the log meanwhile.
+        {"the log deleted meanwhile", [&] { run(QStringLiteral("DELETE FROM Log WHERE LogID = ?"), {aloe}); }, false,
+         "The record is no longer in the database."},
+    };
+    edit(QStringLiteral("XY"), QStringLiteral("VW"), QStringLiteral("weighed twice"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        prompter.shown.clear();
+        runHeldIf(c.held, ctx.gOptions->DBLocation(), ctx.openDB(), [&] { cmd("cmdSave"); });
+        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        const QString told = prompter.shown[0].text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The log could not be saved.\n"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.why))) << told.toStdString();
+        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+        EXPECT_FALSE(view->formLocked());
+        EXPECT_FALSE(view->txtlog_Notes->isReadOnly());
+        EXPECT_EQ(typed(), QStringLiteral("XY/VW/weighed twice"));
+        if (c.held) {
+            EXPECT_EQ(stored(aloe), QStringLiteral("AB/CD/"));
+        }
+    }
 }
 
 namespace {

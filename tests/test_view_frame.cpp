@@ -10,6 +10,7 @@
 #include "lock_rules.h"
 #include "record_fixture.h"
 #include "record_grid.h"
+#include "report_samples.h"
 #include "toolbar_states.h"
 #include "view_controls.h"
 #include "view_test_host.h"
@@ -341,4 +342,103 @@ TEST_F(RecordViews, EveryViewBrowsesInItsOwnOrderWhateverTheIndexesSay)
         EXPECT_EQ(box->text(), v.browsed.last());
     }
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+namespace {
+
+// A record view whose clearForm and record name the test reaches.
+template <class View>
+struct Clearable : View {
+    using View::View;
+    static void clear(RecordView& v) { static_cast<Clearable&>(v).clearForm(); }
+    static QString name(RecordView& v) { return static_cast<Clearable&>(v).recordName(); }
+};
+
+// The text a box shows: a line or a memo.
+QString boxText(const QWidget* w)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (const auto* p = qobject_cast<const QPlainTextEdit*>(w))
+        return p->toPlainText();
+    return {};
+}
+
+}  // namespace
+
+// Clearing a view (before New, after a delete) empties every box it lists,
+// whatever the record showed, and drops the record; the Formulas view keeps
+// its record object and gives its boxes their defaults.
+TEST_F(RecordViews, ClearingAViewEmptiesEveryBoxItListsAndDropsItsRecord)
+{
+    ctx.gOptions->setDefCurrency(QStringLiteral("$"));
+    const reports::ReportContext lists = reportTestContext();
+    ctx.gFormulaTypes = lists.formulaTypes;
+    ctx.gJarSizes = lists.jarSizes;
+    run(QStringLiteral("INSERT INTO Chemical (chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, "
+                       "chm_Form, chm_GUID, chm_Supplier) VALUES ('Zinc', 'g', 'L1', '51', 12500, 20000, 'dry', "
+                       "'powder', 'G-Zinc', 'Acme')"));
+    run(QStringLiteral("INSERT INTO Formula (frm_Name, frm_Desc, frm_Strength, frm_Units, frm_Instructions, "
+                       "frm_Quantity, frm_JarSize, frm_FormType, frm_NDC, frm_GUID) "
+                       "VALUES ('Cream A', 'soft', '2%', 'g', 'stir', 30, 4, 5, '0003-1', 'G-A')"));
+    run(QStringLiteral("INSERT INTO Log (FormulaID, log_Name, log_Strength, log_Units, log_Quantity, log_JarSize, "
+                       "log_FormType, log_NDC, log_Date, log_Lot, log_Initials, log_Verified, log_Cost, log_AWP, "
+                       "log_Notes) VALUES (1, 'Cream A', '2%', 'g', 30, 4, 5, '0003-1', '2025-04-30 14:05:00', "
+                       "'L7', 'AB', 'CD', 52500, 60000, 'fine')"));
+    run(QStringLiteral("INSERT INTO Patient (pat_LName, pat_FName, pat_Address1, pat_Address2, pat_City, pat_State, "
+                       "pat_Zip, pat_Country, pat_BDay, pat_Phone, pat_Fax, pat_Notes) VALUES ('Kent', 'Jo', "
+                       "'1 Main St', 'Flat 2', 'Springfield', 'IL', '62701', 'US', '1970-01-02 00:00:00', "
+                       "'555-1', '555-2', 'no lanolin')"));
+    const struct {
+        const char* view;
+        std::function<std::unique_ptr<RecordView>()> make;
+        void (*clear)(RecordView&);
+        QString (*name)(RecordView&);
+        QString keptName;                  // the record name after clearing
+        QHash<QString, QString> defaults;  // boxes cleared to a value
+    } views[] = {
+        {"Formulas",
+         [&] { return std::make_unique<Clearable<frmFormula>>(ctx, host); },
+         Clearable<frmFormula>::clear,
+         Clearable<frmFormula>::name,
+         QStringLiteral("Cream A"),
+         {{"txtfrm_Quantity", "0"}, {"txtfrm_Units", "MLS"}, {"txtfrm_Cost", "$ 0.00"}, {"txtfrm_AWP", "$ 0.00"}}},
+        {"Chemicals",
+         [&] { return std::make_unique<Clearable<frmChemical>>(ctx, host); },
+         Clearable<frmChemical>::clear,
+         Clearable<frmChemical>::name,
+         QString(),
+         {{"txtchm_Cost", "$ 0.00"}, {"txtchm_AWP", "$ 0.00"}}},
+        {"Logs",
+         [&] { return std::make_unique<Clearable<frmLog>>(ctx, host); },
+         Clearable<frmLog>::clear,
+         Clearable<frmLog>::name,
+         QString(),
+         {}},
+        {"Patients",
+         [&] { return std::make_unique<Clearable<frmPatient>>(ctx, host); },
+         Clearable<frmPatient>::clear,
+         Clearable<frmPatient>::name,
+         QString(),
+         {}},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        const std::unique_ptr<RecordView> view = v.make();
+        view->Form_Load();
+        QStringList shown;
+        for (const LockedControl& c : view->lockList().controls()) {
+            if (!boxText(c.control).isEmpty())
+                shown << c.control->objectName();
+        }
+        EXPECT_GE(shown.size(), 7) << shown.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(v.name(*view).isEmpty());
+
+        v.clear(*view);
+        for (const QString& name : shown) {
+            const auto* box = view->findChild<QWidget*>(name);
+            EXPECT_EQ(boxText(box), v.defaults.value(name)) << name.toStdString();
+        }
+        EXPECT_EQ(v.name(*view), v.keptName);
+    }
 }

@@ -5,6 +5,7 @@
 // Formula view's search, typed into the main window's search box, is tested
 // in test_main_window_search.cpp.
 #include "database.h"
+#include "held_database.h"
 #include "record_grid.h"
 #include "record_views_fixture.h"
 
@@ -422,4 +423,47 @@ TEST_F(WildcardSearches, NamesAreListedByTheirLetters)
         EXPECT_EQ(dialogs.pickLists.back().keys, l.listed);
     }
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A search while another program holds the database is told once, with the
+// reason, and the record shown stays; the same search finds its record once
+// the database is free.
+TEST_F(ViewSearches, ASearchOfAHeldDatabaseIsToldAndWorksOnceItIsFree)
+{
+    const struct {
+        ViewNumber view;
+        const char* typed;
+        const char* found;
+        const char* reported;
+    } cases[] = {
+        {ViewFormulas, "KETO", "Ketoprofen gel", "clsFormula:openFormula"},
+        {ViewChemicals, "keto", "Ketoprofen", "clsChemical:chemicalOpen"},
+        {ViewLogs, "KETOPROFEN", "Ketoprofen gel", "clsLog:openLog"},
+        {ViewPatients, "KENT", "Kent, Jo", "clsPatient:openPatient"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(switchOf(c.view));
+        select(c.view);
+        leave(c.view, u8(c.found));
+        const QString before = shown(c.view);
+        prompter.shown.clear();
+        const qsizetype reported = err.tags().size();
+        {
+            HeldDatabase held(ctx.gOptions->DBLocation(), ctx.openDB());
+            type(u8(c.typed));
+            EXPECT_EQ(shown(c.view), before);
+        }
+        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        const QString told = prompter.shown[0].text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The search could not be run.\n"
+                                                   "The database is busy: another program is using it.\n")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("database is locked"))) << told.toStdString();
+        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(err.tags().mid(reported), QStringList{QLatin1String(c.reported)});
+
+        type(u8(c.typed));
+        EXPECT_EQ(shown(c.view), u8(c.found));
+        EXPECT_EQ(prompter.shown.size(), 1u);
+    }
 }

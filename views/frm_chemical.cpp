@@ -190,8 +190,11 @@ void frmChemical::searchChemical(const QString& text)
 {
     try {
         QString s = text;
-        if (auto c = clsChemical(m_ctx).openChemical(0, s))
+        QString why;
+        if (auto c = clsChemical(m_ctx).openChemical(0, s, &why))
             m_chemical = c;
+        else
+            tellSearchFailed(why);
     } catch (const std::exception& e) {
         report("searchChemical", e);
     }

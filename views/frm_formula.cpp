@@ -246,8 +246,11 @@ void frmFormula::searchFormula(const QString& text)
 {
     try {
         QString s = text;
-        if (auto f = clsFormula(m_ctx).openFormula(0, s))
+        QString why;
+        if (auto f = clsFormula(m_ctx).openFormula(0, s, &why))
             m_formula = f;
+        else
+            tellSearchFailed(why);
     } catch (const std::exception& e) {
         report("searchFormula", e);
     }

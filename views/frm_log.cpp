@@ -234,7 +234,8 @@ void frmLog::searchLog(const QString& text)
 {
     try {
         QString s = text;
-        m_log->openLog(0, s);
+        if (QString why; !m_log->openLog(0, s, &why))
+            tellSearchFailed(why);
     } catch (const std::exception& e) {
         report("searchLog", e);
     }

@@ -267,8 +267,11 @@ void frmPatient::searchPatient(const QString& text)
 {
     try {
         QString s = text;
-        if (auto p = clsPatient(m_ctx).openPatient(0, s))
+        QString why;
+        if (auto p = clsPatient(m_ctx).openPatient(0, s, &why))
             m_patient = p;
+        else
+            tellSearchFailed(why);
     } catch (const std::exception& e) {
         report("searchPatient", e);
     }

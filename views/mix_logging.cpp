@@ -41,11 +41,22 @@ std::shared_ptr<clsLog> logMix(AppContext& ctx, MakeDialogs& dialogs, const pugi
             return nullptr;
         entry.initials = dialog->initials();
         entry.verified = dialog->verified();
+        entry.closedAt = ctx.now();
     } catch (const std::exception& e) {
         ctx.gErr->report(QStringLiteral("clsLog:addLog"), e);
         return nullptr;
     }
-    return clsLog(ctx).addLog(entry);
+    // The panel is told only once the log is written or the user gives up
+    // on it (a database held by another program, a full disk).
+    for (;;) {
+        QString why;
+        if (auto log = clsLog(ctx).addLog(entry, &why))
+            return log;
+        if (ctx.message(ctx.T(QStringLiteral("This mix could not be logged.")) + QStringLiteral("\r\n") + why,
+                        MsgButtons::RetryCancel, MsgIcon::Critical, ctx.title)
+            != MsgResult::Retry)
+            return nullptr;
+    }
 }
 
 }  // namespace vlm::app

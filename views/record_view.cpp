@@ -53,7 +53,7 @@ void RecordView::report(const char* operation, const std::exception& e) const
     m_ctx.gErr->report(m_traits.name + QLatin1Char(':') + QLatin1String(operation), e);
 }
 
-void RecordView::tellNotSaved(const char* english, const QString& why) const
+void RecordView::tellFailed(const char* english, const QString& why) const
 {
     QString text = T(QString::fromLatin1(english));
     if (!why.isEmpty())

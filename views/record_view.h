@@ -134,7 +134,12 @@ protected:
     void tellRefusedNumbers(RecordGrid& grid);
     void report(const char* operation, const std::exception& e) const;
     // A save that changed nothing: T(english) and, on the next line, why.
-    void tellNotSaved(const char* english, const QString& why) const;
+    void tellNotSaved(const char* english, const QString& why) const { tellFailed(english, why); }
+    // An operation that failed: T(english) and, on the next line, why.
+    void tellFailed(const char* english, const QString& why) const;
+    // A search the record store could not run (a database held by another
+    // program): told with the reason; the record shown stays.
+    void tellSearchFailed(const QString& why) const { tellFailed("The search could not be run.", why); }
     QString T(const QString& english) const;
     QString currency() const;
 

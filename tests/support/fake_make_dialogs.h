@@ -63,6 +63,8 @@ public:
         int acknowledged = 0;
         // Runs as the mixer panel's OK (after the log is written).
         std::function<void()> onAcknowledge = nullptr;
+        // Runs while the dialog is shown, as what happens meanwhile.
+        std::function<void()> onShow = nullptr;
     };
     FakeInitials(app::AppContext& ctx, Script& script) : m_ctx(ctx), m_script(script) {}
 
@@ -80,7 +82,12 @@ public:
         m_formula->frm_Mix->append_copy(doc.select_node("//Formula/CustomMix").node());
     }
     void setLog_Lot(const QString& lot) override { m_script.lotShown = lot; }
-    void showModal() override { ++m_script.shown; }
+    void showModal() override
+    {
+        ++m_script.shown;
+        if (m_script.onShow)
+            m_script.onShow();
+    }
     void acknowledge() override
     {
         ++m_script.acknowledged;
