@@ -343,7 +343,10 @@ void clsComm::drainStale()
 
 void clsComm::applyTimerRules(std::int32_t enuCommand)
 {
-    if (enuCommand == cOK && m_blnMixStarted) {
+    // The OK that starts the main mix (sent with the status enMixing) starts
+    // the timer also when the mixer's report of a finished pregrind has
+    // reset it since cOperateMix.
+    if (enuCommand == cOK && (m_blnMixStarted || m_status == enMixing)) {
         m_lngStartMixTime = rounded(now());
         raise([](CommListener& l) { l.timerStatus(true); });
     }

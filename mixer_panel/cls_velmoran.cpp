@@ -170,6 +170,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
     const LinkStatus statusBefore = status();
     const std::int16_t screenBefore = screen();
     const bool preGrindBefore = m_blnPreGrindDone;
+    const bool mainMixBefore = m_blnMainMixStarted;
     const std::int16_t mixTypeBefore = m_state.g_MixType;
 
     const LinkStatus s = statusBefore;
@@ -187,6 +188,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
                 setScreen(sPreGrindRunning);
             } else {
                 setStatus(enMixing);
+                m_blnMainMixStarted = true;
             }
         }
         break;
@@ -247,6 +249,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
     setStatus(statusBefore);
     setScreen(screenBefore);
     m_blnPreGrindDone = preGrindBefore;
+    m_blnMainMixStarted = mainMixBefore;
     m_state.g_MixType = mixTypeBefore;
     if (screenBefore == sMount && nCommand == cEsc) {
         // An Escape before the mix leaves the mix: back to the intro.
@@ -400,6 +403,7 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
         return Pass::Exit;
 
     case sCalculate:
+        m_blnMainMixStarted = false;
         paint().showCalculating();
         setStatus(enCalculate);
         waitCTS(1, 0);
@@ -438,13 +442,16 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
             return Pass::Exit;
         }
         waitCTS(2, 29);
-        if (m_state.g_VlmCommand != cEsc && screen() != sPreGrindReady && screen() != sIntro
-            && status() != enBreakPregrind) {
+        // Goes on only while the panel is still on the pregrind: a key or
+        // a report during the wait may have broken it, run it again, or
+        // ended the mix.
+        if (m_state.g_VlmCommand != cEsc && screen() == sPreGrindRunning && status() != enBreakPregrind) {
             setScreen(sPrepareFreeSpin);
             setStatus(enFreespin);
             waitCTS(2, 5);
             waitCTS(1, 9);
-            setScreen(sPreGrindReady);
+            if (screen() == sPrepareFreeSpin || screen() == sFreeSpin)
+                setScreen(sPreGrindReady);
         }
         return Pass::Exit;
 
@@ -528,6 +535,7 @@ void clsVelmoran::startMixUnchecked(const std::shared_ptr<clsFormula>& formula)
     }
 
     m_state.g_CustomMix = custom;
+    m_blnMainMixStarted = false;
     const Bytes selection = custom ? Bytes{0, jar, 15} : Bytes{type, jar, 0};
     bool selected = comm().SendCommand(cSelectPreSet, 0, selection, 1, false);
     checkAlive();
@@ -646,7 +654,13 @@ void clsVelmoran::functionStatus(bool Active, bool Successful)
     try {
         checkAlive();
         if (!Active && Successful) {
-            changeScreen(0, sCalculate);  // the mixer has finished the mix
+            // The mixer has finished the mix.  It says the same when its
+            // pregrind has run and it waits on "pregrind ready", and at any
+            // poll once idle after a mix: only the end of a main mix that
+            // this panel started and that is running is taken.
+            const LinkStatus s = status();
+            if (m_blnMainMixStarted && (s == enMixing || s == enFreespin))
+                changeScreen(0, sCalculate);
             return;
         }
         if (Active || Successful)

@@ -176,6 +176,9 @@ private:
     std::unique_ptr<clsDisplay> m_display;  // Display
     XmlDoc m_Results;
     bool m_blnPreGrindDone = false;
+    // OK on sMount started the main mix of the current mix; false again
+    // once its end is taken and when a new mix starts.
+    bool m_blnMainMixStarted = false;
     bool m_blnLinkStarted = false;
     bool m_released = false;
     int m_runs = 0;  // sendCommand and changeScreen runs on the stack

@@ -413,6 +413,35 @@ TEST_F(Exchange, MixTimerCountsTheTimeBeforeABreak)
     EXPECT_EQ(events.events, QStringList{QStringLiteral("machineStatus(1,%1)").arg(160.0 / 600.0, 0, 'g', 6)});
 }
 
+// The mixer reports its pregrind finished (cStatus 010), which resets the
+// mix timer: the OK that starts the main mix afterwards still starts it, and
+// the main mix is timed from that OK.
+TEST_F(Exchange, MixTimerStartsWithTheMainMixAfterAPregrind)
+{
+    readProgram(encodeProgram(2, 1, {{25, 50, 166, 0}}));
+    ASSERT_TRUE(comm->HasPreGrind());
+    ASSERT_TRUE(comm->SendCommand(cOperateMix));
+    comm->setStatus(enPregrind);
+    clock.set(kStart);
+    ASSERT_TRUE(comm->SendCommand(cOK, 0, nullptr, 1));  // the pregrind runs
+    comm->setStatus(enFreespin);
+    sim.scriptData(cStatus, {0x08});
+    ASSERT_TRUE(comm->SendCommand(cStatus));
+    comm->setStatus(enMount);
+    ASSERT_TRUE(comm->SendCommand(cOK, 0, nullptr, 1));  // "pregrind ready": on to the jar
+
+    clock.set(kStart + 100.0);
+    comm->setStatus(enMixing);
+    events = EventLog{};
+    ASSERT_TRUE(comm->SendCommand(cOK, 0, nullptr, 1));  // the main mix
+    EXPECT_EQ(events.events, QStringList{QStringLiteral("timerStatus(1)")});
+    clock.set(kStart + 400.0);
+    events = EventLog{};
+    comm->CheckMixTime();
+    EXPECT_EQ(events.events, QStringList{QStringLiteral("machineStatus(1,0.5)")});
+    EXPECT_EQ(comm->Status(), enMixing);
+}
+
 TEST_F(Exchange, ProgramWithoutTimedStepsNeverEndsTheMainMix)
 {
     startMix(encodeProgram(0, 1, {{25, 50, 0, 12}}));

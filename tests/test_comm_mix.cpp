@@ -37,9 +37,11 @@ public:
             m_comm.waitforCTS(1, 1);
         }
     }
+    // The mixer says "finished" at the end of its pregrind too: only the
+    // end of the main mix is the end of the mix.
     void functionStatus(bool active, bool successful) override
     {
-        if (!active && successful && !calculating) {
+        if (!active && successful && mainMix && !calculating) {
             calculating = true;
             m_comm.setStatus(enCalculate);
             m_comm.waitforCTS(1, 0);
@@ -54,6 +56,7 @@ public:
         m_comm.setStatus(enPostProgram);
     }
 
+    bool mainMix = false;  // OK on the mount screen started the main mix
     bool freeSpinShown = false;
     bool calculating = false;
     XmlDoc results;
@@ -109,6 +112,7 @@ struct Mix : CommFixture {
             ASSERT_EQ(sim.phase(), MixerSim::Phase::Mount);
         }
         comm->setStatus(enMixing);
+        panel->mainMix = true;
         ASSERT_TRUE(comm->SendCommand(cOK, 0, nullptr, 1));
         mixStart = clock.now();
     }

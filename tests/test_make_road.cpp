@@ -824,3 +824,59 @@ TEST_F(MakeRoad, AccentedInitialsAreLoggedAsTyped)
     EXPECT_EQ(one(QStringLiteral("SELECT log_Initials || '/' || log_Verified FROM Log")).toString(),
               QStringLiteral("ÉM/ØK"));
 }
+
+// A formula whose program has a pregrind: the mixer says "finished" when
+// the pregrind has run and again when the mix has; only the mix is logged.
+// Afterwards the panel waits at the select prompt and the next formula goes
+// to the mixer.
+TEST_F(MakeRoad, AMixWithAPregrindEndsAtTheSelectPromptAndTheNextIsSent)
+{
+    // The mixer's preset of type 5 grinds first.
+    execSql(ctx.openDB(), QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_FormType, frm_JarSize, "
+                                         "frm_Mix, frm_GUID) VALUES ('Ground paste', 100, 5, 5, "
+                                         "'<CustomMix PreGrind=\"1\" FreeSpin=\"1\"/>', 'G')"));
+    make(QStringLiteral("Ground"), QStringLiteral("50"));
+    auto driver = onModal<frmInitials>([&](frmInitials& d) {
+        QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+        QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+        d.cmdOK->click();
+    });
+    ASSERT_TRUE(press("pressOK"));  // the selection goes to the mixer
+    ASSERT_TRUE(press("pressOK"));  // the jar is mounted: the pregrind runs
+    EXPECT_TRUE(seen->empty());     // its end is no mix
+    ASSERT_EQ(world->sim.phase(), MixerSim::Phase::PregrindReady);
+    ASSERT_TRUE(press("pressOK"));  // "goto main mix"
+    ASSERT_TRUE(press("pressOK"));  // the jar again: the main mix
+    world->runUntil([&] { return !seen->empty(); }, 1200.0);
+    ASSERT_EQ(seen->size(), 1u);
+    EXPECT_TRUE(driver->fired());
+    world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+    world->runUntil([] { return false; }, 60.0);  // the panel left alone a while
+
+    // One log, with the lot of the mix the mixer ran.
+    const QString& results = seen->at(0).second;
+    const MixerSim::MixData& ran = world->sim.lastMix();
+    EXPECT_TRUE(valueAt(results, "/Results/@Value").startsWith(QStringLiteral("0504")));  // type 5, 50 ml
+    EXPECT_EQ(valueAt(results, "/Results/PreparationNumber/@Value").toInt(), ran.preparation);
+    ASSERT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Name || ' ' || log_Lot FROM Log")).toString(),
+              QStringLiteral("Ground paste ") + valueAt(results, "/Results/@Value")
+                  + valueAt(results, "/Results/PreparationNumber/@Value"));
+    auto* upper = panel->findChild<QLabel*>(QStringLiteral("lblInstructions"));
+    ASSERT_NE(upper, nullptr);
+    EXPECT_TRUE(upper->text().startsWith(QStringLiteral("Please make selections"))) << upper->text().toStdString();
+
+    // The next formula is taken and sent.
+    pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+    prompter.shown.clear();
+    const std::size_t sent = world->sim.commands().size();
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(press("pressOK"));
+    const std::vector<int> all = world->sim.commands();
+    const std::vector<int> next(all.begin() + static_cast<std::ptrdiff_t>(sent), all.end());
+    EXPECT_NE(std::find(next.begin(), next.end(), ctl::cSelectPreSet), next.end());
+    EXPECT_NE(std::find(next.begin(), next.end(), ctl::cOperateMix), next.end());
+    EXPECT_EQ(world->sim.phase(), MixerSim::Phase::Mount);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}

@@ -334,3 +334,63 @@ TEST_F(Roads, InterruptionReportIgnoredWithAPregrind)
     EXPECT_EQ(status(), enMixing);
     EXPECT_TRUE(listener.screens.empty());
 }
+
+// The mixer says "finished" (cStatus 010) at the end of its pregrind as at
+// the end of the main mix: only a main mix that runs ends the mix.
+struct FinishedCase {
+    const char* name;
+    Road road;
+    std::int16_t screen;  // afterwards
+};
+
+void PrintTo(const FinishedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FinishedReport : public Roads, public ::testing::WithParamInterface<FinishedCase> {};
+
+TEST_P(FinishedReport, OnlyARunningMainMixEndsTheMix)
+{
+    const FinishedCase& c = GetParam();
+    drive(c.road);
+    ASSERT_FALSE(HasFatalFailure());
+    const LinkStatus before = status();
+    statusReport(cStatus, 0x08, 1.0);
+    EXPECT_EQ(screen(), c.screen);
+    if (c.screen != sCalculate) {
+        EXPECT_EQ(status(), before);
+        EXPECT_TRUE(listener.screens.empty());
+    }
+}
+
+const FinishedCase kFinished[] = {
+    {"pregrind ready", Road::PregrindReady, sPreGrindReady},
+    {"main mix", Road::MainMix, sCalculate},
+    {"main mix after a pregrind", Road::MainMixPregrind, sCalculate},
+};
+
+INSTANTIATE_TEST_SUITE_P(Panel, FinishedReport, ::testing::ValuesIn(kFinished), caseName<FinishedCase>);
+
+// The last mix asked for while the pregrind runs (Get last ID): its data
+// shown and OK pressed, the panel waits at the start-up prompt and the
+// pregrind's own waits do not bring "pregrind ready" back.
+TEST_F(Roads, AMixEndedDuringThePregrindStaysEnded)
+{
+    loadFormula(5, 2);
+    ASSERT_TRUE(powerOn());
+    model->startMix(state.g_Formula);
+    ASSERT_EQ(screen(), sMount);
+    listener.onScreen = [this](int shown) {
+        if (shown != sPreGrindRunning)
+            return;
+        listener.onScreen = nullptr;
+        listener.onMixDone = [this](const XmlDoc&) { model->sendCommand(cOK); };
+        model->sendCommand(cReadLastID);
+    };
+    ASSERT_TRUE(model->sendCommand(cOK));
+    EXPECT_EQ(listener.mixDones.size(), 1u);
+    EXPECT_EQ(screen(), sStartUp);
+    EXPECT_EQ(status(), enPreProgram);
+    EXPECT_FALSE(painted.contains(QStringLiteral("showPregrindReady")));
+}

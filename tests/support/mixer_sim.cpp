@@ -333,6 +333,9 @@ std::uint8_t MixerSim::statusBits() const
     case Phase::Idle:
     case Phase::Starting:
     case Phase::Mount: return 0x00;
+    // The pregrind has finished: the mixer waits for OK, Plus or Escape
+    // and tells the host so, as it does at the end of the main mix.
+    case Phase::PregrindReady:
     case Phase::Calculate:
     case Phase::Data: return 0x08;
     default: return 0x04;

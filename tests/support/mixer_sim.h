@@ -20,7 +20,8 @@
 //   of its own (a step, the end of the pregrind, the free spin, the data
 //   being ready) toggles CTS as well;
 // - status bytes: cMotorStatus bit 7 shaft engaged; cStatus bits 2-4: 100
-//   running, 010 finished, 000 idle; cStatus2 bit 0 selection made, bit 1
+//   running, 010 finished (the mix, and the pregrind while the device waits
+//   on "pregrind ready"), 000 idle; cStatus2 bit 0 selection made, bit 1
 //   jar mounted, bit 6 main mix in progress (also while paused);
 //   cGetDataSet1 bits 0 and 1 set unless it has a malfunction.
 // Times are in seconds on whatever time base the transport gives.
