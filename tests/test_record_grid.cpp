@@ -1,7 +1,9 @@
 // The grid of the record views: columns by name with their formats, edits
 // only where allowed and only when the record class stored them, the
-// selected row, and a pending edit committed.
+// selected row, a pending edit committed, and a column list that makes both
+// the header and the rows.
 #include "fakes.h"
+#include "grid_columns.h"
 #include "model_check.h"
 #include "qt_messages.h"
 #include "record_grid.h"
@@ -41,6 +43,40 @@ struct Grid : ::testing::Test {
     QStringList edits;
     bool accept = true;
 };
+
+// A record as a view's grid shows it, and its column list; `withLot` adds a
+// column in the middle of the list.
+struct Line {
+    qint64 id = 0;
+    QString name;
+    double qty = 0;
+    Money cost;
+    bool qs = false;
+    QString lot;
+};
+
+GridColumns<Line> lineColumns(bool withLot)
+{
+    using K = GridColumn::Kind;
+    using Title = GridColumns<Line>::Field::Title;
+    std::vector<GridColumns<Line>::Field> fields{
+        {{QStringLiteral("id"), QStringLiteral("ID")}, &Line::id, Title::AsWritten},
+        {{QStringLiteral("name"), QStringLiteral("Name")}, &Line::name},
+        {{QStringLiteral("qty"), QStringLiteral("Qty"), K::Number, 3, true}, &Line::qty},
+        {{QStringLiteral("cost"), QStringLiteral("Cost"), K::Money}, &Line::cost},
+        {{QStringLiteral("qs"), QStringLiteral("QS"), K::Flag, 0, true}, &Line::qs}};
+    if (withLot)
+        fields.insert(fields.begin() + 2, {{QStringLiteral("lot"), QStringLiteral("Lot")}, &Line::lot});
+    return {&Line::id, std::move(fields)};
+}
+
+const std::vector<Line> kLines = {{40001, QStringLiteral("Menthol"), 1.5, Money::fromRaw(12345000), false, "L-7"},
+                                  {40002, QStringLiteral("Camphor"), 2.0, Money::fromRaw(-5000), true, "L-8"}};
+
+QString asWritten(const QString& english)
+{
+    return english;
+}
 
 }  // namespace
 
@@ -309,4 +345,62 @@ TEST_F(Grid, TypedNumbersAreReadInTheUsersLocaleAndWhatIsNoNumberIsTold)
     refused.clear();
     EXPECT_FALSE(m.setData(m.index(0, 0), -2.0));
     EXPECT_EQ(refused.size(), 1);
+}
+
+TEST(GridColumns, TheHeaderAndTheRowsComeFromTheSameEntries)
+{
+    const GridColumns<Line> list = lineColumns(false);
+    const std::vector<GridColumn> header = list.columns([](const QString& english) { return '[' + english + ']'; });
+    QStringList names;
+    QStringList titles;
+    for (const GridColumn& c : header) {
+        names << c.name;
+        titles << c.title;
+    }
+    EXPECT_EQ(names, QStringList({"id", "name", "qty", "cost", "qs"}));
+    // Titles are translated, but the one written as it is.
+    EXPECT_EQ(titles, QStringList({"ID", "[Name]", "[Qty]", "[Cost]", "[QS]"}));
+    EXPECT_EQ(header[2].kind, GridColumn::Kind::Number);
+    EXPECT_EQ(header[2].decimals, 3);
+    EXPECT_TRUE(header[2].editable);
+    EXPECT_FALSE(header[3].editable);
+    // A row holds each entry's value in the same order, money as its count.
+    EXPECT_EQ(list.row(kLines[0]),
+              QVariantList({qint64(40001), QStringLiteral("Menthol"), 1.5, qint64(12345000), false}));
+
+    RecordGrid grid;
+    vlm::test::ModelCheck modelCheck{grid.gridModel()};
+    GridModel& m = *grid.gridModel();
+    m.setColumns(list.columns(asWritten));
+    m.setCurrency(QStringLiteral("$"));
+    EXPECT_EQ(list.bind(grid, kLines), std::vector<qint64>({40001, 40002}));
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.key(1), 40002);
+    EXPECT_EQ(m.value(1, QStringLiteral("name")), QVariant(QStringLiteral("Camphor")));
+    EXPECT_EQ(m.display(1, m.column(QStringLiteral("cost"))), QStringLiteral("$ -0.50"));
+    EXPECT_EQ(m.data(m.index(1, m.column(QStringLiteral("qs"))), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+TEST(GridColumns, AColumnAddedToTheListShowsItsValueUnderItsHeading)
+{
+    // What the grid shows under each heading in the first row.
+    const auto shown = [](const GridColumns<Line>& list) {
+        RecordGrid grid;
+        vlm::test::ModelCheck modelCheck{grid.gridModel()};
+        GridModel& m = *grid.gridModel();
+        m.setColumns(list.columns(asWritten));
+        m.setCurrency(QStringLiteral("$"));
+        list.bind(grid, kLines);
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c) {
+            const QVariant check = m.data(m.index(0, c), Qt::CheckStateRole);
+            cells << m.headerData(c, Qt::Horizontal).toString() + '='
+                         + (check.isValid() ? QString::number(check.toInt()) : m.display(0, c));
+        }
+        return cells;
+    };
+    EXPECT_EQ(shown(lineColumns(false)),
+              QStringList({"ID=40001", "Name=Menthol", "Qty=1.500", "Cost=$ 1,234.50", "QS=0"}));
+    EXPECT_EQ(shown(lineColumns(true)),
+              QStringList({"ID=40001", "Name=Menthol", "Lot=L-7", "Qty=1.500", "Cost=$ 1,234.50", "QS=0"}));
 }

@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
+#include "grid_columns.h"
 #include "make_quantity.h"
 #include "printing.h"
 #include "record_grid.h"
@@ -21,6 +22,26 @@
 namespace vlm::app {
 
 namespace {
+
+// The ingredients of the formula to make: quantities as the make road
+// writes them ("#0.000"), QS as the flag it is.
+const GridColumns<IngredientLine>& ingredientColumns()
+{
+    using K = GridColumn::Kind;
+    using L = IngredientLine;
+    const GridColumn quantity{.name = QStringLiteral("fch_Qty"),
+                              .title = QStringLiteral("Qty"),
+                              .kind = K::Number,
+                              .decimals = 3,
+                              .grouped = false};
+    static const GridColumns<L> list{&L::FormChemID,
+                                     {{{QStringLiteral("chm_Name"), QStringLiteral("Name")}, &L::chm_Name},
+                                      {{QStringLiteral("chm_NDC"), QStringLiteral("NDC")}, &L::chm_NDC},
+                                      {quantity, &L::fch_Qty},
+                                      {{QStringLiteral("chm_Lot"), QStringLiteral("Lot")}, &L::chm_Lot},
+                                      {{QStringLiteral("fch_QS"), QStringLiteral("QS"), K::Flag}, &L::fch_QS}}};
+    return list;
+}
 
 QLineEdit* field(QWidget* parent, const char* name)
 {
@@ -93,16 +114,8 @@ void frmCurrFormula::translateForm()
                                                               {"lblfrm_Instructions", "Mix Notes"}};
         for (const auto& [name, text] : labels)
             findChild<QLabel*>(QLatin1String(name))->setText(m_ctx.T(QLatin1String(text)));
-        // Quantities as the make road writes them ("#0.000"), QS as the flag
-        // it is.
-        using K = GridColumn::Kind;
-        GridColumn quantity{QStringLiteral("fch_Qty"), m_ctx.T(QStringLiteral("Qty")), K::Number, 3};
-        quantity.grouped = false;
-        grdIngredients->gridModel()->setColumns({{QStringLiteral("chm_Name"), m_ctx.T(QStringLiteral("Name"))},
-                                                 {QStringLiteral("chm_NDC"), m_ctx.T(QStringLiteral("NDC"))},
-                                                 quantity,
-                                                 {QStringLiteral("chm_Lot"), m_ctx.T(QStringLiteral("Lot"))},
-                                                 {QStringLiteral("fch_QS"), m_ctx.T(QStringLiteral("QS")), K::Flag}});
+        grdIngredients->gridModel()->setColumns(
+            ingredientColumns().columns([this](const QString& english) { return m_ctx.T(english); }));
     } catch (const std::exception& e) {
         report("translateForm", e);
     }
@@ -283,13 +296,7 @@ void frmCurrFormula::refreshForm()
         txtfrm_Name->setText(f->frm_Name);
         txtfrm_JarSize->setText(m_ctx.gJarSizes.value(f->frm_JarSize));
         txtfrm_Type->setText(m_ctx.gFormulaTypes.value(f->frm_FormType));
-        std::vector<QVariantList> rows;
-        std::vector<qint64> keys;
-        for (const IngredientLine& l : f->Chemical()) {
-            rows.push_back({l.chm_Name, l.chm_NDC, l.fch_Qty, l.chm_Lot, l.fch_QS});
-            keys.push_back(l.FormChemID);
-        }
-        grdIngredients->bind(std::move(rows), std::move(keys));
+        ingredientColumns().bind(*grdIngredients, f->Chemical());
     } catch (const std::exception& e) {
         report("refreshForm", e);
     }

@@ -7,6 +7,7 @@
 #include "custom_mix_editor.h"
 #include "error_reporter.h"
 #include "formula_maker.h"
+#include "grid_columns.h"
 #include "key_sets.h"
 #include "make_quantity.h"
 #include "printing.h"
@@ -29,6 +30,22 @@
 namespace vlm::app {
 
 namespace {
+
+// The ingredient lines' grid.  An ingredient line's own columns can be
+// edited; the chemical's name and units belong to the chemical.
+const GridColumns<IngredientLine>& ingredientColumns()
+{
+    using K = GridColumn::Kind;
+    using L = IngredientLine;
+    static const GridColumns<L> list{
+        &L::FormChemID,
+        {{{QStringLiteral("chm_Name"), QStringLiteral("Name")}, &L::chm_Name},
+         {{QStringLiteral("chm_Units"), QStringLiteral("Units")}, &L::chm_Units},
+         {{QStringLiteral("fch_Qty"), QStringLiteral("Qty"), K::Number, 3, true}, &L::fch_Qty},
+         {{QStringLiteral("fch_QS"), QStringLiteral("QS"), K::Flag, 0, true}, &L::fch_QS},
+         {{QStringLiteral("fch_Active"), QStringLiteral("Active"), K::Flag, 0, true}, &L::fch_Active}}};
+    return list;
+}
 
 RecordView::Traits traits()
 {
@@ -186,15 +203,8 @@ void frmFormula::translateForm()
         cmdRemove->setText(T(QStringLiteral("Remove")));
         cmdRemove->setToolTip(T(QStringLiteral("Remove Ingredient")));
         mixEditor->translate();
-        // An ingredient line's own columns can be edited; the chemical's
-        // name and units belong to the chemical.
-        using K = GridColumn::Kind;
         grdIngredients->gridModel()->setColumns(
-            {{QStringLiteral("chm_Name"), T(QStringLiteral("Name"))},
-             {QStringLiteral("chm_Units"), T(QStringLiteral("Units"))},
-             {QStringLiteral("fch_Qty"), T(QStringLiteral("Qty")), K::Number, 3, true},
-             {QStringLiteral("fch_QS"), T(QStringLiteral("QS")), K::Flag, 0, true},
-             {QStringLiteral("fch_Active"), T(QStringLiteral("Active")), K::Flag, 0, true}});
+            ingredientColumns().columns([this](const QString& english) { return T(english); }));
 
         cbofrm_Type->clear();
         for (const QString& type : m_ctx.gFormulaTypes)
@@ -282,13 +292,7 @@ void frmFormula::refreshChrome()
 {
     tabFormula->setEnabled(true);
     showTotals();
-    std::vector<QVariantList> rows;
-    std::vector<qint64> keys;
-    for (const IngredientLine& line : m_formula->Chemical()) {
-        rows.push_back({line.chm_Name, line.chm_Units, line.fch_Qty, line.fch_QS, line.fch_Active});
-        keys.push_back(line.FormChemID);
-    }
-    grdIngredients->bind(std::move(rows), std::move(keys));
+    ingredientColumns().bind(*grdIngredients, m_formula->Chemical());
     cbofrm_JarSize_Click();
 }
 

@@ -5,6 +5,7 @@
 #include "cls_log.h"
 #include "custom_mix.h"
 #include "error_reporter.h"
+#include "grid_columns.h"
 #include "key_sets.h"
 #include "log_initials.h"
 #include "mix_logging.h"
@@ -31,6 +32,23 @@
 namespace vlm::app {
 
 namespace {
+
+// The snapshot of the chemicals a log was made with, shown as logged.
+const GridColumns<LogChemLine>& chemicalColumns()
+{
+    using K = GridColumn::Kind;
+    using L = LogChemLine;
+    static const GridColumns<L> list{&L::LogChemID,
+                                     {{{QStringLiteral("lch_Name"), QStringLiteral("Name")}, &L::lch_Name},
+                                      {{QStringLiteral("lch_Qty"), QStringLiteral("Qty"), K::Number, 3}, &L::lch_QTY},
+                                      {{QStringLiteral("lch_Lot"), QStringLiteral("Lot")}, &L::lch_Lot},
+                                      {{QStringLiteral("lch_Cost"), QStringLiteral("Cost"), K::Money}, &L::lch_Cost},
+                                      {{QStringLiteral("lch_AWP"), QStringLiteral("AWP"), K::Money}, &L::lch_AWP},
+                                      {{QStringLiteral("lch_NDC"), QStringLiteral("NDC")}, &L::lch_NDC},
+                                      {{QStringLiteral("lch_Supplier"), QStringLiteral("Supplier")},
+                                       &L::lch_Supplier}}};
+    return list;
+}
 
 RecordView::Traits traits()
 {
@@ -204,14 +222,8 @@ void frmLog::translateForm()
             static_cast<QLabel*>(widget)->setText(T(QLatin1String(text)));
         lstCustom->setHeaderLabels({T(QStringLiteral("Lift RPM")), T(QStringLiteral("Mix RPM")),
                                     T(QStringLiteral("Time")), T(QStringLiteral("Cycles"))});
-        using K = GridColumn::Kind;
-        grdIngredients->gridModel()->setColumns({{QStringLiteral("lch_Name"), T(QStringLiteral("Name"))},
-                                                 {QStringLiteral("lch_Qty"), T(QStringLiteral("Qty")), K::Number, 3},
-                                                 {QStringLiteral("lch_Lot"), T(QStringLiteral("Lot"))},
-                                                 {QStringLiteral("lch_Cost"), T(QStringLiteral("Cost")), K::Money},
-                                                 {QStringLiteral("lch_AWP"), T(QStringLiteral("AWP")), K::Money},
-                                                 {QStringLiteral("lch_NDC"), T(QStringLiteral("NDC"))},
-                                                 {QStringLiteral("lch_Supplier"), T(QStringLiteral("Supplier"))}});
+        grdIngredients->gridModel()->setColumns(
+            chemicalColumns().columns([this](const QString& english) { return T(english); }));
     } catch (const std::exception& e) {
         report("translateForm", e);
     }
@@ -280,14 +292,7 @@ void frmLog::refreshChrome()
     const clsLog& l = *m_log;
     GridModel* model = grdIngredients->gridModel();
     model->setCurrency(currency());
-    std::vector<QVariantList> rows;
-    std::vector<qint64> keys;
-    for (const LogChemLine& c : l.Chemical()) {
-        rows.push_back(
-            {c.lch_Name, c.lch_QTY, c.lch_Lot, c.lch_Cost.raw(), c.lch_AWP.raw(), c.lch_NDC, c.lch_Supplier});
-        keys.push_back(c.LogChemID);
-    }
-    grdIngredients->bind(std::move(rows), std::move(keys));
+    chemicalColumns().bind(*grdIngredients, l.Chemical());
     populateMix(*l.log_Mix);
     populateResults(*l.log_Results);
 }

@@ -7,6 +7,7 @@
 #include "date_box.h"
 #include "error_reporter.h"
 #include "formula_maker.h"
+#include "grid_columns.h"
 #include "key_sets.h"
 #include "label_printing.h"
 #include "period_printing.h"
@@ -31,6 +32,32 @@
 namespace vlm::app {
 
 namespace {
+
+// The patient's prescriptions.  Only the prescription's own columns are
+// edited here; name, strength, lot and date belong to the log.  The key's
+// column is headed as written.
+const GridColumns<RXLine>& rxColumns()
+{
+    using K = GridColumn::Kind;
+    using L = RXLine;
+    using Title = GridColumns<L>::Field::Title;
+    static const GridColumns<L> list{
+        &L::RXsID,
+        {
+            {{QStringLiteral("RXsID"), QStringLiteral("RXID")}, &L::RXsID, Title::AsWritten},
+            {{QStringLiteral("log_Name"), QStringLiteral("Name")}, &L::log_Name},
+            {{QStringLiteral("log_Strength"), QStringLiteral("Strength")}, &L::log_Strength},
+            {{QStringLiteral("rxs_QTY"), QStringLiteral("Qty"), K::Number, 2, true}, &L::rxs_QTY},
+            {{QStringLiteral("rxs_Cost"), QStringLiteral("Cost"), K::Money, 2, true}, &L::rxs_Cost},
+            {{QStringLiteral("rxs_Price"), QStringLiteral("Price"), K::Money, 2, true}, &L::rxs_Price},
+            {{QStringLiteral("log_Lot"), QStringLiteral("Lot")}, &L::log_Lot},
+            {{QStringLiteral("log_Date"), QStringLiteral("Log Date"), K::Date}, &L::log_Date},
+            {{QStringLiteral("rxs_Date"), QStringLiteral("Rx Date"), K::Date, 0, true}, &L::rxs_Date},
+            {{QStringLiteral("rxs_Consult"), QStringLiteral("Consult"), K::Text, 0, true}, &L::rxs_Consult},
+            {{QStringLiteral("rxs_Doctor"), QStringLiteral("Doctor"), K::Text, 0, true}, &L::rxs_Doctor},
+        }};
+    return list;
+}
 
 RecordView::Traits traits()
 {
@@ -219,22 +246,7 @@ void frmPatient::translateForm()
         cmdAddRX->setToolTip(T(QStringLiteral("Add RX")));
         cmdDeleteRX->setText(T(QStringLiteral("Delete")));
         cmdDeleteRX->setToolTip(T(QStringLiteral("Delete RX")));
-        // Only the prescription's own columns are edited here; name,
-        // strength, lot and date belong to the log.
-        using K = GridColumn::Kind;
-        grdRXs->gridModel()->setColumns({
-            {QStringLiteral("RXsID"), QStringLiteral("RXID")},
-            {QStringLiteral("log_Name"), T(QStringLiteral("Name"))},
-            {QStringLiteral("log_Strength"), T(QStringLiteral("Strength"))},
-            {QStringLiteral("rxs_QTY"), T(QStringLiteral("Qty")), K::Number, 2, true},
-            {QStringLiteral("rxs_Cost"), T(QStringLiteral("Cost")), K::Money, 2, true},
-            {QStringLiteral("rxs_Price"), T(QStringLiteral("Price")), K::Money, 2, true},
-            {QStringLiteral("log_Lot"), T(QStringLiteral("Lot"))},
-            {QStringLiteral("log_Date"), T(QStringLiteral("Log Date")), K::Date},
-            {QStringLiteral("rxs_Date"), T(QStringLiteral("Rx Date")), K::Date, 0, true},
-            {QStringLiteral("rxs_Consult"), T(QStringLiteral("Consult")), K::Text, 0, true},
-            {QStringLiteral("rxs_Doctor"), T(QStringLiteral("Doctor")), K::Text, 0, true},
-        });
+        grdRXs->gridModel()->setColumns(rxColumns().columns([this](const QString& english) { return T(english); }));
         const auto refused = [this](const QString& typed) {
             m_ctx.message(T(QStringLiteral("Rx Date")) + QStringLiteral(": \"") + typed.trimmed()
                               + QStringLiteral("\"\n") + T(QStringLiteral("Please enter the date as a date:"))
@@ -323,14 +335,7 @@ void frmPatient::refreshChrome()
     // prescription the user selected stays selected.
     grdRXs->commitPending();
     const qint64 selected = grdRXs->selectedKey();
-    std::vector<QVariantList> rows;
-    std::vector<qint64> keys;
-    for (const RXLine& rx : m_patient->RXs()) {
-        rows.push_back({rx.RXsID, rx.log_Name, rx.log_Strength, rx.rxs_QTY, rx.rxs_Cost.raw(), rx.rxs_Price.raw(),
-                        rx.log_Lot, rx.log_Date, rx.rxs_Date, rx.rxs_Consult, rx.rxs_Doctor});
-        keys.push_back(rx.RXsID);
-    }
-    grdRXs->bind(std::move(rows), keys);
+    const std::vector<qint64> keys = rxColumns().bind(*grdRXs, m_patient->RXs());
     // Columns share the width by their contents for each patient shown;
     // widths the user set stay while the patient stays.
     if (m_patient->PatientID != m_gridPatient || keys.size() != m_gridRows) {
