@@ -1,6 +1,7 @@
 // The panel's face, its life (creation, Init_Control, power, reset,
 // Kill_Control) and the device model's deferred requests and mixDone.
 #include "ctl_velmoran_p.h"
+#include "product_name.h"
 
 #include "clock.h"
 #include "cls_comm.h"
@@ -125,7 +126,7 @@ ctlVelmoran::ctlVelmoran(QWidget* parent) : QWidget(parent), m_core(std::make_sh
     core.state.g_Err = &core.err;
     core.state.appTitle = kProductName;
     core.err.setProgram(ProgramFolder::path(), kProductName, QStringLiteral(VLMCTL_VERSION));
-    core.err.setCompany(QString(), QStringLiteral("Velmoran"), QString());
+    core.err.setCompany(QString(), programName(), QString());
     core.lang = std::make_unique<clsLanguage>(LanguageBuild::Control, &core.err);
     core.state.g_Lang = core.lang.get();
     core.state.g_Formula = std::make_shared<clsFormula>();

@@ -9,6 +9,7 @@
 // ends.
 
 #include "clock.h"
+#include "product_name.h"
 #include "prompter.h"
 
 #include <QSqlDatabase>
@@ -125,8 +126,8 @@ public:
     QString gConnString;
     // Caption of message boxes that name "the program's title", and of those
     // that name its product name.
-    QString title = QStringLiteral("Velmoran");
-    QString productName = QStringLiteral("Velmoran");
+    QString title = programName();
+    QString productName = programName();
     // Ends the program at once, without its shut-down steps (the answer No or
     // Cancel to the invalid-location question).  Tests replace it.
     std::function<void()> endProgram;

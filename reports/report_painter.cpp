@@ -1,4 +1,5 @@
 #include "report_painter.h"
+#include "product_name.h"
 
 #include "save_file.h"
 #include "text_fit.h"
@@ -132,7 +133,7 @@ bool writePdf(const RenderedReport& report, QIODevice& out, QString* error, cons
     QPdfWriter writer(&out);
     writer.setResolution(1440);  // one device unit is one twip
     writer.setPageLayout(pageLayout(report));
-    writer.setCreator(QStringLiteral("Velmoran"));
+    writer.setCreator(programName());
     writer.setTitle(title);
     QPainter painter;
     if (!painter.begin(&writer)) {

@@ -1,4 +1,5 @@
 #include "frm_about.h"
+#include "product_name.h"
 
 #include "app_context.h"
 #include "cls_options.h"
@@ -81,7 +82,7 @@ void frmAbout::paintEvent(QPaintEvent*)
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(24, 120, width() - 48, 80), Qt::AlignCenter, QStringLiteral("Velmoran"));
+    p.drawText(QRect(24, 120, width() - 48, 80), Qt::AlignCenter, programName());
     f.setPointSize(14);
     f.setBold(false);
     p.setFont(f);

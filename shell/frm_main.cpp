@@ -1,4 +1,5 @@
 #include "frm_main.h"
+#include "product_name.h"
 
 #include "app_context.h"
 #include "cls_language.h"
@@ -51,7 +52,7 @@
 
 namespace vlm::app {
 
-const QString frmMain::kProductName = QStringLiteral("Velmoran Control Panel");
+const QString frmMain::kProductName = productName();
 
 namespace {
 
@@ -312,7 +313,7 @@ void frmMain::buildLayout()
         return w;
     };
     Band& velmoran = m_bands.addBand(QStringLiteral("Velmoran"), BandKind::WindowHost);
-    velmoran.setCaption(QStringLiteral("Velmoran Control Panel"));
+    velmoran.setCaption(productName());
     velmoran.setArea(area(central, QStringLiteral("Velmoran")));
     row->addWidget(velmoran.area(), 0, Qt::AlignTop);
     velmoran.addTool(QStringLiteral("frmVelmoran"), new QAction(this));
@@ -536,7 +537,7 @@ void frmMain::Form_Load()
     startUpStep([&] {
         Tool& tool = m_bands.tool(QStringLiteral("Velmoran"), QStringLiteral("frmVelmoran"));
         tool.setHostedWindow(m_velmoran.get());
-        tool.setSecondText(QStringLiteral("Velmoran Control Panel"));
+        tool.setSecondText(productName());
         tool.setToolTip(QStringLiteral("Velmoran"));
     });
     // 14: the control's lists.
@@ -616,7 +617,7 @@ void frmMain::translateForm()
             m_bands.band(qs(band)).setCaption(T(qs(text)));
         };
 
-        const QString program = T(QStringLiteral("Velmoran Control Panel"));
+        const QString program = T(productName());
         setWindowTitle(program + QStringLiteral(": ") + T(QStringLiteral("Current Formula")));
         tip("FormBar", "cmdCurrent", "Current Formula");
         tip("FormBar", "cmdFormulas", "Formulas");
@@ -747,7 +748,7 @@ void frmMain::selectView(int number)
     tool.setSecondText(qs(r.title));
     tool.setToolTip(qs(r.title));
     tool.setSelected(true);
-    QString caption = T(QStringLiteral("Velmoran Control Panel"));
+    QString caption = T(productName());
     caption += QStringLiteral(": ") + T(qs(r.title));
     if (number != ViewCurrent)
         caption += QStringLiteral("  :  ") + (v ? v->captionName() : QString());

@@ -1,4 +1,5 @@
 #include "frm_velmoran.h"
+#include "product_name.h"
 
 #include "app_context.h"
 #include "control_host.h"
@@ -15,7 +16,7 @@ frmVelmoran::frmVelmoran(AppContext& ctx, frmMain& main, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_main(main), m_panel(std::make_unique<PanelHost>(nullptr))
 {
     setObjectName(QStringLiteral("frmVelmoran"));
-    setWindowTitle(QStringLiteral("Velmoran Control Panel"));
+    setWindowTitle(productName());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }

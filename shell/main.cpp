@@ -1,5 +1,6 @@
 // The program: the main window's start-up, then the event loop.
 #include "app_context.h"
+#include "product_name.h"
 #include "control_host.h"
 #include "error_reporter.h"
 #include "frm_main.h"
@@ -14,8 +15,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmoran"));
-    QApplication::setOrganizationName(QStringLiteral("Velmoran"));
+    QApplication::setApplicationName(vlm::programName());
+    QApplication::setOrganizationName(vlm::programName());
 
     vlm::ErrorReporter err;
     vlm::WidgetPrompter prompter;

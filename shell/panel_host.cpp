@@ -8,8 +8,8 @@ namespace vlm::app {
 
 namespace {
 
-// Error 438 as the old late binding raised it: the object does not support
-// the member.
+// The numbers the error log knows these failures by: 438, the control has no
+// such member; 91, there is no control.
 constexpr long kNoSuchMember = 438;
 constexpr long kObjectNotSet = 91;
 

@@ -13,7 +13,8 @@ namespace vlm::app {
 
 namespace {
 
-// Error 5 as the old collections raised it for a missing key.
+// The number the error log knows a band or tool asked for by a name it does
+// not have by.
 constexpr long kNoSuchItem = 5;
 
 [[noreturn]] void missing(const QString& what)

@@ -7,7 +7,7 @@
 #include "frm_formula.h"
 #include "frm_log.h"
 #include "frm_patient.h"
-#include "lock_rules.h"
+#include "lock_list.h"
 #include "record_fixture.h"
 #include "record_grid.h"
 #include "report_samples.h"

@@ -79,23 +79,23 @@ frmChemical::frmChemical(AppContext& ctx, ViewHost& host, QWidget* parent)
     txtchm_Notes = new QPlainTextEdit(fraChemical);
     txtchm_Notes->setObjectName(QStringLiteral("txtchm_Notes"));
 
-    grid->addWidget(label("lblchm_Name", txtchm_Name), 0, 0);
+    grid->addWidget(label("lblchm_Name", "Chemical Name", txtchm_Name), 0, 0);
     grid->addWidget(txtchm_Name, 0, 1, 1, 3);
-    grid->addWidget(label("lblchm_NDC", txtchm_NDC), 1, 0);
+    grid->addWidget(label("lblchm_NDC", "NDC", txtchm_NDC), 1, 0);
     grid->addWidget(txtchm_NDC, 1, 1);
-    grid->addWidget(label("lblchm_Lot", txtchm_Lot), 1, 2);
+    grid->addWidget(label("lblchm_Lot", "Lot Number", txtchm_Lot), 1, 2);
     grid->addWidget(txtchm_Lot, 1, 3);
-    grid->addWidget(label("lblchm_Units", cbochm_Units), 2, 0);
+    grid->addWidget(label("lblchm_Units", "Unit of Measure", cbochm_Units), 2, 0);
     grid->addWidget(cbochm_Units, 2, 1);
-    grid->addWidget(label("lblchm_Form", cbochm_Form), 2, 2);
+    grid->addWidget(label("lblchm_Form", "Chemical Form", cbochm_Form), 2, 2);
     grid->addWidget(cbochm_Form, 2, 3);
-    grid->addWidget(label("lblchm_Price", txtchm_Cost), 3, 0);
+    grid->addWidget((lblchm_Price = label("lblchm_Price", "Cost per Unit", txtchm_Cost)), 3, 0);
     grid->addWidget(txtchm_Cost, 3, 1);
-    grid->addWidget(label("lblchm_AWP", txtchm_AWP), 3, 2);
+    grid->addWidget((lblchm_AWP = label("lblchm_AWP", "AWP per Unit", txtchm_AWP)), 3, 2);
     grid->addWidget(txtchm_AWP, 3, 3);
-    grid->addWidget(label("lblchm_Supplier", txtchm_Supplier), 4, 0);
+    grid->addWidget(label("lblchm_Supplier", "Supplier", txtchm_Supplier), 4, 0);
     grid->addWidget(txtchm_Supplier, 4, 1, 1, 3);
-    grid->addWidget(label("lblchm_Notes", txtchm_Notes), 5, 0, Qt::AlignTop);
+    grid->addWidget(label("lblchm_Notes", "Notes", txtchm_Notes), 5, 0, Qt::AlignTop);
     grid->addWidget(txtchm_Notes, 5, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -107,23 +107,20 @@ frmChemical::frmChemical(AppContext& ctx, ViewHost& host, QWidget* parent)
 
 frmChemical::~frmChemical() = default;
 
-QLabel* frmChemical::label(const char* name, QWidget* buddy)
+QLabel* frmChemical::label(const char* name, const char* text, QWidget* buddy)
 {
     auto* l = new QLabel(fraChemical);
     l->setObjectName(QLatin1String(name));
     l->setBuddy(buddy);
+    m_captions.push_back({l, text});
     return l;
 }
 
 void frmChemical::translateForm()
 {
     try {
-        const std::pair<const char*, const char*> texts[] = {
-            {"lblchm_Name", "Chemical Name"},  {"lblchm_NDC", "NDC"},          {"lblchm_Units", "Unit of Measure"},
-            {"lblchm_Form", "Chemical Form"},  {"lblchm_Lot", "Lot Number"},   {"lblchm_Supplier", "Supplier"},
-            {"lblchm_Price", "Cost per Unit"}, {"lblchm_AWP", "AWP per Unit"}, {"lblchm_Notes", "Notes"}};
-        for (const auto& [name, text] : texts)
-            findChild<QLabel*>(QLatin1String(name))->setText(T(QLatin1String(text)));
+        for (const auto& [label, text] : m_captions)
+            label->setText(T(QLatin1String(text)));
         cbochm_Units->clear();
         for (const QString& unit : kUnits)
             cbochm_Units->addItem(T(unit));
@@ -212,9 +209,9 @@ bool frmChemical::saveForm()
         Money cost;
         Money awp;
         for (auto [box, amount, label] :
-             {std::tuple{txtchm_Cost, &cost, "lblchm_Price"}, std::tuple{txtchm_AWP, &awp, "lblchm_AWP"}}) {
+             {std::tuple{txtchm_Cost, &cost, lblchm_Price}, std::tuple{txtchm_AWP, &awp, lblchm_AWP}}) {
             if (const NumberProblem problem = box->readMoney(amount); problem != NumberProblem::None) {
-                const QString field = findChild<QLabel*>(QLatin1String(label))->text().remove(QLatin1Char('&'));
+                const QString field = label->text().remove(QLatin1Char('&'));
                 m_ctx.message(numberRefusal(m_ctx, field, box->typed(), problem), MsgButtons::OK, MsgIcon::None,
                               m_ctx.title);
                 box->setFocus();

@@ -35,6 +35,9 @@ public:
     MoneyBox* txtchm_Cost;
     MoneyBox* txtchm_AWP;
     QPlainTextEdit* txtchm_Notes;
+    // The captions that a refusal names.
+    QLabel* lblchm_Price = nullptr;
+    QLabel* lblchm_AWP = nullptr;
 
     // The pick lists, untranslated, in their order.
     static const QStringList kUnits;
@@ -62,10 +65,12 @@ protected:
     bool ownCommand(const QString& strKey, bool& endNow) override;
 
 private:
-    QLabel* label(const char* name, QWidget* buddy);
+    // A caption for `buddy`, translated from `text` by translateForm.
+    QLabel* label(const char* name, const char* text, QWidget* buddy);
 
     std::shared_ptr<clsChemical> m_chemical;
-    std::vector<std::pair<QLabel*, const char*>> m_labels;
+    // Every caption with its English text.
+    std::vector<std::pair<QLabel*, const char*>> m_captions;
 };
 
 }  // namespace vlm::app

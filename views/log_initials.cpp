@@ -1,4 +1,5 @@
 #include "log_initials.h"
+#include "product_name.h"
 
 #include "app_context.h"
 
@@ -9,7 +10,7 @@ bool logInitialsGiven(AppContext& ctx, const QString& initials, const QString& v
     if (!initials.trimmed().isEmpty() && !verified.trimmed().isEmpty())
         return true;
     ctx.message(QStringLiteral("Must designate initials of compounder and verifier to log."), MsgButtons::OK,
-                MsgIcon::Information, QStringLiteral("Velmoran Control Panel"));
+                MsgIcon::Information, productName());
     return false;
 }
 

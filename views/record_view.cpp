@@ -1,4 +1,5 @@
 #include "record_view.h"
+#include "product_name.h"
 
 #include "app_context.h"
 #include "cls_options.h"
@@ -182,7 +183,7 @@ void RecordView::refreshForm()
 
 void RecordView::setCaption()
 {
-    QString caption = T(QStringLiteral("Velmoran Control Panel"));
+    QString caption = T(productName());
     caption += QStringLiteral(": ");
     caption += T(m_traits.title);
     caption += QStringLiteral("  :  ") + recordName();

@@ -2,7 +2,7 @@
 
 #include "command_bus.h"
 #include "hosted_view.h"
-#include "lock_rules.h"
+#include "lock_list.h"
 #include "toolbar_states.h"
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "lock_rules.h"
+#include "lock_list.h"
 
 #include "error_reporter.h"
 #include "record_grid.h"
