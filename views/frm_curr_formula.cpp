@@ -50,13 +50,6 @@ QLineEdit* field(QWidget* parent, const char* name)
     return e;
 }
 
-QLabel* caption(QWidget* parent, const char* name, QWidget* buddy)
-{
-    auto* l = named<QLabel>(parent, name);
-    l->setBuddy(buddy);
-    return l;
-}
-
 }  // namespace
 
 frmCurrFormula::frmCurrFormula(AppContext& ctx, ViewHost& host, QWidget* parent)
@@ -75,13 +68,13 @@ frmCurrFormula::frmCurrFormula(AppContext& ctx, ViewHost& host, QWidget* parent)
     txtfrm_Instructions->setReadOnly(true);
     txtfrm_Instructions->setTabChangesFocus(true);
     txtfrm_Instructions->setMaximumHeight(txtfrm_Instructions->fontMetrics().lineSpacing() * 4 + 12);
-    grid->addWidget(caption(fraFormula, "lblfrm_Name", txtfrm_Name), 0, 0);
+    grid->addWidget(caption("lblfrm_Name", "Formula Name", txtfrm_Name), 0, 0);
     grid->addWidget(txtfrm_Name, 0, 1);
-    grid->addWidget(caption(fraFormula, "lblfrm_Type", txtfrm_Type), 1, 0);
+    grid->addWidget(caption("lblfrm_Type", "Formula Type", txtfrm_Type), 1, 0);
     grid->addWidget(txtfrm_Type, 1, 1);
-    grid->addWidget(caption(fraFormula, "lblfrm_JarSize", txtfrm_JarSize), 2, 0);
+    grid->addWidget(caption("lblfrm_JarSize", "Jar Size", txtfrm_JarSize), 2, 0);
     grid->addWidget(txtfrm_JarSize, 2, 1);
-    grid->addWidget(caption(fraFormula, "lblfrm_Instructions", txtfrm_Instructions), 3, 0, Qt::AlignTop);
+    grid->addWidget(caption("lblfrm_Instructions", "Mix Notes", txtfrm_Instructions), 3, 0, Qt::AlignTop);
     grid->addWidget(txtfrm_Instructions, 3, 1);
     grdIngredients = named<RecordGrid>(fraFormula, "grdIngredients");
     grdIngredients->setAllowUpdate(false);
@@ -105,15 +98,19 @@ void frmCurrFormula::Form_Load()
     translateForm();
 }
 
+QLabel* frmCurrFormula::caption(const char* name, const char* text, QWidget* buddy)
+{
+    auto* l = named<QLabel>(fraFormula, name);
+    l->setBuddy(buddy);
+    m_captions.push_back({l, text});
+    return l;
+}
+
 void frmCurrFormula::translateForm()
 {
     try {
-        const std::pair<const char*, const char*> labels[] = {{"lblfrm_Name", "Formula Name"},
-                                                              {"lblfrm_Type", "Formula Type"},
-                                                              {"lblfrm_JarSize", "Jar Size"},
-                                                              {"lblfrm_Instructions", "Mix Notes"}};
-        for (const auto& [name, text] : labels)
-            findChild<QLabel*>(QLatin1String(name))->setText(m_ctx.T(QLatin1String(text)));
+        for (const auto& [label, text] : m_captions)
+            label->setText(m_ctx.T(QLatin1String(text)));
         grdIngredients->gridModel()->setColumns(
             ingredientColumns().columns([this](const QString& english) { return m_ctx.T(english); }));
     } catch (const std::exception& e) {

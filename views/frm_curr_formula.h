@@ -7,8 +7,11 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -64,6 +67,9 @@ public:
     RecordGrid* grdIngredients;
 
 private:
+    // A caption for `buddy` in the frame, translated from `text` by
+    // translateForm.
+    QLabel* caption(const char* name, const char* text, QWidget* buddy);
     void refreshForm();
     // The make of the current formula: the quantity asked, the scaled copy
     // handed to the panel; false when nothing was handed over.
@@ -80,6 +86,8 @@ private:
     ViewHost& m_host;
     std::shared_ptr<clsFormula> m_formula;
     std::shared_ptr<clsFormula> m_made;
+    // Every caption with its English text.
+    std::vector<std::pair<QLabel*, const char*>> m_captions;
     bool m_listener = false;
 };
 
