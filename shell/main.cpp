@@ -1,9 +1,9 @@
 // The program: the main window's start-up, then the event loop.
 #include "app_context.h"
-#include "product_name.h"
 #include "control_host.h"
 #include "error_reporter.h"
 #include "frm_main.h"
+#include "product_name.h"
 #include "program_dialogs.h"
 #include "view_factory.h"
 #include "widget_prompter.h"
