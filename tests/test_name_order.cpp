@@ -27,16 +27,8 @@ int sign(int n)
     return n < 0 ? -1 : (n > 0 ? 1 : 0);
 }
 
-// The program's names in English order for as long as it lives, whatever
-// the locale of the machine that runs the tests.
-struct EnglishNames {
-    EnglishNames() { setNameOrderLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~EnglishNames() { setNameOrderLocale(m_earlier); }
-    QLocale m_earlier = nameOrder().locale();
-};
-
 struct NamesCollation : test::RecordFixture {
-    EnglishNames english;
+    test::EnglishNames english;
 };
 
 // The collator alone, set up as the order of names sets up its own.
@@ -164,7 +156,7 @@ TEST(CompareNames, ALocaleThatJoinsLettersOrdersAsTheCollator)
 // rows come in, they leave in the order of names, alike names by their keys.
 TEST(CompareNames, SortByNameOrdersAnyRowsAsTheCollatorThenByKey)
 {
-    EnglishNames english;
+    test::EnglishNames english;
     std::vector<NamedKey> expected;
     qint64 key = 0;
     for (const QString& n : names())
@@ -196,7 +188,7 @@ TEST(CompareNames, SortByNameOrdersAnyRowsAsTheCollatorThenByKey)
 
 TEST(CompareNames, AccentsAndCaseOrderAmongTheLetters)
 {
-    EnglishNames english;
+    test::EnglishNames english;
     const struct {
         const char* a;
         const char* b;
