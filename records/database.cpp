@@ -233,6 +233,37 @@ QSqlQuery selectForward(const QSqlDatabase& db, const QString& sql, const QVaria
     return runSql(db, sql, values, true);
 }
 
+std::vector<qint64> keysByName(const QSqlDatabase& db, const QString& sql)
+{
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        throw DbError(0, QStringLiteral("No SQLite handle for the database"), sql);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr);
+    std::vector<NamedKey> rows;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(statement);
+        if (rc != SQLITE_ROW)
+            break;
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        rows.push_back({std::string(name ? name : "", size_t(sqlite3_column_bytes(statement, 1))),
+                        sqlite3_column_int64(statement, 0)});
+    }
+    if (rc != SQLITE_DONE) {
+        const DbError error(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), sql);
+        sqlite3_finalize(statement);
+        throw error;
+    }
+    sqlite3_finalize(statement);
+    sortByName(rows);
+    std::vector<qint64> keys;
+    keys.reserve(rows.size());
+    for (const NamedKey& row : rows)
+        keys.push_back(row.key);
+    return keys;
+}
+
 qint64 insertedKey(const QSqlQuery& query)
 {
     bool ok = false;

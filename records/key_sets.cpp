@@ -2,7 +2,6 @@
 
 #include "app_context.h"
 #include "database.h"
-#include "name_order.h"
 
 #include <QSqlQuery>
 
@@ -22,21 +21,12 @@ std::vector<qint64> keys(AppContext& ctx, const QString& sql)
 }  // namespace
 
 // Read in the order of the names' index, which the order of names mostly
-// keeps, and put in that order here: quicker than SQLite's sort of the whole
-// table by NAMES.
+// keeps, and put in that order in the program: quicker than SQLite's sort of
+// the whole table by NAMES.
 std::vector<qint64> formulaKeys(AppContext& ctx)
 {
-    QSqlQuery q = selectForward(ctx.openDB(),
-                                QStringLiteral("SELECT FormulaID, frm_Name FROM Formula ORDER BY frm_Name, FormulaID"));
-    std::vector<NamedKey> rows;
-    while (q.next())
-        rows.push_back({q.value(1).toString(), q.value(0).toLongLong()});
-    sortByName(rows);
-    std::vector<qint64> out;
-    out.reserve(rows.size());
-    for (const NamedKey& row : rows)
-        out.push_back(row.key);
-    return out;
+    return keysByName(ctx.openDB(),
+                      QStringLiteral("SELECT FormulaID, frm_Name FROM Formula ORDER BY frm_Name, FormulaID"));
 }
 
 std::vector<qint64> chemicalKeys(AppContext& ctx)

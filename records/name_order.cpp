@@ -208,7 +208,7 @@ void sortByName(std::vector<NamedKey>& rows)
 {
     const NameOrder& order = nameOrder();
     auto before = [&order](const NamedKey& x, const NamedKey& y) {
-        const int c = order.compare(x.name, y.name);
+        const int c = order.compareUtf8(x.name, y.name);
         return c < 0 || (c == 0 && x.key < y.key);
     };
     // The bounds of the runs in order; neighbouring runs merged until one is left.

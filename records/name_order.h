@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,9 +70,9 @@ void setNameOrderLocale(const QLocale& locale);
 // Compares two names in the program's order (see NameOrder::compare).
 int compareNames(QStringView a, QStringView b);
 
-// A name and the key of its row.
+// A name in UTF-8, as the file holds it, and the key of its row.
 struct NamedKey {
-    QString name;
+    std::string name;
     qint64 key = 0;
 };
 // Puts `rows` in the program's order of names, names listed as one by their

@@ -160,11 +160,11 @@ TEST(CompareNames, SortByNameOrdersAnyRowsAsTheCollatorThenByKey)
     std::vector<NamedKey> expected;
     qint64 key = 0;
     for (const QString& n : names())
-        expected.push_back({n, ++key});
-    expected.push_back({u8("zinc OXIDE"), 0});
+        expected.push_back({n.toStdString(), ++key});
+    expected.push_back({"zinc OXIDE", 0});
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     std::sort(expected.begin(), expected.end(), [&](const NamedKey& x, const NamedKey& y) {
-        const int c = byCollator(locale, x.name, y.name);
+        const int c = byCollator(locale, QString::fromStdString(x.name), QString::fromStdString(y.name));
         return c < 0 || (c == 0 && x.key < y.key);
     });
     auto keysOf = [](const std::vector<NamedKey>& rows) {
@@ -175,8 +175,7 @@ TEST(CompareNames, SortByNameOrdersAnyRowsAsTheCollatorThenByKey)
     };
     std::vector<NamedKey> reversed(expected.rbegin(), expected.rend());
     std::vector<NamedKey> byBytes = expected;
-    std::sort(byBytes.begin(), byBytes.end(),
-              [](const NamedKey& x, const NamedKey& y) { return x.name.toUtf8() < y.name.toUtf8(); });
+    std::sort(byBytes.begin(), byBytes.end(), [](const NamedKey& x, const NamedKey& y) { return x.name < y.name; });
     std::vector<NamedKey> shuffled = expected;
     for (size_t i = 0; i < shuffled.size(); ++i)
         std::swap(shuffled[i], shuffled[(i * 7) % shuffled.size()]);
@@ -259,4 +258,17 @@ TEST_F(NamesCollation, AFileOpenedWithoutTheOrderStaysUsable)
     QSqlDatabase::removeDatabase(QStringLiteral("plain-tool"));
     EXPECT_EQ(field("Formula", "frm_Name", keto).toString(), u8("Ketoprofen 5% Cream"));
     EXPECT_EQ(formulaKeys(ctx).size(), 2u);
+}
+
+// The keys in the order of names come from one statement: names alike in
+// case are listed by their keys, and a statement SQLite refuses is an error.
+TEST_F(NamesCollation, KeysByNameListAlikeNamesByTheirKeysAndReportAStatementRefused)
+{
+    const qint64 upper = formula(u8("ÉTHER gel"));
+    const qint64 lower = formula(u8("éther gel"));
+    const qint64 plain = formula(u8("Ether gel"));
+    EXPECT_EQ(keysByName(ctx.openDB(),
+                         QStringLiteral("SELECT FormulaID, frm_Name FROM Formula ORDER BY FormulaID DESC")),
+              (std::vector<qint64>{plain, upper, lower}));
+    EXPECT_THROW(keysByName(ctx.openDB(), QStringLiteral("SELECT FormulaID, frm_Nothing FROM Formula")), DbError);
 }
