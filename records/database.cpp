@@ -11,8 +11,11 @@
 #include <QSqlError>
 #include <QSqlResult>
 #include <QTemporaryFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QUrl>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -47,20 +50,50 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 }
 
 // casefold(text) in SQL: foldCase of the value's text; NULL stays NULL.
+// Read and returned in UTF-8, the file's encoding, so that neither SQLite
+// nor the LIKE that reads the result converts it.  Folded here as foldCase
+// folds, letter by letter, without a string on the heap: ASCII letters
+// become small, and a letter of the first plane its simple fold unless that
+// is ASCII.  A text with letters of other planes goes through foldCase.
 void foldCaseInSql(sqlite3_context* context, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
     }
-    const void* text = sqlite3_value_text16(argv[0]);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     if (!text) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    const qsizetype units = sqlite3_value_bytes16(argv[0]) / qsizetype(sizeof(char16_t));
-    const QString folded = foldCase(QString::fromUtf16(static_cast<const char16_t*>(text), units));
-    sqlite3_result_text16(context, folded.utf16(), int(folded.size() * qsizetype(sizeof(char16_t))), SQLITE_TRANSIENT);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    QVarLengthArray<char, 256> folded(bytes);
+    int i = 0;
+    for (; i < bytes && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+        folded[i] = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i];
+    if (i == bytes) {
+        sqlite3_result_text(context, folded.constData(), bytes, SQLITE_TRANSIENT);
+        return;
+    }
+    // UTF-16 takes no more code units than UTF-8 takes bytes; a letter of
+    // the first plane takes three bytes of UTF-8 at most.
+    QVarLengthArray<QChar, 256> units(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(units.data(), QByteArrayView(text, bytes));
+    for (QChar* u = units.data(); u != end; ++u) {
+        if (u->isSurrogate()) {
+            const QByteArray other = foldCase(QString::fromUtf8(text, bytes)).toUtf8();
+            sqlite3_result_text(context, other.constData(), int(other.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        const QChar f = u->toCaseFolded();
+        if (f.unicode() >= 0x80 || u->unicode() < 0x80)
+            *u = f;
+    }
+    folded.resize(3 * (end - units.constData()));
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const char* out = encoder.appendToBuffer(folded.data(), QStringView(units.constData(), end));
+    sqlite3_result_text(context, folded.constData(), int(out - folded.constData()), SQLITE_TRANSIENT);
 }
 
 // What every connection of the program is given before its first statement.
@@ -70,7 +103,7 @@ void prepareConnection(const QSqlDatabase& db)
     if (!handle)
         throw DbError(0, QStringLiteral("No SQLite handle for the database"));
     const int rc =
-        sqlite3_create_function_v2(handle, "casefold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+        sqlite3_create_function_v2(handle, "casefold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, &foldCaseInSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)), QStringLiteral("casefold"));
@@ -238,6 +271,37 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList
 QSqlQuery selectForward(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
     return runSql(db, sql, values, true);
+}
+
+std::vector<qint64> keysByName(const QSqlDatabase& db, const QString& sql)
+{
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        throw DbError(0, QStringLiteral("No SQLite handle for the database"), sql);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr);
+    std::vector<NamedKey> rows;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(statement);
+        if (rc != SQLITE_ROW)
+            break;
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        rows.push_back({std::string(name ? name : "", size_t(sqlite3_column_bytes(statement, 1))),
+                        sqlite3_column_int64(statement, 0)});
+    }
+    if (rc != SQLITE_DONE) {
+        const DbError error(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), sql);
+        sqlite3_finalize(statement);
+        throw error;
+    }
+    sqlite3_finalize(statement);
+    sortByName(rows);
+    std::vector<qint64> keys;
+    keys.reserve(rows.size());
+    for (const NamedKey& row : rows)
+        keys.push_back(row.key);
+    return keys;
 }
 
 qint64 insertedKey(const QSqlQuery& query)

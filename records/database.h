@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 namespace vlm::app {
 
@@ -57,6 +58,11 @@ QSqlQuery execSql(const QSqlDatabase& db, const QString& sql, const QVariantList
 // execSql for a SELECT whose rows are read once, in order (next() only): no
 // copy of the rows is kept, so a long result costs no more than its rows.
 QSqlQuery selectForward(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// The keys of the rows of `sql`, which selects a key and a name, in the order
+// of names (name_order.h), names listed as one by their keys.  The names are
+// read and compared in UTF-8, as the file holds them; best when `sql` reads
+// them through their index.
+std::vector<qint64> keysByName(const QSqlDatabase& db, const QString& sql);
 
 // The key the last INSERT on this query's connection gave its row.
 qint64 insertedKey(const QSqlQuery& query);

@@ -2,7 +2,6 @@
 
 #include "app_context.h"
 #include "database.h"
-#include "name_order.h"
 
 #include <QSqlQuery>
 
@@ -21,10 +20,13 @@ std::vector<qint64> keys(AppContext& ctx, const QString& sql)
 
 }  // namespace
 
+// Read in the order of the names' index, which the order of names mostly
+// keeps, and put in that order in the program: quicker than SQLite's sort of
+// the whole table by NAMES.
 std::vector<qint64> formulaKeys(AppContext& ctx)
 {
-    return keys(ctx, QStringLiteral("SELECT FormulaID FROM Formula")
-                         + byName({QStringLiteral("frm_Name")}, QStringLiteral("FormulaID")));
+    return keysByName(ctx.openDB(),
+                      QStringLiteral("SELECT FormulaID, frm_Name FROM Formula ORDER BY frm_Name, FormulaID"));
 }
 
 std::vector<qint64> chemicalKeys(AppContext& ctx)

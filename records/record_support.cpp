@@ -128,14 +128,21 @@ QString prefixCondition(const QString& column, const QString& text, QVariantList
     // column's index.  So the start of the text narrows the rows through the
     // index first: its leading ASCII text, on which foldCase agrees with
     // LIKE, and a letter outside ASCII after it in each of its forms.
+    // The ASCII text that follows that letter narrows them further, so that
+    // "éther 01" reads the rows that begin with "Éther 01" or "éther 01" in
+    // any case of their ASCII letters, not every name that begins with "É".
     // casefold() on both sides then decides on every letter.
-    qsizetype head = 0;
-    while (head < text.size() && text[head].unicode() < 0x80)
-        ++head;
+    auto asciiFrom = [&text](qsizetype from) {
+        while (from < text.size() && text[from].unicode() < 0x80)
+            ++from;
+        return from;
+    };
+    const qsizetype head = asciiFrom(0);
     QStringList starts;
     if (head < text.size() && !text[head].isSurrogate()) {
+        const QString tail = text.mid(head + 1, asciiFrom(head + 1) - head - 1);
         for (const QChar letter : sameLetters(text[head]))
-            starts << text.left(head) + letter;
+            starts << text.left(head) + letter + tail;
     } else if (head > 0) {
         starts << text.left(head);
     }

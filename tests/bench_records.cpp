@@ -130,10 +130,11 @@ Statement searchStatement(const QString& select, QString typed, const QList<Sear
     return st;
 }
 
-// Prints the search statements against the plain queries of the same rows;
-// true when each is within 1.5 x.
-bool compareSearches(const QSqlDatabase& db, int repetitions)
+// Prints the search statements, and the Formulas view's key set, against
+// the plain queries of the same rows; true when each is within 1.5 x.
+bool compareSearches(AppContext& ctx, int repetitions)
 {
+    const QSqlDatabase db = ctx.openDB();
     const QString byFormulaName = byName({QStringLiteral("frm_Name")}, QStringLiteral("FormulaID"));
     const QString byChemicalName = byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID"));
     const QString byPatientName =
@@ -148,7 +149,7 @@ bool compareSearches(const QSqlDatabase& db, int repetitions)
 
     const struct {
         const char* name;
-        Statement search;
+        Statement search;  // empty: the key set
         Statement plain;
     } cases[] = {
         {"formulas broad (f)",
@@ -160,9 +161,7 @@ bool compareSearches(const QSqlDatabase& db, int repetitions)
         {"formulas accented",
          searchStatement(kFormulaColumns, u8("éther 01"), formulaMarkers, u8("frm_Name"), byFormulaName),
          {kFormulaColumns + u8("frm_Name LIKE ? ORDER BY frm_Name, FormulaID"), {u8("Éther 01%")}}},
-        {"formulas sorted (key set)",
-         {u8("SELECT FormulaID FROM Formula") + byFormulaName, {}},
-         {u8("SELECT FormulaID FROM Formula ORDER BY frm_Name, FormulaID"), {}}},
+        {"formulas sorted (key set)", {}, {u8("SELECT FormulaID FROM Formula ORDER BY frm_Name, FormulaID"), {}}},
         {"chemicals broad (c)",
          searchStatement(kChemicalColumns, u8("c"), addMarkers, u8("chm_Name"), byChemicalName),
          {kChemicalColumns + u8("chm_Name LIKE ? ORDER BY chm_Name, ChemicalID"), {u8("C%")}}},
@@ -216,7 +215,7 @@ bool compareSearches(const QSqlDatabase& db, int repetitions)
         QElapsedTimer timer;
         for (int i = 0; i < repetitions; ++i) {
             timer.start();
-            rows = readAll(db, c.search.sql, c.search.values);
+            rows = c.search.sql.isEmpty() ? int(formulaKeys(ctx).size()) : readAll(db, c.search.sql, c.search.values);
             search.push_back(double(timer.nsecsElapsed()) / 1e6);
             timer.start();
             plainRows = readAll(db, c.plain.sql, c.plain.values);
@@ -362,7 +361,7 @@ int main(int argc, char** argv)
     }
     try {
         addAccentedNames(ctx.openDB());
-        allMet = compareSearches(ctx.openDB(), repetitions) && allMet;
+        allMet = compareSearches(ctx, repetitions) && allMet;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "search statements failed: %s\n", e.what());
         return 1;

@@ -48,29 +48,39 @@ struct MainWindowSearch : ShellFixture {
         QTest::keyClick(box, Qt::Key_Return);
     }
     frmCurrFormula& current() { return dynamic_cast<frmCurrFormula&>(*main->view(ViewCurrent)); }
+
+    struct Search {
+        const char* typed;
+        const char* shown;  // "": nothing found
+    };
+    // Types each text into the Current Formula view, each time from a new
+    // formula so that the search must find its formula again, and checks the
+    // formula shown; no pick list and no error on the way.
+    void expectShown(std::initializer_list<Search> searches)
+    {
+        pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+        for (const Search& c : searches) {
+            SCOPED_TRACE(c.typed);
+            current().setFormula(std::make_shared<clsFormula>(ctx));
+            type(QString::fromUtf8(c.typed));
+            EXPECT_EQ(current().txtfrm_Name->text(), QString::fromUtf8(c.shown));
+        }
+        EXPECT_TRUE(dialogs.pickLists.empty());
+        EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+    }
 };
 
 }  // namespace
 
 TEST_F(MainWindowSearch, TheCurrentFormulaViewFindsItsFormulasWhateverTheCaseOfTheirLetters)
 {
-    const struct {
-        const char* typed;
-        const char* shown;
-    } cases[] = {
-        {"éther", "Éther camphré"}, {"ÉTHER", "Éther camphré"}, {"Éther", "Éther camphré"},
-        {"#æf", "Éther camphré"},   {"keto", "Ketoprofen gel"},
-    };
-    pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        // Leaves the formula, so that the search must find it again.
-        current().setFormula(std::make_shared<clsFormula>(ctx));
-        type(QString::fromUtf8(c.typed));
-        EXPECT_EQ(current().txtfrm_Name->text(), QString::fromUtf8(c.shown));
-    }
-    EXPECT_TRUE(dialogs.pickLists.empty());
-    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+    expectShown({
+        {"éther", "Éther camphré"},
+        {"ÉTHER", "Éther camphré"},
+        {"Éther", "Éther camphré"},
+        {"#æf", "Éther camphré"},
+        {"keto", "Ketoprofen gel"},
+    });
 }
 
 // "%" and "_" typed are no wildcards: "Ketoprofen 1%" is not the 10 % cream,
@@ -83,20 +93,12 @@ TEST_F(MainWindowSearch, TheCurrentFormulaViewTakesWildcardsAsTyped)
                                "frm_GUID) VALUES (?, '', 100, 5, 3, ?)"),
                 {QString::fromUtf8(name), QString::fromUtf8(name)});
     }
-    const struct {
-        const char* typed;
-        const char* shown;  // "": nothing found
-    } cases[] = {
-        {"Ketoprofen 1%", ""},         {"ketoprofen 10%", "Ketoprofen 10% Cream"}, {"%", ""}, {"E%Gel", ""}, {"z%", ""},
+    expectShown({
+        {"Ketoprofen 1%", ""},
+        {"ketoprofen 10%", "Ketoprofen 10% Cream"},
+        {"%", ""},
+        {"E%Gel", ""},
+        {"z%", ""},
         {"zinc_", "Zinc_oxide paste"},
-    };
-    pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        current().setFormula(std::make_shared<clsFormula>(ctx));
-        type(QString::fromUtf8(c.typed));
-        EXPECT_EQ(current().txtfrm_Name->text(), QString::fromUtf8(c.shown));
-    }
-    EXPECT_TRUE(dialogs.pickLists.empty());
-    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+    });
 }

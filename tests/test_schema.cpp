@@ -256,12 +256,30 @@ TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
     const QString path = home.file(QStringLiteral("second.db"));
     createDatabase(path);
     {
-        QSqlQuery folded = execSql(openDatabase(path, QStringLiteral("schema-test")),
-                                   QStringLiteral("SELECT casefold(?), casefold(NULL) IS NULL"),
+        const QSqlDatabase db = openDatabase(path, QStringLiteral("schema-test"));
+        QSqlQuery folded = execSql(db, QStringLiteral("SELECT casefold(?), casefold(NULL) IS NULL"),
                                    {QString::fromUtf8("ÀÉÎ Σ ǅ \u212A")});
         ASSERT_TRUE(folded.next());
         EXPECT_EQ(folded.value(0).toString(), QString::fromUtf8("àéî σ ǆ \u212A"));
         EXPECT_EQ(folded.value(1).toInt(), 1);
+        // ASCII alone, letters of other planes, the long s, and text after them.
+        const struct {
+            const char* text;
+            const char* folded;
+        } cases[] = {
+            {"Zinc OXIDE 10% _\\", "zinc oxide 10% _\\"},
+            {"", ""},
+            {"ÆROSIL Gel", "ærosil gel"},
+            {"\u017Fal \u212Aeto", "\u017Fal \u212Aeto"},
+            {"\U00010400X ÉA", "\U00010428x éa"},
+            {"Ölbad \u4E2D ΣΑ", "ölbad \u4E2D σα"},
+        };
+        for (const auto& c : cases) {
+            QSqlQuery q = execSql(db, QStringLiteral("SELECT casefold(?)"), {QString::fromUtf8(c.text)});
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.folded)) << c.text;
+            EXPECT_EQ(q.value(0).toString(), foldCase(QString::fromUtf8(c.text))) << c.text;
+        }
     }
     dropConnection(QStringLiteral("schema-test"));
 }

@@ -25,52 +25,59 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-// The four record views, loaded on one host as the main window loads them.
+// The four record views, loaded on one host as the main window loads them,
+// names in English order.
 struct ViewSearches : RecordViewsFixture {
     void SetUp() override
     {
         ctx.gOptions->setDefCurrency(QStringLiteral("$"));
-        seed(ctx.openDB());
+        seed();
         for (ViewNumber n : {ViewFormulas, ViewChemicals, ViewLogs, ViewPatients})
             load(n);
     }
+    // Rows with the fields the searches look at.
+    qint64 addRow(const char* sql, const QVariantList& values)
+    {
+        return insertedKey(execSql(ctx.openDB(), QLatin1String(sql), values));
+    }
+    qint64 addChemical(const char* name, const char* ndc, const char* lot)
+    {
+        return addRow(
+            "INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_Cost, chm_GUID) VALUES (?, ?, ?, 10000, ?)",
+            {u8(name), u8(ndc), u8(lot), u8(name)});
+    }
+    qint64 addFormula(const char* name, const char* ndc)
+    {
+        return addRow("INSERT INTO Formula (frm_Name, frm_NDC, frm_Quantity, frm_JarSize, frm_FormType, frm_GUID) "
+                      "VALUES (?, ?, 100, 5, 3, ?)",
+                      {u8(name), u8(ndc), u8(name)});
+    }
+    qint64 addLog(qint64 formula, const char* name, const char* ndc, const char* lot, const char* date)
+    {
+        return addRow("INSERT INTO Log (FormulaID, log_Name, log_NDC, log_Lot, log_Date, log_Quantity) "
+                      "VALUES (?, ?, ?, ?, ?, 30)",
+                      {formula, u8(name), u8(ndc), u8(lot), u8(date)});
+    }
+    qint64 addPatient(const char* last, const char* first, const char* phone)
+    {
+        return addRow("INSERT INTO Patient (pat_LName, pat_FName, pat_Phone) VALUES (?, ?, ?)",
+                      {u8(last), u8(first), u8(phone)});
+    }
     // Chemicals, formulas, logs and patients whose names begin with letters
     // outside ASCII, and one of each in ASCII.
-    void seed(const QSqlDatabase& db)
+    void seed()
     {
-        auto add = [&](const char* sql, const QVariantList& values) {
-            return insertedKey(execSql(db, QLatin1String(sql), values));
-        };
-        auto chemical = [&](const char* name, const char* ndc, const char* lot) {
-            return add(
-                "INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_Cost, chm_GUID) VALUES (?, ?, ?, 10000, ?)",
-                {u8(name), u8(ndc), u8(lot), u8(name)});
-        };
-        ether = chemical("Éther éthylique", "ÆB-100", "Lö-7");
-        ethanol = chemical("Éthanol", "200", "L-8");
-        keto = chemical("Ketoprofen", "300", "K-9");
-        auto formula = [&](const char* name, const char* ndc) {
-            return add("INSERT INTO Formula (frm_Name, frm_NDC, frm_Quantity, frm_JarSize, frm_FormType, frm_GUID) "
-                       "VALUES (?, ?, 100, 5, 3, ?)",
-                       {u8(name), u8(ndc), u8(name)});
-        };
-        camphor = formula("Éther camphré", "ÆF-1");
-        bath = formula("Ölbad", "F-2");
-        gel = formula("Ketoprofen gel", "F-3");
-        auto log = [&](qint64 formula, const char* name, const char* ndc, const char* lot) {
-            return add("INSERT INTO Log (FormulaID, log_Name, log_NDC, log_Lot, log_Date, log_Quantity) "
-                       "VALUES (?, ?, ?, ?, '2025-04-30 14:05:00', 30)",
-                       {formula, u8(name), u8(ndc), u8(lot)});
-        };
-        camphorLog = log(camphor, "Éther camphré", "ÆF-1", "Lö-1");
-        gelLog = log(gel, "Ketoprofen gel", "F-3", "K-2");
-        auto patient = [&](const char* last, const char* first, const char* phone) {
-            return add("INSERT INTO Patient (pat_LName, pat_FName, pat_Phone) VALUES (?, ?, ?)",
-                       {u8(last), u8(first), u8(phone)});
-        };
-        astrom = patient("Åström", "Émile", "555-1");
-        oster = patient("Øster", "Ida", "555-2");
-        kent = patient("Kent", "Jo", "777-3");
+        ether = addChemical("Éther éthylique", "ÆB-100", "Lö-7");
+        ethanol = addChemical("Éthanol", "200", "L-8");
+        keto = addChemical("Ketoprofen", "300", "K-9");
+        camphor = addFormula("Éther camphré", "ÆF-1");
+        bath = addFormula("Ölbad", "F-2");
+        gel = addFormula("Ketoprofen gel", "F-3");
+        camphorLog = addLog(camphor, "Éther camphré", "ÆF-1", "Lö-1", "2025-04-30 14:05:00");
+        gelLog = addLog(gel, "Ketoprofen gel", "F-3", "K-2", "2025-04-30 14:05:00");
+        astrom = addPatient("Åström", "Émile", "555-1");
+        oster = addPatient("Øster", "Ida", "555-2");
+        kent = addPatient("Kent", "Jo", "777-3");
     }
 
     void cmd(const char* name) { host.press(QLatin1String(name)); }
@@ -109,6 +116,7 @@ struct ViewSearches : RecordViewsFixture {
     qint64 camphor = 0, bath = 0, gel = 0;
     qint64 camphorLog = 0, gelLog = 0;
     qint64 astrom = 0, oster = 0, kent = 0;
+    EnglishNames english;
 };
 
 }  // namespace
@@ -225,41 +233,18 @@ namespace {
 struct WildcardSearches : ViewSearches {
     void SetUp() override
     {
-        const QSqlDatabase db = ctx.openDB();
-        auto add = [&](const char* sql, const QVariantList& values) {
-            return insertedKey(execSql(db, QLatin1String(sql), values));
-        };
-        auto formula = [&](const char* name, const char* ndc) {
-            return add("INSERT INTO Formula (frm_Name, frm_NDC, frm_Quantity, frm_JarSize, frm_FormType, frm_GUID) "
-                       "VALUES (?, ?, 100, 5, 3, ?)",
-                       {u8(name), u8(ndc), u8(name)});
-        };
-        keto10 = formula("Ketoprofen 10% Cream", "10%-1");
-        zincUnderscore = formula("Zinc_oxide paste", "1000-2");
-        zinc20 = formula("Zinc oxide 20%", "20_1");
-        estradiol = formula("Estradiol 0.1% Gel", "E-4");
-        base = formula("Base\\A", "B\\1");
-        auto chemical = [&](const char* name, const char* ndc, const char* lot) {
-            return add(
-                "INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_Cost, chm_GUID) VALUES (?, ?, ?, 10000, ?)",
-                {u8(name), u8(ndc), u8(lot), u8(name)});
-        };
-        salicylic5 = chemical("Salicylic acid 5%", "5_1", "L%1");
-        salicylic50 = chemical("Salicylic acid 50%", "501", "L01");
-        salBase = chemical("Sal_base", "S\\1", "L\\2");
-        auto log = [&](qint64 formula, const char* name, const char* ndc, const char* lot) {
-            return add("INSERT INTO Log (FormulaID, log_Name, log_NDC, log_Lot, log_Date, log_Quantity) "
-                       "VALUES (?, ?, ?, ?, '2025-05-02 09:00:00', 30)",
-                       {formula, u8(name), u8(ndc), u8(lot)});
-        };
-        keto10Log = log(keto10, "Ketoprofen 10% Cream", "10%-1", "K%1");
-        zincLog = log(zincUnderscore, "Zinc_oxide paste", "1000-2", "K01");
-        auto patient = [&](const char* last, const char* first, const char* phone) {
-            return add("INSERT INTO Patient (pat_LName, pat_FName, pat_Phone) VALUES (?, ?, ?)",
-                       {u8(last), u8(first), u8(phone)});
-        };
-        oneil = patient("O_Neil", "Ann%", "5%5-9");
-        olsen = patient("Olsen", "Anna", "505-8");
+        keto10 = addFormula("Ketoprofen 10% Cream", "10%-1");
+        zincUnderscore = addFormula("Zinc_oxide paste", "1000-2");
+        zinc20 = addFormula("Zinc oxide 20%", "20_1");
+        estradiol = addFormula("Estradiol 0.1% Gel", "E-4");
+        base = addFormula("Base\\A", "B\\1");
+        salicylic5 = addChemical("Salicylic acid 5%", "5_1", "L%1");
+        salicylic50 = addChemical("Salicylic acid 50%", "501", "L01");
+        salBase = addChemical("Sal_base", "S\\1", "L\\2");
+        keto10Log = addLog(keto10, "Ketoprofen 10% Cream", "10%-1", "K%1", "2025-05-02 09:00:00");
+        zincLog = addLog(zincUnderscore, "Zinc_oxide paste", "1000-2", "K01", "2025-05-02 09:00:00");
+        oneil = addPatient("O_Neil", "Ann%", "5%5-9");
+        olsen = addPatient("Olsen", "Anna", "505-8");
         ViewSearches::SetUp();
     }
 

@@ -8,10 +8,24 @@
 #include "cls_options.h"
 #include "cls_search.h"
 #include "database.h"
+#include "name_order.h"
 
 #include <gtest/gtest.h>
 
 namespace vlm::test {
+
+// The program's names in English order for as long as it lives, whatever
+// the locale of the machine that runs the tests.
+class EnglishNames {
+public:
+    EnglishNames() { app::setNameOrderLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~EnglishNames() { app::setNameOrderLocale(m_earlier); }
+    EnglishNames(const EnglishNames&) = delete;
+    EnglishNames& operator=(const EnglishNames&) = delete;
+
+private:
+    QLocale m_earlier = app::nameOrder().locale();
+};
 
 struct RecordFixture : ::testing::Test, AppFixture {
     RecordFixture() { ctx.createOptions(); }
