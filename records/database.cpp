@@ -10,9 +10,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
-#include <QTemporaryFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QUuid>
 #include <QVarLengthArray>
