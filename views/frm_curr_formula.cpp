@@ -4,6 +4,7 @@
 #include "cls_formula.h"
 #include "error_reporter.h"
 #include "make_quantity.h"
+#include "mixer_panel.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "toolbar_states.h"
