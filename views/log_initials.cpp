@@ -9,8 +9,13 @@ bool logInitialsGiven(AppContext& ctx, const QString& initials, const QString& v
     if (!initials.trimmed().isEmpty() && !verified.trimmed().isEmpty())
         return true;
     ctx.message(QStringLiteral("Must designate initials of compounder and verifier to log."), MsgButtons::OK,
-                MsgIcon::Information, QStringLiteral("Velmoran Control Panel"));
+                MsgIcon::Information, logInitialsTitle());
     return false;
+}
+
+QString logInitialsTitle()
+{
+    return QStringLiteral("Velmoran Control Panel");
 }
 
 }  // namespace vlm::app
