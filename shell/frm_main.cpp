@@ -111,7 +111,7 @@ frmMain::frmMain(AppContext& ctx, Setup setup, QWidget* parent)
     if (!m_setup.newDateRangeDialog)
         m_setup.newDateRangeDialog = [&ctx] { return std::make_unique<reports::frmReportDate>(ctx); };
     if (!m_setup.makeDialogs) {
-        m_ownMakeDialogs = std::make_unique<ProgramMakeDialogs>(*this);
+        m_ownMakeDialogs = std::make_unique<ProgramMakeDialogs>();
         m_setup.makeDialogs = m_ownMakeDialogs.get();
     }
     m_reports = std::make_unique<reports::ReportServices>(std::move(m_setup.presenter), std::move(m_setup.labelDialog),

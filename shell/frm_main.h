@@ -59,7 +59,7 @@ public:
         // frmReportDate.
         reports::NewDateRangeDialog newDateRangeDialog;
         // The quantity and log-initials dialogs the views ask, which outlive
-        // the window; by default frmMake and frmInitials over this window
+        // the window; by default frmMake and frmInitials
         // (ProgramMakeDialogs).
         MakeDialogs* makeDialogs = nullptr;
     };

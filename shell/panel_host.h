@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view_host.h"
+#include "mixer_panel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,7 +42,7 @@ public:
     // or the document could not be read).
     bool setFormulabyXML(const QString& xmlFormula) override;
     bool mixInProgress() override;
-    void cmdOK_Click();
+    void cmdOK_Click() override;
     void Kill_Control();
 
     // Called with the two documents of every finished mix, inside the

@@ -1,7 +1,9 @@
 #include "cls_formula.h"
 #include "cls_log.h"
+#include "formula_maker.h"
 #include "frm_log.h"
 #include "held_database.h"
+#include "mix_document.h"
 #include "mix_logging.h"
 #include "record_fixture.h"
 #include "view_test_host.h"
@@ -35,7 +37,7 @@ struct AddLogTest : test::RecordFixture {
         zinc = chemical(QStringLiteral("Zinc"), QStringLiteral("51"), QStringLiteral("L1"), 12500, 20000);
         line(formulaKey, zinc, 2.0, true, true);
         line(formulaKey, chemical(QStringLiteral("Talc"), {}, QStringLiteral("L2"), 10000, 0), 1.0, false, false);
-        host.dialogs.newInitials = [this](AppContext& c) { return std::make_unique<test::FakeInitials>(c, script); };
+        host.dialogs.newInitials = [this](AppContext&) { return std::make_unique<test::FakeInitials>(script); };
         loadXmlText(results, QString::fromUtf8(kResults));
         setDocument(formulaKey, 45);
     }
@@ -54,14 +56,14 @@ struct AddLogTest : test::RecordFixture {
     {
         qint64 seen = -1;
         const QString path = ctx.gOptions->DBLocation();
-        script.onAcknowledge = [&] {
+        host.panel.onOK = [&] {
             QSqlQuery q =
                 execSql(openDatabase(path, QStringLiteral("panel")), QStringLiteral("SELECT COUNT(*) FROM Log"));
             seen = q.next() ? q.value(0).toLongLong() : -1;
         };
         view.addLog(documentText, QString::fromUtf8(kResults));
         dropConnection(QStringLiteral("panel"));
-        script.onAcknowledge = nullptr;
+        host.panel.onOK = nullptr;
         return seen;
     }
 
@@ -81,7 +83,7 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 {
     nextKey(QStringLiteral("Log"), 40000);
     clock.advance(4 * 3600 + 15);  // 13:30:15
-    auto added = logMix(ctx, host.makeDialogs(), document, &results);
+    auto added = logMix(ctx, host, MixDocument::read(document), &results);
     ASSERT_TRUE(added);
     EXPECT_EQ(script.lotShown, QStringLiteral("03040001A261"));
     EXPECT_EQ(script.shown, 1);
@@ -142,10 +144,10 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
 TEST_F(AddLogTest, CancelOrNoFormulaWritesNothing)
 {
     script.cancel = true;
-    EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, host, MixDocument::read(document), &results), nullptr);
     script.cancel = false;
     setDocument(0, 45);  // a mix without a formula, and none typed
-    EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, host, MixDocument::read(document), &results), nullptr);
     EXPECT_EQ(count(QStringLiteral("Log")), 0);
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
     EXPECT_TRUE(prompter.shown.empty());
@@ -154,7 +156,7 @@ TEST_F(AddLogTest, CancelOrNoFormulaWritesNothing)
 
 TEST_F(AddLogTest, MissingResultsReadAsEmptyTexts)
 {
-    auto none = logMix(ctx, host.makeDialogs(), document, nullptr);
+    auto none = logMix(ctx, host, MixDocument::read(document), nullptr);
     ASSERT_TRUE(none);
     EXPECT_EQ(script.lotShown, QString());
     EXPECT_EQ(none->log_Lot, QString());
@@ -163,7 +165,7 @@ TEST_F(AddLogTest, MissingResultsReadAsEmptyTexts)
 
     // A document without PreparationNumber and HardwareVersion.
     loadXmlText(results, QStringLiteral("<Results Value=\"03040001A\"/>"));
-    auto partial = logMix(ctx, host.makeDialogs(), document, &results);
+    auto partial = logMix(ctx, host, MixDocument::read(document), &results);
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->log_Lot, QStringLiteral("03040001A"));
     EXPECT_EQ(partial->log_Version, QString());
@@ -174,11 +176,136 @@ TEST_F(AddLogTest, AFormulaWithoutLinesGivesALogWithoutSnapshot)
 {
     const qint64 empty = formula(QStringLiteral("Base only"));
     setDocument(empty, 30);
-    auto added = logMix(ctx, host.makeDialogs(), document, &results);
+    auto added = logMix(ctx, host, MixDocument::read(document), &results);
     ASSERT_TRUE(added);
     EXPECT_EQ(added->log_Name, QStringLiteral("Base only"));
     EXPECT_TRUE(added->Chemical().empty());
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
+}
+
+// The Current Formula view as it holds the copy it handed to the panel.
+struct HeldCopy : app::FormulaMaker {
+    void makeFormula(const std::shared_ptr<clsFormula>&) override {}
+    std::shared_ptr<const clsFormula> madeFormula(qint64 FormulaID, qint16 quantity) const override
+    {
+        return copy && copy->FormulaID == FormulaID && copy->makeQuantity() == quantity ? copy : nullptr;
+    }
+    std::shared_ptr<clsFormula> copy;
+};
+
+// The formula as made is the copy the Current Formula view handed to the
+// panel, as it was then, also when the stored formula was edited since; the
+// document's type, jar and mixing program stand.  A mix of another quantity
+// is not that copy: the stored formula, as it is now, scaled to it.
+TEST_F(AddLogTest, AMixOfTheHeldCopyIsLoggedAsThatCopy)
+{
+    HeldCopy held;
+    held.copy = clsFormula(ctx).openFormula(formulaKey);
+    ASSERT_TRUE(held.copy);
+    held.copy->setMakeQuantity(45);
+    host.formulas = &held;
+    run(QStringLiteral("UPDATE Formula SET frm_Name = 'Cream B' WHERE FormulaID = ?"), {formulaKey});
+    run(QStringLiteral("UPDATE FormChem SET fch_Qty = 4 WHERE ChemicalID = ?"), {zinc});
+
+    auto added = logMix(ctx, host, MixDocument::read(document), &results);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(script.formulaShown, QStringLiteral("Cream A"));
+    EXPECT_FALSE(script.formulaAsked);
+    const qint64 key = added->LogID;
+    EXPECT_EQ(field("Log", "log_Name", key).toString(), QStringLiteral("Cream A"));
+    EXPECT_EQ(field("Log", "log_FormType", key).toInt(), 5);
+    EXPECT_EQ(field("Log", "log_Quantity", key).toInt(), 45);
+    EXPECT_EQ(field("Log", "log_JarSize", key).toInt(), 4);
+    EXPECT_EQ(field("Log", "log_Mix", key).toString(), QString::fromUtf8(kMix));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(lch_QTY, ',') FROM LogChem WHERE LogID = ?"), {key}).toString(),
+              QStringLiteral("3.0,1.5"));
+
+    setDocument(formulaKey, 60);
+    auto other = logMix(ctx, host, MixDocument::read(document), &results);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(script.formulaShown, QStringLiteral("Cream B"));
+    EXPECT_EQ(field("Log", "log_Name", other->LogID).toString(), QStringLiteral("Cream B"));
+    EXPECT_EQ(field("Log", "log_FormType", other->LogID).toInt(), 5);
+    EXPECT_EQ(field("Log", "log_Quantity", other->LogID).toInt(), 60);
+    EXPECT_EQ(field("Log", "log_JarSize", other->LogID).toInt(), 4);
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(lch_QTY, ',') FROM LogChem WHERE LogID = ?"), {other->LogID})
+                  .toString(),
+              QStringLiteral("8.0,2.0"));
+    EXPECT_TRUE(err.reports().empty());
+}
+
+// The formula as made, without a held copy: the stored formula opened
+// again, scaled to the quantity made, with the document's type, jar and
+// mixing program; none when the mix names no formula or one deleted since.
+TEST_F(AddLogTest, TheFormulaAsMadeIsTheStoredOneScaledWithTheDocumentsWay)
+{
+    std::shared_ptr<clsFormula> made = formulaAsMade(ctx, nullptr, MixDocument::read(document));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->FormulaID, formulaKey);
+    EXPECT_EQ(made->makeQuantity(), 45);
+    EXPECT_EQ(made->frm_FormType, 5);
+    EXPECT_EQ(made->frm_JarSize, 4);
+    EXPECT_EQ(xmlText(made->frm_Mix->first_child()), QString::fromUtf8(kMix));
+    EXPECT_DOUBLE_EQ(made->Chemical().at(0).fch_Qty, 3.0);
+
+    setDocument(0, 45);
+    EXPECT_FALSE(formulaAsMade(ctx, nullptr, MixDocument::read(document)));
+    const qint64 gone = formula(QStringLiteral("Gone"));
+    run(QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {gone});
+    setDocument(gone, 45);
+    EXPECT_FALSE(formulaAsMade(ctx, nullptr, MixDocument::read(document)));
+}
+
+// A formula deleted since the mix: the dialog asks a name, with the old one
+// as the hint; the formula found is made in the quantity asked and logged
+// with the document's jar and mixing program (and its own type).  A mix
+// that names no formula keeps the program of the formula named.
+TEST_F(AddLogTest, AFormulaDeletedSinceTheMixIsLoggedUnderTheNameTyped)
+{
+    const qint64 gone = formula(QStringLiteral("Gone"));
+    run(QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {gone});
+    setDocument(gone, 45);
+    script.typed = QStringLiteral("Cream");
+    host.dialogs.quantityAnswers = {{45, false}};
+    auto added = logMix(ctx, host, MixDocument::read(document), &results);
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(script.formulaAsked);
+    EXPECT_EQ(script.hint, QStringLiteral("Cream A"));
+    EXPECT_EQ(script.nameShown, QStringLiteral("Cream A"));
+    ASSERT_EQ(host.dialogs.quantityPresets.size(), 1u);
+    EXPECT_EQ(host.dialogs.quantityPresets[0].MakeQty, 30);
+    EXPECT_EQ(field("Log", "FormulaID", added->LogID).toLongLong(), formulaKey);
+    EXPECT_EQ(field("Log", "log_FormType", added->LogID).toInt(), 3);
+    EXPECT_EQ(field("Log", "log_Quantity", added->LogID).toInt(), 45);
+    EXPECT_EQ(field("Log", "log_JarSize", added->LogID).toInt(), 4);
+    EXPECT_EQ(field("Log", "log_Mix", added->LogID).toString(), QString::fromUtf8(kMix));
+
+    setDocument(0, 45);
+    host.dialogs.quantityAnswers = {{45, false}};
+    auto unnamed = logMix(ctx, host, MixDocument::read(document), &results);
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(script.hint, QString());
+    EXPECT_EQ(field("Log", "FormulaID", unnamed->LogID).toLongLong(), formulaKey);
+    EXPECT_NE(field("Log", "log_Mix", unnamed->LogID).toString(), QString::fromUtf8(kMix));
+
+    // A name that matches nothing chooses nothing, and nothing is logged.
+    script.typed = QStringLiteral("Nothing like it");
+    EXPECT_EQ(logMix(ctx, host, MixDocument::read(document), &results), nullptr);
+    EXPECT_EQ(script.nameShown, QString());
+    EXPECT_EQ(count(QStringLiteral("Log")), 2);
+    EXPECT_TRUE(err.reports().empty());
+}
+
+// A document whose ID cannot be read is reported, and the name is asked.
+TEST_F(AddLogTest, AnUnreadableDocumentIsReportedAndTheNameAsked)
+{
+    loadXmlText(document, QStringLiteral("<Formula><ID>x</ID><Name>Cream A</Name></Formula>"));
+    script.cancel = true;
+    EXPECT_EQ(logMix(ctx, host, MixDocument::read(document), &results), nullptr);
+    EXPECT_TRUE(script.formulaAsked);
+    EXPECT_EQ(script.hint, QString());
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmInitials:setformula")});
+    EXPECT_EQ(host.panel.oks, 1);
 }
 
 // The Logs view on the test host logs a finished mix as the device window
@@ -213,10 +340,10 @@ TEST_F(AddLogTest, TheLogsViewWritesTheLogBeforeThePanelIsTold)
             prompter.answers = {MsgResult::Cancel};
         }
         script.cancel = c.cancel;
-        script.acknowledged = 0;
+        host.panel.oks = 0;
         host.clicked.clear();
         const qint64 seen = addLogSeenByPanel(view);
-        EXPECT_EQ(script.acknowledged, 1);
+        EXPECT_EQ(host.panel.oks, 1);
         EXPECT_EQ(seen, c.logs);
         EXPECT_EQ(count(QStringLiteral("Log")), c.logs);
         EXPECT_EQ(host.clicked, c.clicked);
@@ -249,7 +376,7 @@ TEST_F(AddLogTest, AFailedSnapshotRowLeavesNoLogAndTellsTheUser)
     run(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON LogChem WHEN NEW.lch_Name = 'Talc' "
                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     prompter.answers = {MsgResult::Cancel};
-    EXPECT_EQ(logMix(ctx, host.makeDialogs(), document, &results), nullptr);
+    EXPECT_EQ(logMix(ctx, host, MixDocument::read(document), &results), nullptr);
     EXPECT_EQ(count(QStringLiteral("Log")), 0);
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsLog:addLog")});
@@ -298,7 +425,7 @@ TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
         run(QStringLiteral("DELETE FROM Log"));
         prompter.shown.clear();
         const qsizetype reported = err.tags().size();
-        script.acknowledged = 0;
+        host.panel.oks = 0;
         host.clicked.clear();
         std::optional<test::HeldDatabase> held;
         QDateTime closed;
@@ -309,7 +436,7 @@ TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
         };
         int acknowledgedAtQuestion = -1;
         AtQuestion at(prompter, [&] {
-            acknowledgedAtQuestion = script.acknowledged;
+            acknowledgedAtQuestion = host.panel.oks;
             clock.advance(600);
             held.reset();
         });
@@ -329,7 +456,7 @@ TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
         EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::RetryCancel);
         EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
         EXPECT_EQ(err.tags().mid(reported), QStringList{QStringLiteral("clsLog:addLog")});
-        EXPECT_EQ(script.acknowledged, 1);
+        EXPECT_EQ(host.panel.oks, 1);
         EXPECT_EQ(seen, c.logs);
         EXPECT_EQ(count(QStringLiteral("Log")), c.logs);
         EXPECT_EQ(count(QStringLiteral("LogChem")), 2 * c.logs);

@@ -1,15 +1,17 @@
-// The log-initials dialog, driven by its controls, in a main window whose
-// mixer panel records the OK it is given.
+// The log-initials dialog, driven by its controls, as the log of a finished
+// mix shows it over a main window whose mixer panel records the OK it is
+// given.
 #include "cls_formula.h"
 #include "database.h"
 #include "frm_initials.h"
-#include "frm_velmoran.h"
+#include "mix_document.h"
+#include "mix_logging.h"
 #include "modal.h"
-#include "panel_host.h"
 #include "shell_fixture.h"
 #include "xml_file.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -68,29 +70,23 @@ struct Initials : ShellFixture {
         doc.load_string(xml.toUtf8().constData());
         return doc;
     }
-    // Runs the dialog for a document, with `act` as the user; the formula it
-    // gives to log.
-    std::shared_ptr<clsFormula> run(qint64 key, const std::function<void(frmInitials&)>& act)
+    // Runs the dialog for a document as the log of its mix does, on the
+    // main window (its views are fakes: there is no held copy), with `act`
+    // as the user; the formula it gives to log.
+    std::shared_ptr<const clsFormula> run(qint64 key, const std::function<void(frmInitials&)>& act)
     {
-        frmInitials dialog(ctx, makeDialogs, setup());
-        dialog.setFormula(document(key));
-        dialog.setLog_Lot(QStringLiteral("03040001A0042"));
+        frmInitials dialog(ctx);
+        pugi::xml_document results;
+        results.load_string("<Results Value=\"03040001A\"><PreparationNumber Value=\"0042\"/></Results>");
+        const int before = oks();
         auto driver = onModal<frmInitials>([&](frmInitials& d) { act(d); });
-        dialog.showModal();
+        const MixLogEntry entry = askMixLog(ctx, *main, dialog, MixDocument::read(document(key)), &results);
         EXPECT_TRUE(driver->fired());
-        EXPECT_EQ(dialog.panelPresses(), 0);  // closing it presses nothing yet
-        dialog.acknowledge();                 // as the log does once it is written
-        presses = dialog.panelPresses();
-        return dialog.getFormula();
-    }
-    // What the log of a mix hands the dialog: the main window's panel and
-    // report services (its views are fakes: there is no held copy).
-    frmInitials::Setup setup()
-    {
-        frmInitials::Setup s;
-        s.pressPanelOK = [this] { main->deviceWindow()->ctlVelmoran1().cmdOK_Click(); };
-        s.reports = &main->reportServices();
-        return s;
+        EXPECT_EQ(dialog.lbllog_Lot->text(), QStringLiteral("03040001A0042"));
+        EXPECT_EQ(oks(), before);                         // closing it presses nothing yet
+        acknowledgeMix(ctx, *main, bool(entry.formula));  // as the log does once it is written
+        presses = oks() - before;
+        return entry.formula;
     }
     static void type(QWidget* box, const QString& text) { QTest::keyClicks(box, text); }
     static void initials(frmInitials& d)
@@ -139,7 +135,7 @@ TEST_F(Initials, AMixWithAKeyLogsItsFormulaAsItWasMade)
 {
     QString shownName;
     bool readOnly = false;
-    std::shared_ptr<clsFormula> f = run(salve, [&](frmInitials& d) {
+    std::shared_ptr<const clsFormula> f = run(salve, [&](frmInitials& d) {
         shownName = d.txtfrm_Name->text();
         readOnly = d.txtfrm_Name->isReadOnly();
         EXPECT_EQ(d.focusWidget(), d.txtInitials);
@@ -250,7 +246,7 @@ TEST_F(Initials, ClosingWaysAsATable)
         SCOPED_TRACE(c.what);
         recordedCalls().clear();
         prompter.shown.clear();
-        std::shared_ptr<clsFormula> f = run(salve, c.act);
+        std::shared_ptr<const clsFormula> f = run(salve, c.act);
         EXPECT_EQ(bool(f), c.logged);
         EXPECT_EQ(oks(), c.panelOKs);
         EXPECT_EQ(presses, c.panelOKs);
@@ -297,7 +293,7 @@ TEST_F(Initials, InitialsKeepEveryLetterAndRefuseTheRest)
         QString inInitials, inVerified;
         bool stayed = false;
         QString focus;
-        std::shared_ptr<clsFormula> f = run(salve, [&](frmInitials& d) {
+        std::shared_ptr<const clsFormula> f = run(salve, [&](frmInitials& d) {
             keys(d.txtInitials, QString::fromUtf8(c.initials));
             keys(d.txtVerified, QString::fromUtf8(c.verifier));
             inInitials = d.initials();
@@ -322,7 +318,7 @@ TEST_F(Initials, InitialsKeepEveryLetterAndRefuseTheRest)
 TEST_F(Initials, AMixWithoutAKeyIsLoggedUnderATypedName)
 {
     makeDialogs.quantityAnswers = {{30, false}};
-    std::shared_ptr<clsFormula> f = run(0, [](frmInitials& d) {
+    std::shared_ptr<const clsFormula> f = run(0, [](frmInitials& d) {
         EXPECT_FALSE(d.txtfrm_Name->isReadOnly());
         EXPECT_TRUE(d.txtfrm_Name->text().isEmpty());
         type(d.txtfrm_Name, QStringLiteral("Zinc"));
@@ -346,7 +342,7 @@ TEST_F(Initials, OKWithoutAFormulaToLogKeepsTheDialogOpen)
 {
     // A name not searched yet, then a name that matches nothing, then
     // Cancel: the deliberate way not to log.
-    std::shared_ptr<clsFormula> f = run(0, [this](frmInitials& d) {
+    std::shared_ptr<const clsFormula> f = run(0, [this](frmInitials& d) {
         type(d.txtfrm_Name, QStringLiteral("Zinc"));
         initials(d);
         d.cmdOK->click();
@@ -374,7 +370,7 @@ TEST_F(Initials, AFormulaDeletedSinceTheMixFallsBackToTheTypedName)
         QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) VALUES ('Cold cream', 60, 'F-2')")));
     execSql(ctx.openDB(), QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {other});
     makeDialogs.quantityAnswers = {{50, false}};
-    std::shared_ptr<clsFormula> f = run(other, [](frmInitials& d) {
+    std::shared_ptr<const clsFormula> f = run(other, [](frmInitials& d) {
         // The box takes the name typed; the old name is the hint.
         EXPECT_FALSE(d.txtfrm_Name->isReadOnly());
         EXPECT_EQ(d.focusWidget(), d.txtfrm_Name);
@@ -397,7 +393,7 @@ TEST_F(Initials, AFormulaDeletedSinceTheMixFallsBackToTheTypedName)
 
 TEST_F(Initials, CancelInTheQuantityDialogLeavesNothingToLogAndKeepsTheName)
 {
-    std::shared_ptr<clsFormula> f = run(0, [](frmInitials& d) {
+    std::shared_ptr<const clsFormula> f = run(0, [](frmInitials& d) {
         type(d.txtfrm_Name, QStringLiteral("Zinc"));
         QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);            // the quantity dialog is cancelled
         EXPECT_EQ(d.txtfrm_Name->text(), QStringLiteral("Zinc"));  // to be tried again
@@ -417,7 +413,7 @@ TEST_F(InitialsPreview, TheWorksheetPreviewOverTheDialogPrintsAndGivesItBack)
     const QString pdf = home.file(QStringLiteral("worksheet.pdf"));
     makeDialogs.quantityAnswers = {{30, true}};
     bool printed = false;
-    std::shared_ptr<clsFormula> f = run(0, [&](frmInitials& d) {
+    std::shared_ptr<const clsFormula> f = run(0, [&](frmInitials& d) {
         type(d.txtfrm_Name, QStringLiteral("Zinc"));
         QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
         auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());

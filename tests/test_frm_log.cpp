@@ -34,7 +34,7 @@ struct LogsView : RecordFixture {
         aloe = insert(QStringLiteral("INSERT INTO Log (log_Name, log_Initials, log_Verified, log_Notes, log_Date, "
                                      "log_Mix) VALUES ('Aloe gel', 'AB', 'CD', '', '2024-03-01 10:15:30', ?)"),
                       {QLatin1String(kTwoSteps)});
-        host.dialogs.newInitials = [this](AppContext& c) { return std::make_unique<FakeInitials>(c, initials); };
+        host.dialogs.newInitials = [this](AppContext&) { return std::make_unique<FakeInitials>(initials); };
         view = std::make_unique<frmLog>(ctx, host);
         view->Form_Load();
         host.select(*view, QStringLiteral("cmdLogs"));

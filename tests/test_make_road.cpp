@@ -105,7 +105,7 @@ struct MakeRoad : ShellFixture {
         registry.registerServer(QStringLiteral(VLMCTL_SIM_PATH));
         viewFactory = [this](ViewNumber n, frmMain& m) { return makeRecordView(ctx, n, m); };
         app::frmMain& w = window();
-        programDialogs = std::make_unique<ProgramMakeDialogs>(w);
+        programDialogs = std::make_unique<ProgramMakeDialogs>();
         makeDialogs.real = programDialogs.get();
         w.Form_Load();
         panel = w.deviceWindow()->ctlVelmoran1().control();

@@ -5,6 +5,7 @@
 #include "error_reporter.h"
 #include "grid_columns.h"
 #include "make_quantity.h"
+#include "mixer_panel.h"
 #include "printing.h"
 #include "record_grid.h"
 #include "toolbar_states.h"

@@ -8,6 +8,7 @@
 #include "grid_columns.h"
 #include "key_sets.h"
 #include "log_initials.h"
+#include "mix_document.h"
 #include "mix_logging.h"
 #include "period_printing.h"
 #include "printing.h"
@@ -457,10 +458,8 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
         formula.load_string(newLog.toUtf8().constData());
         results.load_string(xmlResults.toUtf8().constData());
 
-        bool ok = false;
-        const qint64 key =
-            QString::fromUtf8(formula.select_node("//Formula/ID").node().text().get()).trimmed().toLongLong(&ok);
-        if (!ok || key <= 0) {
+        const MixDocument mix = MixDocument::read(formula);
+        if (mix.formulaID <= 0) {
             const MsgResult answer = m_ctx.ask(T(QStringLiteral("Log Formula")), MsgButtons::YesNo, MsgIcon::Warning,
                                                T(QStringLiteral("Logs")), MsgResult::Yes);
             if (answer != MsgResult::Yes)
@@ -482,7 +481,7 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
                 giveUpEdits = true;
         }
 
-        std::shared_ptr<clsLog> logged = logMix(m_ctx, m_host.makeDialogs(), formula, &results);
+        std::shared_ptr<clsLog> logged = logMix(m_ctx, m_host, mix, &results);
         if (!logged) {
             // Nothing logged: the view as it was, or locked when it saved;
             // the caption and the toolbar follow a save.

@@ -1,39 +1,43 @@
 #pragma once
 
 // The log-initials dialog (frmInitials) as the log of a finished mix uses it
-// (logMix): a new one for every finished mix.  The shell makes the real one
-// (MakeDialogs::newInitialsDialog); tests make fakes.
+// (logMix): a new one for every finished mix.  It shows the formula the mix
+// is logged as, or asks its name when there is none, shows the lot and asks
+// the initials of the compounder and of the verifier; what the formula is,
+// and telling the panel, are the log's.  The shell's factory makes the real
+// one (MakeDialogs::newInitialsDialog); tests make fakes.
 
 #include <QString>
 
-#include <pugixml.hpp>
-
-#include <memory>
+#include <functional>
+#include <optional>
 
 namespace vlm::app {
 
-class clsFormula;
-
 class InitialsDialog {
 public:
+    // What a formula name typed in the dialog came to: the text its box
+    // shows then, and whether a formula to log was chosen.
+    struct Choice {
+        QString shown;
+        bool chosen = false;
+    };
+    // Looks up the formula a typed name means and makes it; nothing when
+    // that failed (reported): the box and the choice stay as they were.
+    using Chooser = std::function<std::optional<Choice>(const QString& typed)>;
+
     virtual ~InitialsDialog() = default;
-    // The Formula document that came back with the mix.
-    virtual void setFormula(const pugi::xml_document& logFormula) = 0;
+    // The formula the mix is logged as, by name; the user cannot change it.
+    virtual void showFormula(const QString& name) = 0;
+    // There is no such formula: the user types a name and presses Enter,
+    // and `choose` looks it up.  `hint` (the name of a formula deleted since
+    // the mix, or empty) shows in the empty box.
+    virtual void askFormula(const QString& hint, Chooser choose) = 0;
     // The lot shown in the dialog.
     virtual void setLog_Lot(const QString& lot) = 0;
-    // Shows the dialog modally; returns when it is hidden (OK with both
-    // initials given, or Cancel).  Closing it does not yet touch the mixer
-    // panel: see acknowledge.
-    virtual void showModal() = 0;
-    // Presses OK on the mixer panel, which takes the mixer off its end-of-mix
-    // screen; the panel then waits on the mixer.  Called once after the
-    // dialog closed (OK or Cancel), when the log is written (or not to be
-    // written), so that nothing the mixer says during those waits, and no
-    // end of the program in them, can touch the log.
-    virtual void acknowledge() = 0;
-    // The formula to log; null when cancelled or when no formula with a key
-    // was chosen.
-    virtual std::shared_ptr<clsFormula> getFormula() = 0;
+    // Shows the dialog modally; true when it closed with OK (both initials
+    // and a formula given), false on Cancel.
+    virtual bool showModal() = 0;
     // The initials of the compounder and of the verifier, as typed.
     virtual QString initials() const = 0;
     virtual QString verified() const = 0;

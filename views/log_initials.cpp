@@ -10,8 +10,13 @@ bool logInitialsGiven(AppContext& ctx, const QString& initials, const QString& v
     if (!initials.trimmed().isEmpty() && !verified.trimmed().isEmpty())
         return true;
     ctx.message(QStringLiteral("Must designate initials of compounder and verifier to log."), MsgButtons::OK,
-                MsgIcon::Information, productName());
+                MsgIcon::Information, logInitialsTitle());
     return false;
+}
+
+QString logInitialsTitle()
+{
+    return productName();
 }
 
 }  // namespace vlm::app

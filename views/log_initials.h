@@ -12,8 +12,12 @@ namespace vlm::app {
 class AppContext;
 
 // True when both are given.  Otherwise tells the user (information icon, OK
-// only, the product's name "Velmoran Control Panel" as title; the text is
-// not translated) and returns false.
+// only, logInitialsTitle as title; the text is not translated) and returns
+// false.
 bool logInitialsGiven(AppContext& ctx, const QString& initials, const QString& verified);
+
+// The title of the messages about initials: the product's name, "Velmoran
+// Control Panel".
+QString logInitialsTitle();
 
 }  // namespace vlm::app

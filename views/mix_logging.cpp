@@ -2,50 +2,175 @@
 
 #include "app_context.h"
 #include "cls_formula.h"
-#include "cls_log.h"
 #include "error_reporter.h"
+#include "formula_maker.h"
 #include "initials_dialog.h"
 #include "make_dialogs.h"
+#include "make_quantity.h"
+#include "mix_document.h"
+#include "mixer_panel.h"
+#include "printing.h"
+#include "view_host.h"
 
 namespace vlm::app {
 
-std::shared_ptr<clsLog> logMix(AppContext& ctx, MakeDialogs& dialogs, const pugi::xml_document& logFormula,
+namespace {
+
+void report(AppContext& ctx, const char* operation, const std::exception& e)
+{
+    ctx.gErr->report(QStringLiteral("frmInitials:") + QLatin1String(operation), e);
+}
+
+// The formula of a name typed in the log-initials dialog, made in the
+// quantity the user gives (null: none matched, or the quantity was
+// cancelled), and the text its box shows then: the formula's full name; a
+// name that matched nothing is cleared; a quantity cancelled keeps what was
+// typed, to be tried again.  Nothing when the search failed.
+std::optional<InitialsDialog::Choice> formulaNamed(AppContext& ctx, ViewHost& host, const MixDocument& mix,
+                                                   const QString& typed, std::shared_ptr<clsFormula>& chosen)
+{
+    std::shared_ptr<clsFormula> found;
+    try {
+        QString search = typed;
+        found = clsFormula(ctx).openFormula(0, search);
+    } catch (const std::exception& e) {
+        report(ctx, "txtfrm_Name_KeyPress", e);
+        return std::nullopt;
+    }
+    chosen.reset();
+    if (!found || found->FormulaID <= 0)
+        return InitialsDialog::Choice{};
+    try {
+        std::shared_ptr<clsFormula> copy = clsFormula(ctx).openFormula(found->FormulaID);
+        if (copy && copy->FormulaID > 0) {
+            const MakeOrder answer = askMakeQuantity(ctx, host.makeDialogs(), copy, false);
+            if (answer.formula) {
+                if (answer.printWorksheet)
+                    printWorksheet(ctx, host.reportServices(),
+                                   reports::reportCommand(reports::PrintProcedure::InitialsMakeWorksheet), false, copy);
+                // A mix that names its formula (one deleted since) ran the
+                // program and jar of its document.  A mix without one ("Get
+                // last ID", which clears the panel first) brings an empty
+                // program: the formula's own program and the jar of the
+                // quantity made stand.
+                if (mix.formulaID > 0) {
+                    copy->frm_JarSize = mix.jarSize;
+                    copy->frm_Mix = mix.mixCopy();
+                }
+                chosen = copy;
+            }
+        }
+    } catch (const std::exception& e) {
+        chosen.reset();
+        report(ctx, "makeFormula", e);
+    }
+    if (chosen)
+        return InitialsDialog::Choice{chosen->frm_Name, true};
+    return InitialsDialog::Choice{typed, false};
+}
+
+}  // namespace
+
+std::shared_ptr<clsFormula> formulaAsMade(AppContext& ctx, const FormulaMaker* current, const MixDocument& mix)
+{
+    if (mix.formulaID < 1)
+        return nullptr;
+    // What was made: the copy the make road handed to the panel, as it was
+    // then; the stored formula (opened again and scaled) only when there is
+    // no such copy.
+    std::shared_ptr<clsFormula> formula;
+    if (std::shared_ptr<const clsFormula> made = current ? current->madeFormula(mix.formulaID, mix.make) : nullptr) {
+        formula = std::make_shared<clsFormula>(*made);
+    } else {
+        formula = clsFormula(ctx).openFormula(mix.formulaID);
+        if (formula && formula->FormulaID > 0)
+            formula->setMakeQuantity(mix.make);
+    }
+    if (!formula || formula->FormulaID <= 0)
+        return nullptr;
+    formula->frm_FormType = mix.formType;
+    formula->frm_JarSize = mix.jarSize;
+    formula->frm_Mix = mix.mixCopy();
+    return formula;
+}
+
+MixLogEntry askMixLog(AppContext& ctx, ViewHost& host, InitialsDialog& dialog, const MixDocument& mix,
+                      const pugi::xml_document* xmlResults)
+{
+    // The formula to log: the formula as made, else the one named in the
+    // dialog.  Shared with the dialog's look-ups while it is shown.
+    auto chosen = std::make_shared<std::shared_ptr<clsFormula>>();
+    QString hint;
+    try {
+        if (!mix.readable)
+            throw NumberedError(13, QStringLiteral("The Formula document has no readable ID"));
+        *chosen = formulaAsMade(ctx, host.formulaMaker(), mix);
+        // The formula was deleted since it was made: the mix is still
+        // logged, under a formula the user names.  Its old name is the hint.
+        if (!*chosen && mix.formulaID >= 1)
+            hint = mix.name;
+    } catch (const std::exception& e) {
+        chosen->reset();
+        report(ctx, "setformula", e);
+    }
+    if (*chosen) {
+        dialog.showFormula((*chosen)->frm_Name);
+    } else {
+        dialog.askFormula(hint, [&ctx, &host, mix, chosen](const QString& typed) {
+            return formulaNamed(ctx, host, mix, typed, *chosen);
+        });
+    }
+
+    MixLogEntry entry;
+    entry.results = xmlResults;
+    entry.lot = clsLog::lotOf(xmlResults);
+    dialog.setLog_Lot(entry.lot);
+    const bool ok = dialog.showModal();
+    entry.closedAt = ctx.now();
+    if (!ok || !*chosen || (*chosen)->FormulaID == 0)
+        return entry;
+    entry.formula = *chosen;
+    entry.initials = dialog.initials();
+    entry.verified = dialog.verified();
+    return entry;
+}
+
+void acknowledgeMix(AppContext& ctx, ViewHost& host, bool logged)
+{
+    try {
+        MixerPanel* panel = host.mixerPanel();
+        if (!panel)
+            throw NumberedError(91, QStringLiteral("There is no device window to acknowledge the mix"));
+        panel->cmdOK_Click();
+    } catch (const std::exception& e) {
+        report(ctx, logged ? "cmdOK_Click" : "cmdCancel_Click", e);
+    }
+}
+
+std::shared_ptr<clsLog> logMix(AppContext& ctx, ViewHost& host, const MixDocument& mix,
                                const pugi::xml_document* xmlResults)
 {
     MixLogEntry entry;
-    entry.results = xmlResults;
-    std::unique_ptr<InitialsDialog> dialog;
-    // Once the dialog has closed, the end of the mix is acknowledged on the
-    // panel exactly once, on every way out: after the log is written (or
-    // not), never before.
-    struct Acknowledge {
-        std::unique_ptr<InitialsDialog>& dialog;
-        bool armed = false;
-        ~Acknowledge()
-        {
-            if (armed)
-                dialog->acknowledge();
-        }
-    } acknowledge{dialog};
     try {
-        dialog = dialogs.newInitialsDialog(ctx);
+        std::unique_ptr<InitialsDialog> dialog = host.makeDialogs().newInitialsDialog(ctx);
         if (!dialog)
             err::raise(err::ObjectNotSet, QStringLiteral("no log-initials dialog"));
-        dialog->setFormula(logFormula);
-        entry.lot = clsLog::lotOf(xmlResults);
-        dialog->setLog_Lot(entry.lot);
-        dialog->showModal();
-        acknowledge.armed = true;
-        entry.formula = dialog->getFormula();
-        if (!entry.formula)
-            return nullptr;
-        entry.initials = dialog->initials();
-        entry.verified = dialog->verified();
-        entry.closedAt = ctx.now();
+        entry = askMixLog(ctx, host, *dialog, mix, xmlResults);
     } catch (const std::exception& e) {
         ctx.gErr->report(QStringLiteral("clsLog:addLog"), e);
         return nullptr;
     }
+    // Once the dialog has closed, the end of the mix is acknowledged on the
+    // panel exactly once, on every way out: after the log is written (or
+    // not), never before.
+    struct Acknowledge {
+        AppContext& ctx;
+        ViewHost& host;
+        bool logged;
+        ~Acknowledge() { acknowledgeMix(ctx, host, logged); }
+    } acknowledge{ctx, host, bool(entry.formula)};
+    if (!entry.formula)
+        return nullptr;
     // The panel is told only once the log is written or the user gives up
     // on it (a database held by another program, a full disk).
     for (;;) {

@@ -1,9 +1,12 @@
 #pragma once
 
 // Recording a finished mix: the step the Logs view takes when the mixer
-// panel reports the end of a mix.  It asks the log-initials dialog for the
-// formula as made and the initials, hands the filled log to the record store
-// (which writes it in one transaction) and only then tells the panel.
+// panel reports the end of a mix.  It settles the formula as made, asks the
+// log-initials dialog for the initials (and for the formula's name when it
+// has none), hands the filled log to the record store (which writes it in
+// one transaction) and only then tells the panel.
+
+#include "cls_log.h"
 
 #include <pugixml.hpp>
 
@@ -12,23 +15,49 @@
 namespace vlm::app {
 
 class AppContext;
-class MakeDialogs;
-class clsLog;
+class FormulaMaker;
+class InitialsDialog;
+class ViewHost;
+class clsFormula;
+struct MixDocument;
 
-// Shows a new log-initials dialog of `dialogs` with the Formula document and
-// the lot of the Results document (clsLog::lotOf).  When the dialog gives a
-// formula, the log is written as the record store writes it (clsLog::addLog)
-// and the new log is returned opened.  Cancel, or no formula, writes nothing
-// and gives null.  A failed write (reported by the record store) asks "This
-// mix could not be logged." with the reason, Retry or Cancel: Retry writes
-// the same log again, with the initials as typed and dated when the dialog
-// closed; Cancel gives null.  A failure of the dialog is reported
-// ("clsLog:addLog") and gives null.  Once on every way out after the dialog
-// closed, and only after the log was written (or given up), the end of the
-// mix is acknowledged on the panel (the dialog's acknowledge): nothing the
-// panel's waits on the mixer bring, nor an end of the program in them, can
-// change or lose the log.
-std::shared_ptr<clsLog> logMix(AppContext& ctx, MakeDialogs& dialogs, const pugi::xml_document& logFormula,
+// The formula a finished mix is logged as: the copy the Current Formula view
+// (`current`, may be null) handed to the panel for that formula in that
+// quantity, as it was then; else the stored formula opened again and scaled
+// to the quantity made.  Either takes the document's type, jar and mixing
+// program.  Null when the mix names no formula, or the formula was deleted
+// since; failures of the record store go to the caller.
+std::shared_ptr<clsFormula> formulaAsMade(AppContext& ctx, const FormulaMaker* current, const MixDocument& mix);
+
+// Shows `dialog` for a finished mix: the formula as made by name, or, when
+// there is none, the name asked (the formula deleted since gives its old
+// name as the hint; "frmInitials:setformula" reports a document that cannot
+// be read).  A name typed is looked up, its quantity asked and, when asked,
+// its worksheet printed through the host; a formula deleted since keeps the
+// document's jar and mixing program, a mix without a formula the formula's
+// own.  Returns the entry to write, dated on the context's clock when the
+// dialog closed; its formula is null when the dialog was cancelled.
+MixLogEntry askMixLog(AppContext& ctx, ViewHost& host, InitialsDialog& dialog, const MixDocument& mix,
+                      const pugi::xml_document* xmlResults);
+
+// Presses OK on the host's mixer panel, which waits on the mixer and lets
+// events run meanwhile.  No panel, or a failure of it, is reported as
+// "frmInitials:cmdOK_Click" (`logged`) or "frmInitials:cmdCancel_Click".
+void acknowledgeMix(AppContext& ctx, ViewHost& host, bool logged);
+
+// Shows a new log-initials dialog of the host (askMixLog), with the lot of
+// the Results document (clsLog::lotOf).  When it gives a formula, the log is
+// written as the record store writes it (clsLog::addLog) and the new log is
+// returned opened.  Cancel, or no formula, writes nothing and gives null.  A
+// failed write (reported by the record store) asks "This mix could not be
+// logged." with the reason, Retry or Cancel: Retry writes the same log
+// again, with the initials as typed and dated when the dialog closed; Cancel
+// gives null.  A failure of the dialog is reported ("clsLog:addLog") and
+// gives null.  Once on every way out after the dialog closed, and only after
+// the log was written (or given up), the end of the mix is acknowledged on
+// the panel (acknowledgeMix): nothing the panel's waits on the mixer bring,
+// nor an end of the program in them, can change or lose the log.
+std::shared_ptr<clsLog> logMix(AppContext& ctx, ViewHost& host, const MixDocument& mix,
                                const pugi::xml_document* xmlResults);
 
 }  // namespace vlm::app

@@ -15,17 +15,8 @@ namespace vlm::app {
 class CommandBus;
 class FormulaMaker;
 class MakeDialogs;
+class MixerPanel;
 class ToolAvailability;
-
-// The mixer panel control as the Current Formula view hands it a formula.
-class MixerPanel {
-public:
-    virtual ~MixerPanel() = default;
-    // False when the panel did not take the formula (a mix is in progress,
-    // or the document could not be read).
-    virtual bool setFormulabyXML(const QString& xmlFormula) = 0;
-    virtual bool mixInProgress() = 0;
-};
 
 class ViewHost {
 public:
@@ -46,8 +37,8 @@ public:
     // The Current Formula view, to which the Formulas and Patients views
     // hand the formula to make; null when the host has none.
     virtual FormulaMaker* formulaMaker() const = 0;
-    // The mixer panel that takes the formula to make; null when the host has
-    // none.
+    // The mixer panel that takes the formula to make and is told when a
+    // finished mix is logged; null when the host has none.
     virtual MixerPanel* mixerPanel() const = 0;
     // The quantity dialog of the make road and the log-initials dialog of a
     // finished mix, for the whole run.

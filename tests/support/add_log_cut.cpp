@@ -8,8 +8,9 @@
 #include "app_fakes.h"
 #include "cls_log.h"
 #include "error_reporter.h"
-#include "fake_make_dialogs.h"
+#include "mix_document.h"
 #include "mix_logging.h"
+#include "view_test_host.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -33,10 +34,10 @@ int main(int argc, char** argv)
     vlm::ErrorReporter err;
     vlm::test::ScriptedPrompter prompter;
     vlm::test::FakeShellDialogs dialogs;
-    vlm::test::FakeMakeDialogs makeDialogs;
+    vlm::test::ViewTestHost host;
     vlm::test::FakeInitials::Script script{QStringLiteral("AB"), QStringLiteral("CD"), false, QString(), 0};
     // The panel's OK: its waits let events run, and the program ends in them.
-    script.onAcknowledge = [] {
+    host.panel.onOK = [] {
         QEventLoop wait;
         QTimer::singleShot(0, [] {
             std::fflush(nullptr);
@@ -44,8 +45,8 @@ int main(int argc, char** argv)
         });
         wait.exec();
     };
-    makeDialogs.newInitials = [&script](vlm::app::AppContext& c) {
-        return std::make_unique<vlm::test::FakeInitials>(c, script);
+    host.dialogs.newInitials = [&script](vlm::app::AppContext&) {
+        return std::make_unique<vlm::test::FakeInitials>(script);
     };
     vlm::app::AppContext ctx(err, prompter, dialogs);
     ctx.createOptions();
@@ -58,6 +59,6 @@ int main(int argc, char** argv)
     pugi::xml_document results;
     results.load_string("<Results Value=\"03040001A\"><PreparationNumber Value=\"262\"/>"
                         "<HardwareVersion Value=\"V2.1\"/></Results>");
-    vlm::app::logMix(ctx, makeDialogs, formula, &results);
+    vlm::app::logMix(ctx, host, vlm::app::MixDocument::read(formula), &results);
     return 0;
 }

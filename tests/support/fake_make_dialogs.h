@@ -3,15 +3,13 @@
 // Fakes of the quantity and log-initials dialogs that the views ask of their
 // host (MakeDialogs): answered by the test, or passed on to the real ones.
 
-#include "app_context.h"
-#include "cls_formula.h"
 #include "initials_dialog.h"
 #include "make_dialogs.h"
-#include "record_support.h"
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vlm::test {
@@ -48,10 +46,9 @@ public:
     std::deque<app::QuantityAnswer> quantityAnswers;
 };
 
-// The log-initials dialog as the shell's one behaves towards the log of a
-// mix: it opens the formula of the document's ID, takes the document's Type,
-// scales it to Make, takes Size and the CustomMix; then the user types the
-// initials and presses OK (or Cancel).
+// The log-initials dialog as the test answers it: it records what it was
+// handed, types the name the script gives (when the dialog asks one), and
+// closes with the script's initials, or with Cancel.
 class FakeInitials : public app::InitialsDialog {
 public:
     struct Script {
@@ -60,51 +57,50 @@ public:
         bool cancel = false;
         QString lotShown;
         int shown = 0;
-        int acknowledged = 0;
-        // Runs as the mixer panel's OK (after the log is written).
-        std::function<void()> onAcknowledge = nullptr;
         // Runs while the dialog is shown, as what happens meanwhile.
         std::function<void()> onShow = nullptr;
+        // The formula shown by name; empty when the dialog asked for one.
+        QString formulaShown = {};
+        // The dialog asked for the formula's name, with this hint.
+        bool formulaAsked = false;
+        QString hint = {};
+        // Typed as the formula's name (and Enter pressed) when one is asked;
+        // the box then shows `nameShown`.
+        QString typed = {};
+        QString nameShown = {};
     };
-    FakeInitials(app::AppContext& ctx, Script& script) : m_ctx(ctx), m_script(script) {}
+    explicit FakeInitials(Script& script) : m_script(script) {}
 
-    void setFormula(const pugi::xml_document& doc) override
+    void showFormula(const QString& name) override
     {
-        auto text = [&doc](const char* path) { return QString::fromUtf8(doc.select_node(path).node().text().get()); };
-        const qint64 key = text("//Formula/ID").toLongLong();
-        if (key < 1)
-            return;
-        m_formula = app::clsFormula(m_ctx).openFormula(key);
-        m_formula->frm_FormType = qint16(text("//Formula/Type").toInt());
-        m_formula->setMakeQuantity(qint16(text("//Formula/Make").toInt()));
-        m_formula->frm_JarSize = qint16(text("//Formula/Size").toInt());
-        m_formula->frm_Mix = app::newXmlDoc();
-        m_formula->frm_Mix->append_copy(doc.select_node("//Formula/CustomMix").node());
+        m_script.formulaShown = name;
+        m_script.formulaAsked = false;
+    }
+    void askFormula(const QString& hint, Chooser choose) override
+    {
+        m_script.formulaShown.clear();
+        m_script.formulaAsked = true;
+        m_script.hint = hint;
+        m_choose = std::move(choose);
     }
     void setLog_Lot(const QString& lot) override { m_script.lotShown = lot; }
-    void showModal() override
+    bool showModal() override
     {
         ++m_script.shown;
+        if (m_script.formulaAsked && !m_script.typed.isEmpty() && m_choose) {
+            if (const std::optional<Choice> choice = m_choose(m_script.typed))
+                m_script.nameShown = choice->shown;
+        }
         if (m_script.onShow)
             m_script.onShow();
-    }
-    void acknowledge() override
-    {
-        ++m_script.acknowledged;
-        if (m_script.onAcknowledge)
-            m_script.onAcknowledge();
-    }
-    std::shared_ptr<app::clsFormula> getFormula() override
-    {
-        return m_script.cancel || !m_formula || m_formula->FormulaID == 0 ? nullptr : m_formula;
+        return !m_script.cancel;
     }
     QString initials() const override { return m_script.initials; }
     QString verified() const override { return m_script.verified; }
 
 private:
-    app::AppContext& m_ctx;
     Script& m_script;
-    std::shared_ptr<app::clsFormula> m_formula;
+    Chooser m_choose;
 };
 
 }  // namespace vlm::test

@@ -3,14 +3,16 @@
 // A host for a view under test, in place of the main window: the command
 // bus, the availability flags that the view's toolbar table sets, the
 // caption, report services of fakes, the quantity and log-initials dialogs
-// as the test answers them, and the tools the view pressed.  It has
-// no Current Formula view and no mixer panel.  A test presses a tool through
+// as the test answers them, a mixer panel that counts its OKs, and the tools
+// the view pressed.  It has no Current Formula view unless the test gives
+// one (formulas).  A test presses a tool through
 // the host as the user would: a tool that the table made unavailable fails
 // the test and is not pressed.
 
 #include "command_bus.h"
 #include "fake_date_range.h"
 #include "fake_make_dialogs.h"
+#include "fake_mixer_panel.h"
 #include "fakes.h"
 #include "hosted_view.h"
 #include "label_fixture.h"
@@ -65,8 +67,8 @@ public:
     app::ToolAvailability& ActiveBar() override { return *this; }
     void setCaption(const QString& text) override { caption = text; }
     reports::ReportServices& reportServices() override { return *m_reports; }
-    app::FormulaMaker* formulaMaker() const override { return nullptr; }
-    app::MixerPanel* mixerPanel() const override { return nullptr; }
+    app::FormulaMaker* formulaMaker() const override { return formulas; }
+    app::MixerPanel* mixerPanel() const override { return &panel; }
     app::MakeDialogs& makeDialogs() override { return dialogs; }
 
     // ToolAvailability: the tools of the toolbar tables, and no other.
@@ -91,6 +93,10 @@ public:
     FakeDateRanges dateRanges;
     // The quantity and log-initials dialogs the view asks.
     FakeMakeDialogs dialogs;
+    // The Current Formula view as the test plays it; null: none.
+    app::FormulaMaker* formulas = nullptr;
+    // The mixer panel, told when a finished mix is logged.
+    mutable FakeMixerPanel panel;
 
 private:
     app::CommandBus m_bus;

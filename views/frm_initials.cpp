@@ -1,14 +1,8 @@
 #include "frm_initials.h"
 
 #include "app_context.h"
-#include "cls_formula.h"
 #include "error_reporter.h"
-#include "formula_maker.h"
-#include "frm_main.h"
-#include "hosted_view.h"
 #include "log_initials.h"
-#include "make_quantity.h"
-#include "printing.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -21,18 +15,6 @@
 namespace vlm::app {
 
 namespace {
-
-QString elementText(const pugi::xml_document& doc, const char* path)
-{
-    return QString::fromUtf8(doc.select_node(path).node().text().get());
-}
-
-// The formula key of a Formula document; 0 when it has none (ok false when
-// it cannot be read).
-qint64 keyOf(const pugi::xml_document& doc, bool* ok = nullptr)
-{
-    return elementText(doc, "//Formula/ID").trimmed().toLongLong(ok);
-}
 
 // Initials: at most three characters, as the log keeps them; letters of any
 // script, shown as capitals (each letter its own capital, so none is dropped
@@ -73,12 +55,7 @@ bool lettersOnly(const QString& initials)
 
 }  // namespace
 
-frmInitials::frmInitials(AppContext& ctx, MakeDialogs& dialogs, Setup setup, QWidget* parent)
-    : QDialog(parent),
-      m_ctx(ctx),
-      m_dialogs(dialogs),
-      m_setup(std::move(setup)),
-      m_formula(std::make_shared<clsFormula>(ctx))
+frmInitials::frmInitials(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("frmInitials"));
     txtfrm_Name = new QLineEdit(this);
@@ -130,11 +107,6 @@ frmInitials::frmInitials(AppContext& ctx, MakeDialogs& dialogs, Setup setup, QWi
 
 frmInitials::~frmInitials() = default;
 
-void frmInitials::report(const char* operation, const std::exception& e) const
-{
-    m_ctx.gErr->report(QStringLiteral("frmInitials:") + QLatin1String(operation), e);
-}
-
 void frmInitials::translateForm()
 {
     lbllog_Initials->setText(m_ctx.T(QStringLiteral("Logged")));
@@ -153,58 +125,21 @@ void frmInitials::setNameEditable(bool editable)
     txtfrm_Name->setPalette(p);
 }
 
-void frmInitials::takeDocumentMix(clsFormula& formula)
+void frmInitials::showFormula(const QString& name)
 {
-    formula.frm_Mix = newXmlDoc();
-    if (pugi::xml_node mix = m_doc.select_node("//Formula/CustomMix").node())
-        formula.frm_Mix->append_copy(mix);
+    m_choose = nullptr;
+    m_chosen = true;
+    txtfrm_Name->setText(name);
+    setNameEditable(false);
 }
 
-void frmInitials::setFormula(const pugi::xml_document& logFormula)
+void frmInitials::askFormula(const QString& hint, Chooser choose)
 {
-    try {
-        m_doc.reset(logFormula);
-        m_formula = std::make_shared<clsFormula>(m_ctx);
-        bool ok = false;
-        const qint64 key = keyOf(m_doc, &ok);
-        if (!ok)
-            throw NumberedError(13, QStringLiteral("The Formula document has no readable ID"));
-        if (key >= 1) {
-            const qint16 make = qint16(elementText(m_doc, "//Formula/Make").toInt());
-            // What was made: the copy the make road handed to the panel, as
-            // it was then; the stored formula (opened again and scaled) only
-            // when there is no such copy.
-            std::shared_ptr<clsFormula> formula;
-            const FormulaMaker* current = m_setup.current;
-            if (std::shared_ptr<const clsFormula> made = current ? current->madeFormula(key, make) : nullptr) {
-                formula = std::make_shared<clsFormula>(*made);
-            } else {
-                formula = clsFormula(m_ctx).openFormula(key);
-                if (formula && formula->FormulaID > 0)
-                    formula->setMakeQuantity(make);
-            }
-            if (formula && formula->FormulaID > 0) {
-                m_formula = formula;
-                m_formula->frm_FormType = qint16(elementText(m_doc, "//Formula/Type").toInt());
-                m_formula->frm_JarSize = qint16(elementText(m_doc, "//Formula/Size").toInt());
-                takeDocumentMix(*m_formula);
-                txtfrm_Name->setText(m_formula->frm_Name);
-                setNameEditable(false);
-                return;
-            }
-            // The formula was deleted since it was made: the mix is still
-            // logged, under a formula the user names.  Its old name is the
-            // hint.
-            txtfrm_Name->clear();
-            txtfrm_Name->setPlaceholderText(elementText(m_doc, "//Formula/Name"));
-            setNameEditable(true);
-            return;
-        }
-        txtfrm_Name->clear();
-        setNameEditable(true);
-    } catch (const std::exception& e) {
-        report("setformula", e);
-    }
+    m_choose = std::move(choose);
+    m_chosen = false;
+    txtfrm_Name->clear();
+    txtfrm_Name->setPlaceholderText(hint);
+    setNameEditable(true);
 }
 
 void frmInitials::setLog_Lot(const QString& lot)
@@ -212,9 +147,9 @@ void frmInitials::setLog_Lot(const QString& lot)
     lbllog_Lot->setText(lot);
 }
 
-void frmInitials::showModal()
+bool frmInitials::showModal()
 {
-    exec();
+    return exec() == QDialog::Accepted;
 }
 
 void frmInitials::showEvent(QShowEvent* event)
@@ -224,13 +159,6 @@ void frmInitials::showEvent(QShowEvent* event)
         txtInitials->setFocus();
     else
         txtfrm_Name->setFocus();
-}
-
-std::shared_ptr<clsFormula> frmInitials::getFormula()
-{
-    if (m_cancelled || !m_formula || m_formula->FormulaID == 0)
-        return nullptr;
-    return m_formula;
 }
 
 QString frmInitials::initials() const
@@ -263,59 +191,14 @@ bool frmInitials::eventFilter(QObject* watched, QEvent* event)
 
 void frmInitials::txtfrm_Name_Enter()
 {
-    try {
-        if (!txtfrm_Name->isReadOnly()) {
-            const QString typed = txtfrm_Name->text();
-            QString search = typed;
-            std::shared_ptr<clsFormula> found = clsFormula(m_ctx).openFormula(0, search);
-            m_formula = found ? found : std::make_shared<clsFormula>(m_ctx);
-            const bool matched = m_formula->FormulaID > 0;
-            makeFormula();
-            // The formula made shows its full name; a name that matched
-            // nothing is cleared; a quantity cancelled keeps what was typed,
-            // to be tried again.
-            if (m_formula)
-                txtfrm_Name->setText(m_formula->frm_Name);
-            else
-                txtfrm_Name->setText(matched ? typed : QString());
-        }
-        txtInitials->setFocus();
-    } catch (const std::exception& e) {
-        report("txtfrm_Name_KeyPress", e);
+    if (!txtfrm_Name->isReadOnly() && m_choose) {
+        const std::optional<Choice> choice = m_choose(txtfrm_Name->text());
+        if (!choice)
+            return;
+        m_chosen = choice->chosen;
+        txtfrm_Name->setText(choice->shown);
     }
-}
-
-void frmInitials::makeFormula()
-{
-    try {
-        if (!m_formula || m_formula->FormulaID <= 0)
-            return;
-        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
-        if (!copy || copy->FormulaID <= 0) {
-            m_formula.reset();
-            return;
-        }
-        const MakeOrder answer = askMakeQuantity(m_ctx, m_dialogs, copy, false);
-        if (!answer.formula) {
-            m_formula.reset();
-            return;
-        }
-        if (answer.printWorksheet && m_setup.reports)
-            printWorksheet(m_ctx, *m_setup.reports,
-                           reports::reportCommand(reports::PrintProcedure::InitialsMakeWorksheet), false, copy);
-        // A mix that names its formula (one deleted since) ran the program
-        // and jar of its document.  A mix without one ("Get last ID", which
-        // clears the panel first) brings an empty program: the formula's own
-        // program and the jar of the quantity made stand.
-        if (keyOf(m_doc) > 0) {
-            copy->frm_JarSize = qint16(elementText(m_doc, "//Formula/Size").toInt());
-            takeDocumentMix(*copy);
-        }
-        m_formula = copy;
-    } catch (const std::exception& e) {
-        m_formula.reset();
-        report("makeFormula", e);
-    }
+    txtInitials->setFocus();
 }
 
 void frmInitials::cmdOK_Click()
@@ -330,23 +213,23 @@ void frmInitials::cmdOK_Click()
             if (lettersOnly(box->text()))
                 continue;
             m_ctx.message(m_ctx.T(QStringLiteral("The initials in \"%1\" may be letters only.")).arg(label->text()),
-                          MsgButtons::OK, MsgIcon::Information, frmMain::kProductName);
+                          MsgButtons::OK, MsgIcon::Information, logInitialsTitle());
             box->setFocus();
             box->selectAll();
             return;
         }
-        if (!getFormula()) {
+        if (!m_chosen) {
             // Nothing to log yet (a typed name not searched, or one that
             // matched nothing): OK never drops the mix; Cancel does.
             m_ctx.message(m_ctx.T(QStringLiteral("Please choose the formula of this mix (type its name and press "
                                                  "Enter), or press Cancel not to log it.")),
-                          MsgButtons::OK, MsgIcon::Information, frmMain::kProductName);
+                          MsgButtons::OK, MsgIcon::Information, logInitialsTitle());
             txtfrm_Name->setFocus();
             return;
         }
         accept();
     } catch (const std::exception& e) {
-        report("cmdOK_Click", e);
+        m_ctx.gErr->report(QStringLiteral("frmInitials:cmdOK_Click"), e);
     }
 }
 
@@ -358,24 +241,11 @@ void frmInitials::cmdCancel_Click()
 
 void frmInitials::reject()
 {
-    // Escape and the close box are Cancel: nothing is logged, and the end of
-    // the mix is acknowledged on the panel all the same.
+    // Escape and the close box are Cancel: nothing is logged.
     if (!m_cancelled && isVisible())
         cmdCancel_Click();
     else
         QDialog::reject();
-}
-
-void frmInitials::acknowledge()
-{
-    ++m_presses;
-    try {
-        if (!m_setup.pressPanelOK)
-            throw NumberedError(91, QStringLiteral("There is no mixer panel to acknowledge the mix"));
-        m_setup.pressPanelOK();
-    } catch (const std::exception& e) {
-        report(m_cancelled ? "cmdCancel_Click" : "cmdOK_Click", e);
-    }
 }
 
 }  // namespace vlm::app
