@@ -6,6 +6,7 @@
 #include "database.h"
 #include "frm_chemical.h"
 #include "record_fixture.h"
+#include "told_once.h"
 #include "view_controls.h"
 #include "view_test_host.h"
 
@@ -220,11 +221,7 @@ TEST_F(ChemicalsView, ASaveThatWritesNothingTellsTheUserWhyAndKeepsTheEdits)
         c.arrange();
         prompter.shown.clear();
         cmd("cmdSave");
-        ASSERT_EQ(prompter.shown.size(), 1u);
-        const QString told = prompter.shown[0].text;
-        EXPECT_TRUE(told.startsWith(QStringLiteral("The chemical could not be saved.\n"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QLatin1String(c.why))) << told.toStdString();
-        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+        expectToldOnce(prompter, "The chemical could not be saved.", c.why);
         EXPECT_FALSE(view->formLocked());
         EXPECT_EQ(view->txtchm_Notes->toPlainText(), QStringLiteral("keep cool"));
     }

@@ -10,6 +10,7 @@
 #include "model_check.h"
 #include "record_fixture.h"
 #include "record_grid.h"
+#include "told_once.h"
 #include "typed_up_downs.h"
 #include "view_controls.h"
 #include "view_test_host.h"
@@ -386,11 +387,7 @@ TEST_F(FormulasView, ASaveThatWritesNothingTellsTheUserWhyAndKeepsTheEdits)
         c.arrange();
         prompter.shown.clear();
         runHeldIf(c.held, ctx.gOptions->DBLocation(), ctx.openDB(), [&] { cmd("cmdSave"); });
-        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
-        const QString told = prompter.shown[0].text;
-        EXPECT_TRUE(told.startsWith(QStringLiteral("The formula could not be saved.\n"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QLatin1String(c.why))) << told.toStdString();
-        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+        expectToldOnce(prompter, "The formula could not be saved.", c.why);
         EXPECT_FALSE(view->formLocked());
         EXPECT_EQ(view->txtfrm_Desc->text(), QStringLiteral("keep cool"));
     }

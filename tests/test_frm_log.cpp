@@ -6,6 +6,7 @@
 #include "frm_log.h"
 #include "held_database.h"
 #include "record_fixture.h"
+#include "told_once.h"
 #include "view_test_host.h"
 
 #include <QLineEdit>
@@ -155,11 +156,7 @@ TEST_F(LogsView, ASaveThatWritesNothingTellsTheUserWhyAndKeepsTheEdits)
         c.arrange();
         prompter.shown.clear();
         runHeldIf(c.held, ctx.gOptions->DBLocation(), ctx.openDB(), [&] { cmd("cmdSave"); });
-        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
-        const QString told = prompter.shown[0].text;
-        EXPECT_TRUE(told.startsWith(QStringLiteral("The log could not be saved.\n"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QLatin1String(c.why))) << told.toStdString();
-        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+        expectToldOnce(prompter, "The log could not be saved.", c.why);
         EXPECT_FALSE(view->formLocked());
         EXPECT_FALSE(view->txtlog_Notes->isReadOnly());
         EXPECT_EQ(typed(), QStringLiteral("XY/VW/weighed twice"));
