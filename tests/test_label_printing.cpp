@@ -156,3 +156,30 @@ TEST_F(RXLabelPrinting, ATextTooLongForTheLabelIsToldBeforePrinting)
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("RXLabel.xls"))));
     EXPECT_TRUE(err.reports().empty());
 }
+
+// A patient's name of 60 characters (first and last) and a doctor's of 40,
+// with accents, are printed, not refused: previewed without a question, and
+// exported with each name whole in a cell of its own.
+TEST_F(RXLabelPrinting, LongNamesArePrintedAndExportedWhole)
+{
+    const QString patient = QStringLiteral("María José Anastasía Guadalupe Fernández de Córdoba Villegas");
+    const QString doctor = QStringLiteral("Dr. Jean-François Lefèvre-Desrosiers, MD");
+    ASSERT_EQ(patient.size(), 60);
+    run(QStringLiteral("UPDATE Patient SET pat_FName = ?, pat_LName = ?"),
+        {patient.section(QLatin1Char(' '), 0, 3), patient.section(QLatin1Char(' '), 4)});
+    run(QStringLiteral("UPDATE RXs SET rxs_Doctor = ? WHERE RXsID = ?"), {doctor, full});
+    labels->answers.push_back(labelsAt(1, 2));
+    EXPECT_EQ(print(full, false), reports::PrintOutcome::Previewed);
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    const QStringList texts = reportTexts(*presenter->previews[0].report);
+    EXPECT_EQ(texts.count(patient), 2);
+    EXPECT_EQ(texts.count(doctor), 2);
+
+    labels->answers.push_back(labelsAt(1, 2));
+    EXPECT_EQ(print(full, true), reports::PrintOutcome::Exported);
+    const QStringList cells = xlsTexts(home.file(QStringLiteral("RXLabel.xls")));
+    for (const QString& text : {patient, doctor, QStringLiteral("Apply twice daily"), QStringLiteral("Zinc salve 20%")})
+        EXPECT_EQ(cells.count(text), 2) << text.toStdString();
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace vlm;
 using namespace vlm::reports;
@@ -218,6 +219,63 @@ QString withoutBlanks(QString text)
     return text;
 }
 
+// Whether two words on paper cover a common spot (beyond a hair).
+bool overlap(const test::PdfWord& a, const test::PdfWord& b)
+{
+    constexpr double hair = 0.1;
+    return a.xMin + hair < b.xMax && b.xMin + hair < a.xMax && a.yMin + hair < b.yMax && b.yMin + hair < a.yMax;
+}
+
+// A label laid out in position 5 (column 2, row 2), written as a PDF and
+// read back, with the checks every label must pass: nothing refused, every
+// text whole in the box it was laid out in (its words in order), inside
+// the label cell, never cut nor below the legible size, and no word on
+// another.
+struct PrintedLabel {
+    RenderedReport report;
+    std::vector<test::PdfWord> words;
+    std::map<QString, FieldOnPaper> paper;  // by field
+    std::map<QString, FittedText> fit;      // by field
+};
+
+constexpr TwipsRect kCell5{4020, 720 + 1440, 4020, 1440};
+
+PrintedLabel printWhole(const ReportContext& context, const app::RXLabelRow& rx, const QString& pdf,
+                        const std::string& what)
+{
+    PrintedLabel out;
+    rptRX8160 design(context);
+    design.setRX(rx, test::labelsAt(5, 1));
+    out.report = ReportEngine::run(design);
+    EXPECT_EQ(out.report.pages.size(), 1u) << what;
+    if (out.report.pages.empty())
+        return out;
+    EXPECT_EQ(design.cannotPrint(out.report), QString()) << what;
+
+    QString error;
+    EXPECT_TRUE(writePdfFile(out.report, pdf, &error)) << error.toStdString();
+    out.words = test::pdfWords(pdf, 1);
+    for (const TextItem* t : out.report.pages[0].texts()) {
+        const FittedText fit = fitText(*t);
+        EXPECT_FALSE(fit.cut) << what << ": " << t->field.toStdString();
+        EXPECT_GE(fit.points, kLegiblePoints) << what << ": " << t->field.toStdString();
+        const FieldOnPaper paper = onPaper(out.words, *t, kCell5);
+        // A neighbour that took the room beside a box may stand in it too.
+        EXPECT_TRUE(paper.text.contains(withoutBlanks(t->text)))
+            << what << ": " << t->field.toStdString() << ": " << paper.text.toStdString();
+        EXPECT_TRUE(paper.inCell) << what << ": " << t->field.toStdString();
+        out.paper[t->field] = paper;
+        out.fit[t->field] = fit;
+    }
+    for (std::size_t i = 0; i < out.words.size(); ++i) {
+        for (std::size_t j = i + 1; j < out.words.size(); ++j) {
+            EXPECT_FALSE(overlap(out.words[i], out.words[j]))
+                << what << ": " << out.words[i].text.toStdString() << " / " << out.words[j].text.toStdString();
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 // Long texts on a prescription label print whole inside the label: the
@@ -280,31 +338,13 @@ TEST(RXLabels, LongFieldsPrintWholeInsideTheLabel)
         ReportContext context = test::reportTestContext();
         app::RXLabelRow rx = sampleRX();
         c.make(context, rx);
-        // Position 5: column 2, row 2.
-        const TwipsRect cell{4020, 720 + 1440, 4020, 1440};
-        rptRX8160 design(context);
-        design.setRX(rx, test::labelsAt(5, 1));
-        const RenderedReport report = ReportEngine::run(design);
-        ASSERT_EQ(report.pages.size(), 1u);
-        EXPECT_EQ(design.cannotPrint(report), QString()) << c.what;
-
         const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-        QString error;
-        ASSERT_TRUE(writePdfFile(report, pdf, &error)) << error.toStdString();
-        const std::vector<test::PdfWord> words = test::pdfWords(pdf, 1);
+        const PrintedLabel label = printWhole(context, rx, pdf, c.what);
+        ASSERT_EQ(label.report.pages.size(), 1u);
+        const std::vector<test::PdfWord>& words = label.words;
+        EXPECT_EQ(label.paper.at(QStringLiteral("txtConsult")).lines, c.lines) << c.what;
         const TextItem* contact = nullptr;
-        for (const TextItem* t : report.pages[0].texts()) {
-            const FittedText fit = fitText(*t);
-            EXPECT_FALSE(fit.cut) << c.what << ": " << t->field.toStdString();
-            EXPECT_GE(fit.points, kLegiblePoints) << c.what << ": " << t->field.toStdString();
-            const FieldOnPaper paper = onPaper(words, *t, cell);
-            // A neighbour that took the room beside a box may stand in it too.
-            EXPECT_TRUE(paper.text.contains(withoutBlanks(t->text)))
-                << c.what << ": " << t->field.toStdString() << ": " << paper.text.toStdString();
-            EXPECT_TRUE(paper.inCell) << c.what << ": " << t->field.toStdString();
-            if (t->field == QStringLiteral("txtConsult")) {
-                EXPECT_EQ(paper.lines, c.lines) << c.what;
-            }
+        for (const TextItem* t : label.report.pages[0].texts()) {
             if (t->field == QStringLiteral("txtContact"))
                 contact = t;
         }
@@ -324,9 +364,172 @@ TEST(RXLabels, LongFieldsPrintWholeInsideTheLabel)
     }
 }
 
+namespace {
+
+// Long names of a patient (60 characters, first and last) and of doctors
+// (40 and 67 characters), with accents, and directions that take two lines.
+const QString kFirst = QStringLiteral("María José Anastasía Guadalupe");
+const QString kLast = QStringLiteral("Fernández de Córdoba Villegas");
+const QString kDoctor40 = QStringLiteral("Dr. Jean-François Lefèvre-Desrosiers, MD");
+const QString kDoctor67 = QStringLiteral("Prof. Dr. Hans-Jürgen Müller-Lüdenscheidt von Schönbrunn-Österreich");
+const QString kDirections =
+    QStringLiteral("Apply sparingly to the affected area twice daily; wash hands after use and avoid eyes");
+
+void longAddress(ReportContext& c)
+{
+    c.pharmacy.Address = QStringLiteral("1250 North Westbrook Boulevard, Suite 400");
+    c.pharmacy.City = QStringLiteral("Springfield Heights");
+    c.pharmacy.State = QStringLiteral("IL");
+    c.pharmacy.Zip = QStringLiteral("62701-1234");
+    c.pharmacy.Phone = QStringLiteral("(217) 555-0100");
+}
+
+struct NamesCase {
+    const char* what;
+    std::function<void(ReportContext&, app::RXLabelRow&)> make;
+    int patientLines = 1;
+    int doctorLines = 1;         // 0: one or two
+    bool doctorSmaller = false;  // the doctor on one line, drawn smaller
+    int consultLines = 1;
+};
+
+const std::vector<NamesCase>& namesCases()
+{
+    static const std::vector<NamesCase> cases = {
+        {"a 60-character patient",
+         [](ReportContext&, app::RXLabelRow& rx) {
+             rx.pat_FName = kFirst;
+             rx.pat_LName = kLast;
+         },
+         2},
+        {"a 40-character doctor", [](ReportContext&, app::RXLabelRow& rx) { rx.rxs_Doctor = kDoctor40; }, 1, 1, true},
+        {"both names",
+         [](ReportContext&, app::RXLabelRow& rx) {
+             rx.pat_FName = kFirst;
+             rx.pat_LName = kLast;
+             rx.rxs_Doctor = kDoctor40;
+         },
+         2, 1, true},
+        {"both names in capitals",
+         [](ReportContext&, app::RXLabelRow& rx) {
+             rx.pat_FName = kFirst.toUpper();
+             rx.pat_LName = kLast.toUpper();
+             rx.rxs_Doctor = kDoctor40.toUpper();
+         },
+         2, 0},
+        {"the patient and directions",
+         [](ReportContext&, app::RXLabelRow& rx) {
+             rx.pat_FName = kFirst;
+             rx.pat_LName = kLast;
+             rx.rxs_Consult = kDirections;
+         },
+         2, 1, false, 2},
+        {"the patient and a 67-character doctor",
+         [](ReportContext&, app::RXLabelRow& rx) {
+             rx.pat_FName = kFirst;
+             rx.pat_LName = kLast;
+             rx.rxs_Doctor = kDoctor67;
+         },
+         2, 2},
+        {"names, directions and a long pharmacy name",
+         [](ReportContext& c, app::RXLabelRow& rx) {
+             c.pharmacy.StoreName = QStringLiteral("WESTBROOK COMPOUNDING PHARMACY");
+             rx.pat_FName = kFirst;
+             rx.pat_LName = kLast;
+             rx.rxs_Doctor = kDoctor40;
+             rx.rxs_Consult = kDirections;
+         },
+         2, 1, true, 2},
+    };
+    return cases;
+}
+
+}  // namespace
+
+// The patient's and the doctor's names, which cannot be shortened, take the
+// room the directions take: the room beside them, then a second line (the
+// rows below moving down into the foot of the label, those above up into
+// the free row under the contact line), and only then a smaller size.  Read
+// back from the PDF, every word is whole, inside the label, on no other
+// word, and nothing is refused.
+TEST(RXLabels, LongNamesPrintWholeInsideTheLabel)
+{
+    ASSERT_EQ((kFirst + QLatin1Char(' ') + kLast).size(), 60);
+    ASSERT_EQ(kDoctor40.size(), 40);
+    QTemporaryDir dir;
+    for (const NamesCase& c : namesCases()) {
+        ReportContext context = test::reportTestContext();
+        app::RXLabelRow rx = sampleRX();
+        c.make(context, rx);
+        const PrintedLabel label = printWhole(context, rx, dir.filePath(QStringLiteral("labels.pdf")), c.what);
+        ASSERT_EQ(label.report.pages.size(), 1u);
+        const FieldOnPaper& patient = label.paper.at(QStringLiteral("txtName"));
+        const FieldOnPaper& doctor = label.paper.at(QStringLiteral("txtDoctor"));
+        const FieldOnPaper& consult = label.paper.at(QStringLiteral("txtConsult"));
+        EXPECT_EQ(patient.text, withoutBlanks(rx.pat_FName + rx.pat_LName)) << c.what;
+        EXPECT_EQ(doctor.text, withoutBlanks(rx.rxs_Doctor)) << c.what;
+        if (c.patientLines > 0) {
+            EXPECT_EQ(patient.lines, c.patientLines) << c.what;
+        }
+        if (c.doctorLines > 0) {
+            EXPECT_EQ(doctor.lines, c.doctorLines) << c.what;
+        }
+        if (c.doctorSmaller) {
+            EXPECT_LT(label.fit.at(QStringLiteral("txtDoctor")).points, 7) << c.what;
+        }
+        if (c.consultLines > 0) {
+            EXPECT_EQ(consult.lines, c.consultLines) << c.what;
+        }
+        // What has no need of more room keeps its design's size.
+        for (const auto& [field, points] :
+             {std::pair{"txtRXNum", 7.0}, std::pair{"lblDR", 7.0}, std::pair{"txtDate", 7.0}, std::pair{"txtDrug", 8.5},
+              std::pair{"txtQTY", 8.5}})
+            EXPECT_EQ(label.fit.at(QLatin1String(field)).points, points) << c.what << ": " << field;
+    }
+}
+
+// Picture: long names on prescription labels, one case a label, short
+// names first, the label cells outlined.
+TEST(RXLabels, PictureLongNames)
+{
+    RenderedReport sheet;
+    sheet.pages.emplace_back();
+    std::vector<std::function<void(ReportContext&, app::RXLabelRow&)>> makes{[](ReportContext&, app::RXLabelRow&) {}};
+    for (const NamesCase& c : namesCases())
+        makes.push_back(c.make);
+    for (std::size_t i = 0; i < makes.size(); ++i) {
+        ReportContext context = test::reportTestContext();
+        app::RXLabelRow rx = sampleRX();
+        makes[i](context, rx);
+        const RenderedReport one = render(rx, test::labelsAt(int(i) + 1, 1), context);
+        ASSERT_FALSE(one.pages.empty());
+        for (const PageItem& item : one.pages[0].items)
+            sheet.pages[0].items.push_back(item);
+        BoxItem cell;
+        cell.rect = {int(i % 3) * 4020, 720 + int(i / 3) * 1440, 4020, 1440};
+        sheet.pages[0].items.push_back(cell);
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    QString error;
+    ASSERT_TRUE(writePdfFile(sheet, pdf, &error)) << error.toStdString();
+    const QString picture = QStringLiteral(REPORT_PICTURE_DIR "/report-rx-label-long-names");
+    QFile::remove(picture + QStringLiteral(".png"));
+    // The rows of labels at 200 dots per inch.
+    const int rows = int(makes.size() + 2) / 3;
+    test::runTool(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-f"),
+                   QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-y"),
+                   QString::number(720 * 200 / 1440), QStringLiteral("-H"), QString::number(rows * 200 + 4),
+                   QStringLiteral("-W"), QString::number(12240 * 200 / 1440), QStringLiteral("-singlefile"), pdf,
+                   picture});
+    EXPECT_TRUE(QFile::exists(picture + QStringLiteral(".png")));
+}
+
 // A text that does not fit its label even on two lines at the legible size
-// is not printed cut: the label says which field is too long, with its
-// text, and a label that fits says nothing.
+// (the patient's and the doctor's names too) is not printed cut: the label
+// says which field is too long, with its text, and a label that fits says
+// nothing.
 TEST(RXLabels, ATextThatCannotFitNamesItsField)
 {
     const QString tooLong = QStringLiteral("Apply a thin layer ").repeated(12).trimmed();
@@ -346,8 +549,22 @@ TEST(RXLabels, ATextThatCannotFitNamesItsField)
          },
          {QStringLiteral("Pharmacy address and phone: ")}},
         {"doctor",
-         [](ReportContext&, app::RXLabelRow& rx) { rx.rxs_Doctor = QStringLiteral("Dr. ").repeated(20); },
+         [](ReportContext&, app::RXLabelRow& rx) { rx.rxs_Doctor = QStringLiteral("Dr. ").repeated(40); },
          {QStringLiteral("Doctor: ")}},
+        {"address, directions and a patient's name that each need a second line",
+         [&](ReportContext& c, app::RXLabelRow& rx) {
+             longAddress(c);
+             rx.rxs_Consult = kDirections;
+             rx.pat_FName = kFirst;
+             rx.pat_LName = kLast;
+         },
+         {QStringLiteral("Consult: ") + kDirections}},
+        {"patient",
+         [](ReportContext&, app::RXLabelRow& rx) {
+             rx.pat_FName = QStringLiteral("María José Anastasía ").repeated(4).trimmed();
+             rx.pat_LName = QStringLiteral("Fernández de Córdoba Villegas");
+         },
+         {QStringLiteral("Patient: María José Anastasía María José")}},
     };
     for (const auto& c : cases) {
         ReportContext context = test::reportTestContext();
