@@ -1,5 +1,6 @@
 #include "preview_presenter.h"
 
+#include "cups_job.h"
 #include "report_painter.h"
 #include "twips.h"
 #include "widget_prompter.h"
@@ -7,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -43,9 +46,33 @@ bool printReportTo(const RenderedReport& report, QPrinter& printer, QString* err
     }
     if (!printer.isValid())
         return fail(QStringLiteral("The printer is not installed."));
-    if (!printReport(report, printer) || printer.printerState() == QPrinter::Error)
-        return fail(QStringLiteral("The printer did not take the job."));
-    return true;
+    // The pages go to the queue as a PDF through libcups, as Qt's own engine
+    // sends them, but with the server's answer: Qt's engine drops it, so a
+    // queue that refuses the job would pass for one that printed it.
+    const RenderedReport pages = pagesToPrint(report, printer);
+    if (pages.pages.empty())
+        return fail(QStringLiteral("No page of the report is in the range chosen."));
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    if (!writePdf(pages, buffer, error, printer.docName()))
+        return false;
+    CupsJob job(printer.printerName(), printer.docName());
+    job.setOptions(jobOptions(PrintChoices::of(printer), pageLayout(pages)));
+    return job.print(pdf, error) > 0;
+}
+
+RenderedReport pagesToPrint(const RenderedReport& report, const QPrinter& printer)
+{
+    const QPageRanges ranges = printer.pageRanges();
+    if (printer.printRange() != QPrinter::PageRange || ranges.isEmpty())
+        return report;
+    RenderedReport chosen;
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (ranges.contains(int(i) + 1))
+            chosen.pages.push_back(report.pages[i]);
+    }
+    return chosen;
 }
 
 QString resolvePrinterName(const QString& wanted, const QStringList& installed, const QString& systemDefault)

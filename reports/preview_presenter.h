@@ -27,9 +27,16 @@ bool printReport(const RenderedReport& report, QPrinter& printer);
 
 // Prints the pages where the print dialog left `printer`: a PDF file (when
 // it prints to a file) is written beside and renamed over the earlier one,
-// so a failure leaves that file whole.  False, with the reason in `error`,
-// when the file could not be written or the printer did not take the job.
+// so a failure leaves that file whole; a printer gets the pages of the range
+// chosen as one CUPS job with the dialog's options (cups_job.h).  False,
+// with the reason in `error`, when the file could not be written or the
+// printer's queue did not take the job (the server's reason, such as a queue
+// that is not accepting jobs); a paused queue takes it and holds it.
 bool printReportTo(const RenderedReport& report, QPrinter& printer, QString* error);
+
+// The pages of the range chosen in the print dialog (all of them unless a
+// range of pages was chosen), counted from 1.
+RenderedReport pagesToPrint(const RenderedReport& report, const QPrinter& printer);
 
 // The printer a report prints on: `wanted` when an installed printer has that
 // name, else the system's default printer (empty when there is none).

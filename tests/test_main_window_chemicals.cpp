@@ -1,17 +1,25 @@
 // The Chemicals view in the main window, for what the main window adds: the
-// switch between views, shutting down with a chemical not saved, and the
+// switch between views, shutting down with a chemical not saved, the list
+// printed from its preview on the printer of the Options, and the
 // picture of the view in the window.  The view itself is tested on the test
 // host (test_frm_chemical.cpp).
+#include "cups_server.h"
 #include "database.h"
 #include "frm_chemical.h"
+#include "modal.h"
 #include "record_view.h"
 #include "shell_fixture.h"
 #include "toolbar_states.h"
 #include "view_factory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -155,6 +163,54 @@ TEST_P(ChemicalsShutDown, AnsweredNoThenCancelLeavesTheToolsOfTheLockedView)
 
 INSTANTIATE_TEST_SUITE_P(CloseBoxOrExit, ChemicalsShutDown, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Exit" : "CloseBox"; });
+
+// The chemical list printed from its preview on the printer of the Options,
+// whose CUPS queue refuses jobs: told once with the printer's name and the
+// server's reason, and the preview stays open; once the queue takes jobs
+// again the same preview prints there and closes.
+TEST_F(ChemicalsInMainWindow, AListPrintedOnAQueueThatRefusesJobsIsToldAndItsPreviewStaysOpen)
+{
+    CupsServer cups;
+    QString error;
+    ASSERT_TRUE(cups.start(&error)) << error.toStdString();
+    ASSERT_TRUE(cups.addQueue(QStringLiteral("Counter"), CupsServer::Queue::Accepting, &error)) << error.toStdString();
+    ASSERT_TRUE(cups.addQueue(QStringLiteral("Lab"), CupsServer::Queue::Refusing, &error,
+                              QStringLiteral("Taken out of service")))
+        << error.toStdString();
+    realPreviews = true;
+    start({QStringLiteral("Menthol")});
+    ctx.gOptions->setDefPrinter(QStringLiteral("Lab"));
+    prompter.shown.clear();
+
+    tool(QStringLiteral("mnuPrint"), QStringLiteral("mnuReport"));
+    const QPointer<QPrintPreviewDialog> preview = main->findChild<QPrintPreviewDialog*>();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->printer()->printerName(), QStringLiteral("Lab"));
+    auto print = [&] {
+        auto printDialog = onModal<QPrintDialog>([](QPrintDialog& d) { d.accept(); });
+        QAction* button = nullptr;
+        for (QAction* a : preview->findChildren<QAction*>()) {
+            if (a->text() == QStringLiteral("Print"))
+                button = a;
+        }
+        ASSERT_NE(button, nullptr);
+        button->trigger();
+        EXPECT_TRUE(printDialog->fired());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    print();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("The report could not be printed on:\nLab\n"
+                                                           "Destination \"Lab\" is not accepting jobs.")});
+    ASSERT_TRUE(preview && preview->isVisible());
+    EXPECT_TRUE(cups.jobs(QStringLiteral("Lab")).isEmpty());
+
+    ASSERT_TRUE(cups.run(QStringLiteral("cupsaccept"), {QStringLiteral("Lab")}, &error)) << error.toStdString();
+    print();
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(!preview || !preview->isVisible());
+    EXPECT_EQ(cups.jobs(QStringLiteral("Lab")).size(), 1);
+    EXPECT_TRUE(cups.jobs(QStringLiteral("Counter")).isEmpty());
+}
 
 TEST_F(ChemicalsInMainWindow, PictureOfTheViewInTheMainWindow)
 {

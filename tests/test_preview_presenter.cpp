@@ -1,5 +1,6 @@
 #include "preview_presenter.h"
 
+#include "cups_server.h"
 #include "full_disk.h"
 #include "report_engine.h"
 #include "report_fixture.h"
@@ -11,10 +12,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <cups/cups.h>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +230,127 @@ TEST_F(PrintFromPreview, APdfPrintedOverAnEarlierOneReplacesItAndClosesThePrevie
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Formula Worksheet\\n"))))
         << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+}
+
+namespace {
+
+// Printing from a preview on the queues of a CUPS server of the test's own:
+// one that takes jobs, one that refuses them ("not accepting jobs") and one
+// that is paused (it takes jobs and holds them).  The preview prints on the
+// printer it was opened for, as the report names it, and the print dialog
+// is answered as it comes.
+class PrintOnCups : public PrintFromPreview {
+protected:
+    test::CupsServer cups;
+
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(cups.start(&error)) << error.toStdString();
+        ASSERT_TRUE(cups.addQueue(QStringLiteral("Accepting"), test::CupsServer::Queue::Accepting, &error))
+            << error.toStdString();
+        ASSERT_TRUE(cups.addQueue(QStringLiteral("Refusing"), test::CupsServer::Queue::Refusing, &error,
+                                  QStringLiteral("Taken out of service")))
+            << error.toStdString();
+        ASSERT_TRUE(cups.addQueue(QStringLiteral("Paused"), test::CupsServer::Queue::Paused, &error))
+            << error.toStdString();
+        choose = [](QPrinter&) {};
+    }
+
+    QPrintPreviewDialog* openPreviewFor(const QString& printer, int lines = 40)
+    {
+        presenter.preview(worksheet(lines), {QStringLiteral("Formula Worksheet"), printer, {}});
+        return presenter.openPreviews().constLast();
+    }
+    static bool isOpen(const QPointer<QPrintPreviewDialog>& preview)
+    {
+        deleteClosedWindows();
+        return preview && preview->isVisible();
+    }
+};
+
+}  // namespace
+
+// What becomes of a print is what the queue answered: a queue that refuses
+// the job is told once with the printer's name and the server's reason, and
+// the preview stays open with no job made; a queue that takes it, or holds
+// it while paused, closes the preview, tells nothing and has the job.
+TEST_F(PrintOnCups, APrintIsToldOnlyWhenItsQueueRefusesIt)
+{
+    EXPECT_EQ(QPrinterInfo::defaultPrinterName().toStdString(), "Accepting");
+    const struct {
+        const char* queue;
+        bool told;  // else the queue has the job
+    } cases[] = {
+        {"Refusing", true},
+        {"Accepting", false},
+        {"Paused", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        const QString queue = QString::fromLatin1(c.queue);
+        told.clear();
+        const QPointer<QPrintPreviewDialog> preview = openPreviewFor(queue);
+        ASSERT_EQ(preview->printer()->printerName().toStdString(), c.queue);
+        clickPrint(preview);
+        const QList<test::CupsServer::Job> jobs = cups.jobs(queue);
+        if (c.told) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].target.toStdString(), c.queue);
+            EXPECT_FALSE(told[0].toFile);
+            EXPECT_TRUE(told[0].reason.contains(QStringLiteral("not accepting jobs"))) << told[0].reason.toStdString();
+            EXPECT_TRUE(isOpen(preview));
+            EXPECT_TRUE(jobs.isEmpty());
+            preview->close();
+        } else {
+            EXPECT_TRUE(told.empty()) << told[0].reason.toStdString();
+            EXPECT_FALSE(isOpen(preview));
+            ASSERT_EQ(jobs.size(), 1);
+            EXPECT_EQ(jobs[0].title.toStdString(), "Formula Worksheet");
+            EXPECT_NE(jobs[0].state, IPP_JSTATE_CANCELED);
+            EXPECT_NE(jobs[0].state, IPP_JSTATE_ABORTED);
+        }
+        deleteClosedWindows();
+    }
+    // The paused queue holds its job until it is resumed.
+    EXPECT_EQ(cups.jobs(QStringLiteral("Paused")).at(0).state, IPP_JSTATE_PENDING);
+    EXPECT_TRUE(cups.jobs(QStringLiteral("Refusing")).isEmpty());
+}
+
+// The refused print, tried again once the queue takes jobs, prints from the
+// same preview.
+TEST_F(PrintOnCups, ARefusedPrintCanBeTriedAgainFromTheSamePreview)
+{
+    const QPointer<QPrintPreviewDialog> preview = openPreviewFor(QStringLiteral("Refusing"));
+    clickPrint(preview);
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_TRUE(isOpen(preview));
+
+    QString error;
+    ASSERT_TRUE(cups.run(QStringLiteral("cupsaccept"), {QStringLiteral("Refusing")}, &error)) << error.toStdString();
+    clickPrint(preview);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_FALSE(isOpen(preview));
+    EXPECT_EQ(cups.jobs(QStringLiteral("Refusing")).size(), 1);
+}
+
+// The job carries what the print dialog chose: the copies, and only the
+// pages of the range (a whole PDF of them, titled as the preview).
+TEST_F(PrintOnCups, TheJobHasTheCopiesAndThePagesChosen)
+{
+    const QPointer<QPrintPreviewDialog> preview = openPreviewFor(QStringLiteral("Paused"));
+    choose = [](QPrinter& p) {
+        p.setCopyCount(3);
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(2, 2);
+    };
+    clickPrint(preview);
+    ASSERT_TRUE(told.empty()) << told[0].reason.toStdString();
+    const QList<test::CupsServer::Job> jobs = cups.jobs(QStringLiteral("Paused"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(cups.jobAttribute(jobs[0].id, "copies").toStdString(), "3");
+    const QString info = QString::fromUtf8(test::runTool(QStringLiteral("pdfinfo"), {cups.documentPath(jobs[0].id)}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Formula Worksheet\\n"))))
+        << info.toStdString();
 }
