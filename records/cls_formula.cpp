@@ -150,10 +150,10 @@ void clsFormula::loadLines()
     m_scaled = false;
 }
 
-std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key)
+std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString* why)
 {
     QString search;
-    return openFormula(key, search);
+    return openFormula(key, search, why);
 }
 
 std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSearch, QString* why)

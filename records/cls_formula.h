@@ -54,7 +54,7 @@ public:
     // blank formula (FormulaID 0) with totals 0 and no lines.  Null only
     // after a reported error; `why` then says why (failureReason).
     std::shared_ptr<clsFormula> openFormula(qint64 key, QString& strSearch, QString* why = nullptr);
-    std::shared_ptr<clsFormula> openFormula(qint64 key);
+    std::shared_ptr<clsFormula> openFormula(qint64 key, QString* why = nullptr);
     // Inserts a default formula (units "MLS", jar size 3, type 3, a new GUID)
     // and returns it opened.
     std::shared_ptr<clsFormula> addFormula();

@@ -15,4 +15,9 @@ QString failureReason(const AppContext& ctx, const std::exception& e)
            + db->description();
 }
 
+bool isDatabaseFailure(const std::exception& e)
+{
+    return dynamic_cast<const DbError*>(&e) != nullptr;
+}
+
 }  // namespace vlm::app

@@ -18,4 +18,8 @@ class AppContext;
 // any other failure reads as its description.
 QString failureReason(const AppContext& ctx, const std::exception& e);
 
+// Whether the failure came from the database (refused, held by another
+// program, unusable), as opposed to a fault of the program.
+bool isDatabaseFailure(const std::exception& e);
+
 }  // namespace vlm::app

@@ -124,6 +124,14 @@ void frmReportDate::cmdOK_Click()
     // A date being typed counts as it stands.
     dtBegin->interpretText();
     dtEnd->interpretText();
+    // A reversed period holds no day: said as such (not as a period without
+    // records), and the dialog stays open with the begin date to mend.
+    if (dtBegin->date() > dtEnd->date()) {
+        m_ctx.message(m_ctx.T(QStringLiteral("The begin date is after the end date.")), MsgButtons::OK,
+                      MsgIcon::Warning, m_ctx.title);
+        dtBegin->setFocus();
+        return;
+    }
     m_cancelled = false;
     accept();
 }

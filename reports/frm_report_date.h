@@ -2,8 +2,10 @@
 
 // The date-range dialog: the begin and end date of a report period, offered
 // as one month back to today (on the context's clock).  OK hands the two
-// dates on as they stand, unchecked; Cancel and the window's close box
-// cancel the report.  Enter presses OK; Escape does nothing.
+// dates on as they stand, unless the begin date is after the end date: that
+// is told, and the dialog stays open for the user to mend the dates (or
+// cancel).  Cancel and the window's close box cancel the report.  Enter
+// presses OK; Escape does nothing.
 
 #include "date_range_dialog.h"
 

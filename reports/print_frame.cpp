@@ -4,6 +4,7 @@
 #include "cls_options.h"
 #include "db_values.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "program_folder.h"
 #include "report_engine.h"
 #include "report_presenter.h"
@@ -71,8 +72,18 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportServices& services, c
         return PrintOutcome::Exported;
     } catch (const std::exception& e) {
         ctx.gErr->report(tag, e);
+        if (app::isDatabaseFailure(e))
+            tellReportFailed(ctx, app::failureReason(ctx, e));
         return PrintOutcome::Failed;
     }
+}
+
+void tellReportFailed(app::AppContext& ctx, const QString& why)
+{
+    QString text = ctx.T(QStringLiteral("The report could not be made."));
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    ctx.message(text, MsgButtons::OK, MsgIcon::Warning, ctx.title);
 }
 
 bool askLabelPosition(LabelDialog& dialog, LabelPosition& position)

@@ -15,7 +15,9 @@
 // command's tag and nothing is previewed or exported, so no empty or
 // half-filled report comes out.  An export file that cannot be written is
 // also told to the user, since the earlier file (if any) is still there and
-// would otherwise pass for the new one.  Pages that their design says
+// would otherwise pass for the new one.  So is a database that refuses the
+// reading of the rows (held by another program, unusable): once, with the
+// reason, and no earlier export is touched.  Pages that their design says
 // cannot be printed as they are (ReportDesign::cannotPrint) are told to the
 // user with the design's reason and neither previewed nor exported.
 
@@ -58,6 +60,12 @@ using AskReport = std::function<bool()>;
 PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportServices& services, const ReportCommand& command,
                                bool bExport, const CreateReport& create, const FeedReport& input,
                                const AskReport& ask = {});
+
+// Tells the user once that a report could not be made, with the reason on
+// the next line (such as failureReason's for a database held by another
+// program).  For the print procedures that read their data before the frame
+// runs.
+void tellReportFailed(app::AppContext& ctx, const QString& why);
 
 // The question of the label sheets: runs the label dialog and keeps its
 // answer in `position`; true when a start position was chosen, false when

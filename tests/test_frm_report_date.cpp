@@ -98,12 +98,21 @@ TEST_F(ReportDate, ClosingWaysAsATable)
              d.cmdOK->click();
          },
          ReportPeriod{{2025, 4, 2}, june2}},
-        {"a begin date after the end date is handed on",
+        {"a begin date after the end date, mended",
          [](frmReportDate& d) {
              d.dtBegin->setDate(QDate(2025, 7, 1));
              d.cmdOK->click();
+             EXPECT_TRUE(d.isVisible());
+             d.dtBegin->setDate(QDate(2025, 6, 1));
+             d.cmdOK->click();
          },
-         ReportPeriod{{2025, 7, 1}, june2}},
+         ReportPeriod{{2025, 6, 1}, june2}},
+        {"one day: the begin date on the end date",
+         [june2](frmReportDate& d) {
+             d.dtBegin->setDate(june2);
+             d.cmdOK->click();
+         },
+         ReportPeriod{june2, june2}},
         {"Cancel after changing the dates",
          [](frmReportDate& d) {
              d.dtBegin->setDate(QDate(2024, 1, 1));
@@ -123,5 +132,63 @@ TEST_F(ReportDate, ClosingWaysAsATable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ask(c.act), c.period);
+    }
+}
+
+// A begin date after the end date holds no day: OK (or Enter) says so once
+// per press and keeps the dialog open with the begin date to mend; nothing
+// is handed on until the period is mended, or the user cancels.  Typed into
+// the pickers as the user types; the fixture's today is 2 June 2025.
+TEST_F(ReportDate, AReversedPeriodIsToldAndTheDialogStaysOpenToMendIt)
+{
+    const QString told = QStringLiteral("The begin date is after the end date.");
+    // Steps the month of a picker back by `months` with the arrow key.
+    auto monthsBack = [](QDateEdit* picker, int months) {
+        picker->setFocus();
+        picker->setCurrentSection(QDateTimeEdit::MonthSection);
+        for (int i = 0; i < months; ++i)
+            QTest::keyClick(picker, Qt::Key_Down);
+    };
+    const struct {
+        const char* what;
+        std::function<void(frmReportDate&)> mend;
+        std::optional<ReportPeriod> period;
+    } cases[] = {
+        {"the begin date mended",
+         [&](frmReportDate& d) {
+             monthsBack(d.dtBegin, 2);
+             QTest::keyClick(d.dtBegin, Qt::Key_Return);
+         },
+         ReportPeriod{{2025, 3, 2}, {2025, 4, 2}}},
+        {"the end date mended",
+         [&](frmReportDate& d) {
+             d.dtEnd->setDate(QDate(2025, 5, 2));
+             d.cmdOK->click();
+         },
+         ReportPeriod{{2025, 5, 2}, {2025, 5, 2}}},
+        {"cancelled instead", [](frmReportDate& d) { d.cmdCancel->click(); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.shown.clear();
+        EXPECT_EQ(ask([&](frmReportDate& d) {
+                      // The end two months back, before the begin one month back.
+                      monthsBack(d.dtEnd, 2);
+                      QTest::keyClick(d.dtEnd, Qt::Key_Return);
+                      EXPECT_TRUE(d.isVisible());
+                      ASSERT_EQ(prompter.shown.size(), 1u);
+                      d.cmdOK->click();
+                      EXPECT_TRUE(d.isVisible());
+                      ASSERT_EQ(prompter.shown.size(), 2u);
+                      for (const auto& box : prompter.shown) {
+                          EXPECT_EQ(box.text, told);
+                          EXPECT_EQ(box.icon, MsgIcon::Warning);
+                      }
+                      EXPECT_TRUE(d.dtBegin->hasFocus());
+                      EXPECT_EQ(d.dtEnd->date(), QDate(2025, 4, 2));
+                      c.mend(d);
+                  }),
+                  c.period);
+        EXPECT_EQ(prompter.shown.size(), 2u);
     }
 }

@@ -21,8 +21,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlDatabase>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest-spi.h>
 
@@ -138,6 +140,17 @@ std::pair<QByteArray, bool> lockOf(const QWidget* w)
 
 // The four record views on the test host, each over an empty database.
 struct RecordViews : RecordFixture {
+    // Loads `view`, selects it with its switch `tool` and gives its line box
+    // `box`.
+    QLineEdit* loadWithBox(RecordView& view, const char* tool, const char* box)
+    {
+        view.Form_Load();
+        host.select(view, QLatin1String(tool));
+        auto* found = view.findChild<QLineEdit*>(QLatin1String(box));
+        EXPECT_NE(found, nullptr) << box;
+        return found;
+    }
+
     ViewTestHost host;
 };
 
@@ -327,9 +340,7 @@ TEST_F(RecordViews, EveryViewBrowsesInItsOwnOrderWhateverTheIndexesSay)
     for (const auto& v : views) {
         SCOPED_TRACE(v.tool);
         const std::unique_ptr<RecordView> view = v.make();
-        view->Form_Load();
-        host.select(*view, QLatin1String(v.tool));
-        auto* box = view->findChild<QLineEdit*>(QLatin1String(v.box));
+        QLineEdit* box = loadWithBox(*view, v.tool, v.box);
         ASSERT_NE(box, nullptr);
         QStringList browsed;
         host.press(QStringLiteral("cmdFirst"));
@@ -441,4 +452,71 @@ TEST_F(RecordViews, ClearingAViewEmptiesEveryBoxItListsAndDropsItsRecord)
         }
         EXPECT_EQ(v.name(*view), v.keptName);
     }
+}
+
+namespace {
+
+// Another program changes the database: a connection of its own to the same
+// file runs `sql` and closes.
+void changedByAnotherProgram(const QString& path, const QString& sql)
+{
+    const QString name = QStringLiteral("another program");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        execSql(other, sql);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace
+
+// Cancel reads the record again from the database: what another program
+// stored after the record was shown replaces both what the view showed and
+// what the user typed, in every view.
+TEST_F(RecordViews, CancelShowsTheRecordAsStoredNowAlsoWhatAnotherProgramChanged)
+{
+    run(QStringLiteral("INSERT INTO Formula (frm_Name, frm_Desc, frm_GUID) VALUES ('Cream A', 'soft', 'G-A')"));
+    run(QStringLiteral("INSERT INTO Chemical (chm_Name, chm_GUID) VALUES ('Zinc', 'G-Zinc')"));
+    run(QStringLiteral("INSERT INTO Log (log_Name, log_Date, log_Initials) "
+                       "VALUES ('Cream A', '2025-04-30 14:05:00', 'AB')"));
+    run(QStringLiteral("INSERT INTO Patient (pat_LName, pat_FName) VALUES ('Kent', 'Jo')"));
+    const struct {
+        const char* tool;
+        std::function<std::unique_ptr<RecordView>()> make;
+        const char* box;
+        const char* shown;   // as loaded
+        const char* change;  // the other program's
+        const char* stored;  // shown after Cancel
+    } views[] = {
+        {"cmdFormulas", [&] { return std::make_unique<frmFormula>(ctx, host); }, "txtfrm_Desc", "soft",
+         "UPDATE Formula SET frm_Desc = 'firm'", "firm"},
+        {"cmdChemicals", [&] { return std::make_unique<frmChemical>(ctx, host); }, "txtchm_Name", "Zinc",
+         "UPDATE Chemical SET chm_Name = 'Zinc oxide'", "Zinc oxide"},
+        {"cmdLogs", [&] { return std::make_unique<frmLog>(ctx, host); }, "txtlog_Initials", "AB",
+         "UPDATE Log SET log_Initials = 'CD'", "CD"},
+        {"cmdPatients", [&] { return std::make_unique<frmPatient>(ctx, host); }, "txtpat_FName", "Jo",
+         "UPDATE Patient SET pat_FName = 'Joanna'", "Joanna"},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.tool);
+        const std::unique_ptr<RecordView> view = v.make();
+        QLineEdit* box = loadWithBox(*view, v.tool, v.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QLatin1String(v.shown));
+
+        changedByAnotherProgram(ctx.gOptions->DBLocation(), QLatin1String(v.change));
+        host.press(QStringLiteral("cmdEdit"));
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("XYZ"));
+        EXPECT_EQ(box->text(), QStringLiteral("XYZ"));
+        host.press(QStringLiteral("cmdCancel"));
+
+        EXPECT_TRUE(view->formLocked());
+        EXPECT_EQ(box->text(), QLatin1String(v.stored));
+    }
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }

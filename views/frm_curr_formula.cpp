@@ -94,6 +94,14 @@ void frmCurrFormula::report(const char* operation, const std::exception& e) cons
     m_ctx.gErr->report(QStringLiteral("frmCurrFormula:") + QLatin1String(operation), e);
 }
 
+void frmCurrFormula::tellFailed(const char* english, const QString& why) const
+{
+    QString text = m_ctx.T(QLatin1String(english));
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    m_ctx.message(text, MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+}
+
 void frmCurrFormula::Form_Load()
 {
     translateForm();
@@ -135,8 +143,10 @@ void frmCurrFormula::m_frmMain_btnClick(const QString& strKey, const QString& st
         // never as this event (which the router goes on delivering to this
         // view after such a hand-over has selected it).
         if (strKey == QLatin1String("cmdSearch") || strKey == QLatin1String("txtSearch")) {
-            searchFormula(strSearch);
-            makeFormula();
+            // A search that could not be run makes nothing: the formula shown
+            // stays, and the failure is told once.
+            if (searchFormula(strSearch))
+                makeFormula();
             refreshForm();
         } else {
             bool bExport = false;
@@ -171,14 +181,21 @@ std::shared_ptr<const clsFormula> frmCurrFormula::madeFormula(qint64 FormulaID, 
     return nullptr;
 }
 
-void frmCurrFormula::searchFormula(const QString& strSearch)
+bool frmCurrFormula::searchFormula(const QString& strSearch)
 {
     try {
         QString search = strSearch;
-        std::shared_ptr<clsFormula> found = clsFormula(m_ctx).openFormula(0, search);
-        m_formula = found ? found : std::make_shared<clsFormula>(m_ctx);
+        QString why;
+        std::shared_ptr<clsFormula> found = clsFormula(m_ctx).openFormula(0, search, &why);
+        if (!found) {
+            tellFailed("The search could not be run.", why);
+            return false;
+        }
+        m_formula = found;
+        return true;
     } catch (const std::exception& e) {
         report("searchFormula", e);
+        return false;
     }
 }
 
@@ -204,8 +221,13 @@ bool frmCurrFormula::handToPanel()
 {
     // The make works from the formula as stored, never from the object
     // that was handed over.
-    std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
-    if (!copy || copy->FormulaID <= 0)
+    QString why;
+    std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID, &why);
+    if (!copy) {
+        tellFailed("The formula could not be read from the database.", why);
+        return false;
+    }
+    if (copy->FormulaID <= 0)
         return false;
     const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, false);
     if (!answer.formula)
@@ -263,9 +285,12 @@ void frmCurrFormula::printFormula(bool bExport)
                            std::make_shared<clsFormula>(*m_made));
             return;
         }
-        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
-        if (!copy)
-            return;  // reported by the record store
+        QString why;
+        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID, &why);
+        if (!copy) {
+            reports::tellReportFailed(m_ctx, why);  // reported by the record store
+            return;
+        }
         if (copy->FormulaID <= 0) {
             nothingSelected();  // deleted since
             return;

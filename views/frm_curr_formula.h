@@ -45,7 +45,11 @@ public:
 
     void Form_Load();
     void makeFormula();
-    void searchFormula(const QString& strSearch);
+    // Makes the formula found the current one (an empty formula when none
+    // matched or the pick was cancelled).  False when the search could not
+    // be run (the database held by another program): that is told, and the
+    // current formula stays.
+    bool searchFormula(const QString& strSearch);
 
     // FormulaMaker
     void makeFormula(const std::shared_ptr<clsFormula>& formula) override;
@@ -81,6 +85,8 @@ private:
     // of the formula as stored.
     void printFormula(bool bExport);
     void report(const char* operation, const std::exception& e) const;
+    // T(english) and, on the next line, why; as a warning.
+    void tellFailed(const char* english, const QString& why) const;
 
     AppContext& m_ctx;
     ViewHost& m_host;

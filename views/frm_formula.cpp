@@ -616,9 +616,12 @@ void frmFormula::printFormula(bool bExport)
     try {
         // The worksheet is made from the formula as stored, never from what
         // is being typed.
-        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
-        if (!copy)
-            return;  // reported by the record store
+        QString why;
+        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID, &why);
+        if (!copy) {
+            reports::tellReportFailed(m_ctx, why);  // reported by the record store
+            return;
+        }
         if (copy->FormulaID > 0) {
             const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, true);
             if (answer.formula

@@ -408,9 +408,16 @@ void frmLog::printLog(bool bExport)
     using namespace reports;
     ReportServices& services = m_host.reportServices();
     const std::shared_ptr<clsLog> log = m_log;
-    // The formula the log was made from; gone formulas give empty instructions.
-    std::shared_ptr<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID);
-    const QString instructions = formula ? formula->frm_Instructions : QString();
+    // The formula the log was made from; gone formulas give empty
+    // instructions.  A formula that cannot be read (the database held by
+    // another program) prints no sheet without its instructions: it is told.
+    QString why;
+    std::shared_ptr<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID, &why);
+    if (!formula) {
+        tellReportFailed(m_ctx, why);
+        return;
+    }
+    const QString instructions = formula->frm_Instructions;
     const PrintOutcome outcome = runPrintProcedure(
         m_ctx, services, reportCommand(PrintProcedure::LogSheet), bExport,
         [this] { return std::make_unique<rptLogFormula>(app::reportContext(m_ctx)); },

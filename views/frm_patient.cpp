@@ -6,6 +6,7 @@
 #include "cls_patient.h"
 #include "date_box.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "formula_maker.h"
 #include "grid_columns.h"
 #include "key_sets.h"
@@ -536,9 +537,7 @@ bool frmPatient::ownCommand(const QString& strKey, bool& endNow)
             tell("No prescriptions");
         else if (!selectedRX())
             tell("You must select a prescription.");
-        else if (!getFormula())
-            tell("Formula not found.");
-        else if (makeFormula())
+        else if (getFormula() && makeFormula())
             endNow = true;  // the Current Formula view listens now and makes it
         return true;
     }
@@ -551,9 +550,14 @@ bool frmPatient::getFormula()
         m_formulaKey.reset();
         if (const RXLine* rx = selectedRX())
             m_formulaKey = clsLog(m_ctx).formulaOf(rx->LogID);
+        if (!m_formulaKey)
+            tell("Formula not found.");
         return m_formulaKey.has_value();
     } catch (const std::exception& e) {
         report("getFormula", e);
+        // The log could not be read (the database held by another program):
+        // said as such, not as a formula that is not there.
+        tellFailed("The formula could not be read from the database.", failureReason(m_ctx, e));
         return false;
     }
 }
@@ -565,10 +569,15 @@ bool frmPatient::makeFormula()
         // log made without a formula, or whose formula was deleted since,
         // has nothing to make: the user is told instead of being shown an
         // empty Current Formula view.
-        std::shared_ptr<clsFormula> formula =
-            *m_formulaKey > 0 ? clsFormula(m_ctx).openFormula(*m_formulaKey) : std::make_shared<clsFormula>(m_ctx);
-        if (!formula)
-            return false;  // reported by the record store
+        QString why;
+        std::shared_ptr<clsFormula> formula = *m_formulaKey > 0 ? clsFormula(m_ctx).openFormula(*m_formulaKey, &why)
+                                                                : std::make_shared<clsFormula>(m_ctx);
+        if (!formula) {
+            // Reported by the record store; told, as the database may be
+            // held by another program.
+            tellFailed("The formula could not be read from the database.", why);
+            return false;
+        }
         if (formula->FormulaID <= 0) {
             tell("Formula not found.");
             return false;

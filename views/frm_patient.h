@@ -84,7 +84,8 @@ private:
     const RXLine* selectedRX() const;
     void tell(const char* english) const;
 
-    // Make: the formula of the selected prescription's log, and the
+    // Make: the formula of the selected prescription's log (false when
+    // there is none, or it could not be read: both told), and the
     // hand-over to the Current Formula view (true when it was handed over).
     bool getFormula();
     bool makeFormula();
