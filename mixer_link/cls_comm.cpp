@@ -294,6 +294,7 @@ clsComm::Exchange clsComm::exchange(std::int32_t enuCommand, const Bytes* vData,
     auto notBusy = qScopeGuard([this] { m_blnBusy = false; });
     m_blnCTS = false;
     m_CurrCommand = enuCommand;
+    m_lastAnswered = false;
     if (sendCommandRules) {
         m_Source = lSource;
         if (lSource == 1)
@@ -311,6 +312,7 @@ clsComm::Exchange clsComm::exchange(std::int32_t enuCommand, const Bytes* vData,
         m_blnMixStarted = true;
 
     ex.answered = WaitForResponse(ex.resp, bDebug);
+    m_lastAnswered = ex.answered;
     ex.result = ex.answered;
     if (enuCommand == cOperateMix && (ex.resp.size() < 3 || (ex.resp[1] == 0xFE && ex.resp[2] == 0xFE)))
         ex.result = false;  // the mixer refuses to start the mix

@@ -125,6 +125,10 @@ public:
     // --- Read-only state ---
     bool isBusy() const { return m_blnBusy; }
     std::int32_t currCommand() const { return m_CurrCommand; }
+    // The exchange most recently begun got a reply that passed its checksum
+    // (a cOperateMix that the mixer refused was answered; one it never
+    // answered was not).
+    bool lastAnswered() const { return m_lastAnswered; }
     bool portOpen() const;
     // The mixer answered cReadVersion on this link.
     bool linkStarted() const { return m_blnLinkUp; }
@@ -190,6 +194,7 @@ private:
     std::int32_t m_CurrCommand = 0;
     std::int32_t m_Source = 0;
     bool m_blnBusy = false;
+    bool m_lastAnswered = false;
     bool m_blnCTS = false;
     Bytes m_bytBuffer;
     std::int16_t m_nReadLastID = 0;

@@ -163,8 +163,35 @@ bool clsVelmoran::sendCommand(std::int32_t nCommand, bool bDebug)
     return false;
 }
 
+bool clsVelmoran::pregrindRunning() const
+{
+    const std::int16_t shown = screen();
+    if (shown == sPreGrindRunning)
+        return true;
+    // The free spin of the pregrind: the main mix has not started yet.
+    return (shown == sPrepareFreeSpin || shown == sFreeSpin) && !m_blnMainMixStarted;
+}
+
+bool clsVelmoran::takesKey(std::int32_t nCommand) const
+{
+    switch (nCommand) {
+    case cOK:
+    case cPlus:
+    case cMinus: return !pregrindRunning();
+    case cReadLastID: {
+        const std::int16_t shown = screen();
+        return shown == sStartUp || shown == sIntro || shown == sMixingData;
+    }
+    default: return true;
+    }
+}
+
 bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
 {
+    // The panel's keys (the service tab's commands go as they are).
+    if (!bDebug && !takesKey(nCommand))
+        return false;
+
     // What the key moves before it is sent, kept to put back should the
     // mixer not take the key.
     const LinkStatus statusBefore = status();
@@ -213,9 +240,17 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
         if (nCommand == cEsc && s == enMixing)
             setStatus(enBreak);
         break;
+    case sPrepareFreeSpin:
     case sFreeSpin:
-        if (nCommand == cEsc && s == enFreespin)
+        if (nCommand != cEsc)
+            break;
+        if (pregrindRunning()) {
+            // The mixer breaks its pregrind: the pregrind's own entry
+            // takes the break once the Escape is sent.
+            setScreen(sPreGrindRunning);
+        } else if (screenBefore == sFreeSpin && s == enFreespin) {
             setStatus(enBreak);
+        }
         break;
     case sBreakMix:
         if (nCommand == cEsc && s == enBreak)
@@ -449,7 +484,9 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
             setScreen(sPrepareFreeSpin);
             setStatus(enFreespin);
             waitCTS(2, 5);
-            waitCTS(1, 9);
+            // An Escape during the free spin has broken the pregrind.
+            if (screen() == sPrepareFreeSpin)
+                waitCTS(1, 9);
             if (screen() == sPrepareFreeSpin || screen() == sFreeSpin)
                 setScreen(sPreGrindReady);
         }
@@ -545,7 +582,7 @@ void clsVelmoran::startMixUnchecked(const std::shared_ptr<clsFormula>& formula)
     }
     if (!selected) {
         // Otherwise the mixer would mix whatever it held before.
-        refuseStart("Please reset Velmoran.");
+        refuseReset("The mixer did not answer.");
         return;
     }
 
@@ -554,8 +591,12 @@ void clsVelmoran::startMixUnchecked(const std::shared_ptr<clsFormula>& formula)
     const std::uint32_t readsBefore = comm().programReads();
     const bool programRead = sendCommand(cGetProgram, false);
     checkAlive();
-    if (custom && (!programRead || comm().programReads() == readsBefore || comm().program().bytes != *program)) {
-        refuseStart("Please reset Velmoran.");
+    if (custom && (!programRead || comm().programReads() == readsBefore)) {
+        refuseReset("The mixer did not answer.");
+        return;
+    }
+    if (custom && comm().program().bytes != *program) {
+        refuseReset("The mixer did not keep the program sent to it.");
         return;
     }
     sendCommand(cLightSensor, false);
@@ -564,7 +605,12 @@ void clsVelmoran::startMixUnchecked(const std::shared_ptr<clsFormula>& formula)
     const bool operating = comm().SendCommand(cOperateMix, 1, nullptr, 0, false);
     checkAlive();
     if (!operating) {
-        refuseStart("Please reset Velmoran.");
+        // A mixer that answers and still does not start is most likely busy
+        // with a mix the panel no longer follows (after a reset of the
+        // panel, for example), its pregrind among them.
+        refuseReset(comm().lastAnswered()
+                        ? "The mixer refused to start the mix: it may still be running a mix or its pregrind."
+                        : "The mixer did not answer.");
         return;
     }
     waitCTS(3, 2);
@@ -576,6 +622,13 @@ void clsVelmoran::refuseStart(const char* text, const char* title, MsgIcon icon)
 {
     if (m_state.prompter)
         m_state.prompter->message(tr(text), MsgButtons::OK, icon, title ? tr(title) : m_state.appTitle);
+}
+
+void clsVelmoran::refuseReset(const char* reason)
+{
+    if (m_state.prompter)
+        m_state.prompter->message(tr("Please reset Velmoran.") + QLatin1Char('\n') + tr(reason), MsgButtons::OK,
+                                  MsgIcon::None, m_state.appTitle);
 }
 
 std::optional<Bytes> clsVelmoran::formatMix(const clsFormula& formula)

@@ -69,8 +69,18 @@ public:
     // A panel key or command: the status moves of the current screen, the
     // command, then the screen machine.  A failed send puts the moves back
     // (an Escape on sMount that fails still leads to the intro, with status
-    // enPreProgram).  True when the mixer answered.
+    // enPreProgram).  True when the mixer answered.  A panel key that does
+    // not apply to what the mixer is doing (takesKey) is not sent: false,
+    // and the panel stays where the mixer is.
     bool sendCommand(std::int32_t nCommand, bool bDebug = false);
+    // Whether a panel key applies to what the mixer is doing now.  While the
+    // pregrind runs (its cycles and its free spin) only Escape does: the
+    // mixer takes no OK, Plus or Minus then, and each of them would start a
+    // second pass of the pregrind's waits.  Get last ID applies only while no
+    // mix is under way (start-up, intro, the data of a finished mix).
+    bool takesKey(std::int32_t nCommand) const;
+    // The pregrind of the current mix runs: its cycles or its free spin.
+    bool pregrindRunning() const;
     // The panel's Escape (button and key): on sStartPosition, while a key's
     // run is on its way to the start position or waits for the mixer to get
     // there, the Escape is deferred (g_StopWait 3: the wait ends and
@@ -145,6 +155,8 @@ private:
     // The message of a start that does not go ahead (translated; no title:
     // the application's).
     void refuseStart(const char* text, const char* title = nullptr, MsgIcon icon = MsgIcon::None);
+    // "Please reset Velmoran." with why the mixer cannot start the mix.
+    void refuseReset(const char* reason);
 
     // Each throws Released once the model has been released.
     clsComm& comm();

@@ -174,6 +174,11 @@ void ctlVelmoran::cmdGetID_Click()
 {
     Call call(*this);
     try {
+        // While a mix is under way the mixer's last mix is not what the
+        // panel shows, and the panel stays with the mix: the formula being
+        // mixed is kept and nothing is sent.
+        if (panelOn() && !call.model->takesKey(cReadLastID))
+            return;
         clearFormula();
         // mixDone reaches the program from inside this send.
         if (panelOn())

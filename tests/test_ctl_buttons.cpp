@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vlm;
 using namespace vlm::ctl;
 using namespace vlm::test;
@@ -141,7 +143,7 @@ TEST_F(ControlFixture, AStartThatFailsGivesTheButtonsBack)
     world.sim.addFault(Fault::Silent, cSelectPreSet, 1);
     mark();
     QTest::mouseClick(panel.cmdOK, Qt::LeftButton);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please reset Velmoran.")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please reset Velmoran.\nThe mixer did not answer.")});
     EXPECT_EQ(screen(), sStartUp);
     for (QWidget* w : std::initializer_list<QWidget*>{panel.cmdOK, panel.cmdClear, panel.cmdGetID, panel.cboJarSize})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
@@ -350,4 +352,187 @@ TEST(ControlOverPty, OkPressedInsideMixDoneEndsOnTheMixersChanges)
         << panel.errorReporter().tags().join(QLatin1Char(' ')).toStdString();
     panel.Kill_Control();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// A key of the panel pressed while the pregrind runs, and what becomes of it.
+enum class PregrindKey { None, Plus, Minus, OK, GetLastID, Escape };
+
+struct PregrindKeyCase {
+    const char* name;
+    std::int16_t during;  // sPreGrindRunning (its cycles) or sPrepareFreeSpin (its free spin)
+    PregrindKey key;
+};
+
+void PrintTo(const PregrindKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const PregrindKeyCase kPregrindKeys[] = {
+    {"no key", sPreGrindRunning, PregrindKey::None},
+    {"plus in the cycles", sPreGrindRunning, PregrindKey::Plus},
+    {"minus in the cycles", sPreGrindRunning, PregrindKey::Minus},
+    {"ok in the cycles", sPreGrindRunning, PregrindKey::OK},
+    {"get last id in the cycles", sPreGrindRunning, PregrindKey::GetLastID},
+    {"escape in the cycles", sPreGrindRunning, PregrindKey::Escape},
+    {"plus in the free spin", sPrepareFreeSpin, PregrindKey::Plus},
+    {"minus in the free spin", sPrepareFreeSpin, PregrindKey::Minus},
+    {"ok in the free spin", sPrepareFreeSpin, PregrindKey::OK},
+    {"get last id in the free spin", sPrepareFreeSpin, PregrindKey::GetLastID},
+    {"escape in the free spin", sPrepareFreeSpin, PregrindKey::Escape},
+};
+
+class PregrindKeys : public ControlFixture, public ::testing::WithParamInterface<PregrindKeyCase> {
+protected:
+    void press(PregrindKey key)
+    {
+        switch (key) {
+        case PregrindKey::None: break;
+        case PregrindKey::Plus: QTest::keyClick(panel.cboJarSize, Qt::Key_Plus); break;
+        case PregrindKey::Minus: QTest::keyClick(panel.cboJarSize, Qt::Key_Minus); break;
+        case PregrindKey::OK: panel.pressOK(); break;  // as the program presses it
+        case PregrindKey::GetLastID: panel.cmdGetID_Click(); break;
+        case PregrindKey::Escape: QTest::keyClick(panel.cboJarSize, Qt::Key_Escape); break;
+        }
+    }
+
+    // The pregrind road of a preset with a pregrind, with `key` pressed once
+    // while the panel is on `during`: the commands sent from OK on the
+    // mount screen until the panel waits on "pregrind ready" (or on the
+    // pregrind's break).
+    void pregrind(std::int16_t during, PregrindKey key)
+    {
+        init();
+        startMix(5, 2, 20);
+        ASSERT_FALSE(HasFatalFailure());
+        world.pump.onPump = [this, during, key] {
+            if (pressed || screen() != during)
+                return;
+            pressed = true;
+            screenAtPress = screen();
+            getIdOpen = panel.cmdGetID->isEnabled();
+            press(key);
+            screenAfterPress = screen();
+        };
+        mark();
+        panel.pressOK();
+        world.pump.onPump = nullptr;
+        sent = sentSinceMark();
+    }
+
+    bool pressed = false;
+    std::int16_t screenAtPress = -1;
+    std::int16_t screenAfterPress = -1;
+    bool getIdOpen = true;
+    std::vector<int> sent;
+};
+
+}  // namespace
+
+// The mixer takes no OK, Plus, Minus or Get last ID while its pregrind runs:
+// the panel sends none of them and stays on the pregrind's screens, and
+// "pregrind ready" comes with the mixer's.  Escape breaks the pregrind, on
+// the mixer and on the panel.  Either way the mix then goes on to one
+// finished mix, and the next formula starts.
+TEST_P(PregrindKeys, ThePanelStaysWithTheMixer)
+{
+    const PregrindKeyCase& c = GetParam();
+    std::vector<int> plain;
+    {
+        // The same road without a key, on a mixer of its own.
+        ControlSim other;
+        ctlVelmoran otherPanel;
+        other.install(otherPanel);
+        otherPanel.Init_Control(1, 0, 0, QString(), true);
+        otherPanel.cmdPower_Click();
+        otherPanel.setFormulabyXML(formulaXml(5, 2, 20));
+        otherPanel.pressOK();
+        const std::size_t before = other.sim.commands().size();
+        otherPanel.pressOK();
+        ASSERT_EQ(otherPanel.state().m_intCurrScreen, sPreGrindReady);
+        const std::vector<int> all = other.sim.commands();
+        plain.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        otherPanel.Kill_Control();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::vector<QString> ids;
+    QObject::connect(&panel, &ctlVelmoran::mixDone, [&](const QString& newLog, const QString&) {
+        ids.push_back(valueAt(newLog, "/Formula/ID"));
+        panel.cmdOK_Click();  // the log-initials dialog's OK
+    });
+    pregrind(c.during, c.key);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(getIdOpen);  // the button is closed; its handler sends nothing either
+    EXPECT_EQ(screenAfterPress, c.key == PregrindKey::Escape ? std::int16_t{sBreakPregrind} : screenAtPress);
+    EXPECT_EQ(panel.state().g_Formula->FormulaID, 7);  // the formula being mixed is kept
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+    if (c.key == PregrindKey::Escape) {
+        EXPECT_EQ(screen(), sBreakPregrind);
+        EXPECT_EQ(world.sim.phase(), MixerSim::Phase::PregrindBreak);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), cEsc), 1);
+        // OK on the break runs the pregrind again.
+        panel.pressOK();
+    } else {
+        // Not a command more or less, nor in another order.
+        EXPECT_EQ(sent, plain);
+    }
+    ASSERT_EQ(screen(), sPreGrindReady);
+    EXPECT_EQ(world.sim.phase(), MixerSim::Phase::PregrindReady);
+
+    // On to the jar, then the main mix, to its end.
+    panel.pressOK();
+    ASSERT_EQ(screen(), sMount);
+    panel.pressOK();
+    world.runUntil([&] { return !ids.empty(); }, 600.0);
+    world.runUntil([] { return false; }, 10.0);
+    EXPECT_EQ(ids, std::vector<QString>{QStringLiteral("7")});
+    EXPECT_EQ(screen(), sStartUp);
+    EXPECT_EQ(world.sim.phase(), MixerSim::Phase::Idle);
+    EXPECT_EQ(world.sim.lastMix().type, 5);
+
+    // The next formula starts.
+    ASSERT_TRUE(panel.setFormulabyXML(formulaXml(3, 5, 100, {}, QStringLiteral("8"))));
+    panel.pressOK();
+    EXPECT_EQ(screen(), sMount);
+    EXPECT_EQ(world.sim.phase(), MixerSim::Phase::Mount);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, PregrindKeys, ::testing::ValuesIn(kPregrindKeys), caseName<PregrindKeyCase>);
+
+// A panel reset while the mixer runs its pregrind leaves the panel on its
+// start-up screen and the mixer busy: the next start is refused, saying why.
+TEST_F(ControlFixture, AStartRefusedByABusyMixerSaysWhy)
+{
+    init();
+    startMix(5, 2, 20);
+    bool reset = false;
+    world.pump.onPump = [&] {
+        if (reset || screen() != sPreGrindRunning)
+            return;
+        reset = true;
+        world.pump.onPump = nullptr;
+        QTest::mouseClick(panel.cmdReset, Qt::LeftButton);
+    };
+    panel.pressOK();
+    ASSERT_TRUE(reset);
+    world.runUntil([this] { return panel.started() && screen() == sStartUp; }, 30.0);
+    ASSERT_EQ(screen(), sStartUp);
+    ASSERT_NE(world.sim.phase(), MixerSim::Phase::Idle);
+
+    panel.setFormulabyXML(formulaXml(3, 5, 100));
+    mark();
+    panel.pressOK();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please reset Velmoran.\nThe mixer refused to start the mix: it "
+                                                     "may still be running a mix or its pregrind.")});
+    EXPECT_EQ(screen(), sStartUp);
+    ASSERT_FALSE(sentSinceMark().empty());
+    EXPECT_EQ(sentSinceMark().back(), cOperateMix);
 }

@@ -2,6 +2,9 @@
 // simulated mixer through the real link.
 #include "panel_fixture.h"
 
+#include <algorithm>
+#include <optional>
+
 using namespace vlm;
 using namespace vlm::ctl;
 using namespace vlm::test;
@@ -372,25 +375,65 @@ const FinishedCase kFinished[] = {
 
 INSTANTIATE_TEST_SUITE_P(Panel, FinishedReport, ::testing::ValuesIn(kFinished), caseName<FinishedCase>);
 
-// The last mix asked for while the pregrind runs (Get last ID): its data
-// shown and OK pressed, the panel waits at the start-up prompt and the
-// pregrind's own waits do not bring "pregrind ready" back.
-TEST_F(Roads, AMixEndedDuringThePregrindStaysEnded)
+// Get last ID while the pregrind runs: the mixer is in the middle of a mix,
+// so nothing is sent, no mix is reported and the panel follows the pregrind
+// to "pregrind ready", with the mixer.
+TEST_F(Roads, GetLastIDDuringThePregrindIsNotSent)
 {
     loadFormula(5, 2);
     ASSERT_TRUE(powerOn());
     model->startMix(state.g_Formula);
     ASSERT_EQ(screen(), sMount);
-    listener.onScreen = [this](int shown) {
-        if (shown != sPreGrindRunning)
+    std::optional<bool> sent;
+    std::size_t commandsBefore = 0;
+    listener.onScreen = [&](int shown) {
+        if (shown != sPreGrindRunning || sent)
             return;
-        listener.onScreen = nullptr;
-        listener.onMixDone = [this](const XmlDoc&) { model->sendCommand(cOK); };
-        model->sendCommand(cReadLastID);
+        EXPECT_FALSE(model->takesKey(cReadLastID));
+        commandsBefore = sim.commands().size();
+        sent = model->sendCommand(cReadLastID);
+        EXPECT_EQ(sim.commands().size(), commandsBefore);
     };
     ASSERT_TRUE(model->sendCommand(cOK));
-    EXPECT_EQ(listener.mixDones.size(), 1u);
-    EXPECT_EQ(screen(), sStartUp);
-    EXPECT_EQ(status(), enPreProgram);
-    EXPECT_FALSE(painted.contains(QStringLiteral("showPregrindReady")));
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_FALSE(*sent);
+    EXPECT_TRUE(listener.mixDones.empty());
+    EXPECT_EQ(screen(), sPreGrindReady);
+    EXPECT_EQ(status(), enFreespin);
+    EXPECT_EQ(sim.phase(), MixerSim::Phase::PregrindReady);
+    EXPECT_TRUE(painted.contains(QStringLiteral("showPregrindReady")));
+}
+
+// Escape while the pregrind's free spin runs breaks the pregrind on the
+// mixer, and the panel shows the break: OK there runs the pregrind again.
+TEST_F(Roads, EscapeInThePregrindsFreeSpinBreaksThePregrind)
+{
+    loadFormula(5, 2);
+    ASSERT_TRUE(powerOn());
+    model->startMix(state.g_Formula);
+    ASSERT_EQ(screen(), sMount);
+    bool pressed = false;
+    pump.onPump = [&] {
+        if (pressed || screen() != sPrepareFreeSpin)
+            return;
+        pressed = true;
+        EXPECT_TRUE(model->pregrindRunning());
+        model->pressEscape();
+    };
+    mark();
+    ASSERT_TRUE(model->sendCommand(cOK));
+    pump.onPump = nullptr;
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(screen(), sBreakPregrind);
+    EXPECT_EQ(status(), enBreakPregrind);
+    EXPECT_EQ(sim.phase(), MixerSim::Phase::PregrindBreak);
+    EXPECT_EQ(painted, (QStringList{"showPregrindRunning", "showPregrindBreak"}));
+    EXPECT_FALSE(listener.screens.empty());
+    EXPECT_EQ(listener.screens.back(), sBreakPregrind);
+    EXPECT_EQ(std::count(listener.screens.begin(), listener.screens.end(), sFreeSpin), 0);
+
+    ASSERT_TRUE(model->sendCommand(cOK));
+    EXPECT_EQ(screen(), sPreGrindReady);
+    EXPECT_EQ(sim.phase(), MixerSim::Phase::PregrindReady);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(' ')).toStdString();
 }

@@ -53,7 +53,7 @@ const StartCase kStarts[] = {
      {{Fault::Refuse, cOperateMix}},
      kPresetStart,
      {3, 5, 0},
-     "Please reset Velmoran.",
+     "Please reset Velmoran.\nThe mixer refused to start the mix: it may still be running a mix or its pregrind.",
      false,
      std::nullopt},
     {"operate not answered",
@@ -63,7 +63,7 @@ const StartCase kStarts[] = {
      {{Fault::Silent, cOperateMix}},
      kPresetStart,
      {3, 5, 0},
-     "Please reset Velmoran.",
+     "Please reset Velmoran.\nThe mixer did not answer.",
      false,
      std::nullopt},
     {"preset selection not answered",
@@ -73,7 +73,7 @@ const StartCase kStarts[] = {
      {{Fault::Silent, cSelectPreSet}},
      {cSelectPreSet},
      {3, 5, 0},
-     "Please reset Velmoran.",
+     "Please reset Velmoran.\nThe mixer did not answer.",
      false,
      std::nullopt},
     {"custom selection not answered",
@@ -83,7 +83,7 @@ const StartCase kStarts[] = {
      {{Fault::Silent, cSelectPreSet}},
      {cSelectPreSet},
      {0, 4, 15},
-     "Please reset Velmoran.",
+     "Please reset Velmoran.\nThe mixer did not answer.",
      false,
      std::nullopt},
     {"upload not answered",
@@ -93,7 +93,7 @@ const StartCase kStarts[] = {
      {{Fault::Silent, cSetProgram}},
      {cSelectPreSet, cSetProgram},
      {0, 4, 15},
-     "Please reset Velmoran.",
+     "Please reset Velmoran.\nThe mixer did not answer.",
      false,
      kTwoStepsProgram},
     {"program read back not answered",
@@ -103,7 +103,7 @@ const StartCase kStarts[] = {
      {{Fault::Silent, cGetProgram}},
      {cSelectPreSet, cSetProgram, cGetCurrMix, cGetProgram},
      {0, 4, 15},
-     "Please reset Velmoran.",
+     "Please reset Velmoran.\nThe mixer did not answer.",
      false,
      kTwoStepsProgram},
     {"program that cannot be built",
@@ -185,7 +185,8 @@ TEST_F(StartMix, AProgramReadBackOtherThanTheUploadStopsTheStart)
     start(9, 4, kTwoSteps);
     EXPECT_EQ(sentSinceMark(), (std::vector<int>{cSelectPreSet, cSetProgram, cGetCurrMix, cGetProgram}));
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Please reset Velmoran."));
+    EXPECT_EQ(prompter.shown[0].text,
+              QStringLiteral("Please reset Velmoran.\nThe mixer did not keep the program sent to it."));
     EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::OK);
     EXPECT_EQ(prompter.shown[0].icon, MsgIcon::None);
     EXPECT_EQ(prompter.shown[0].title, state.appTitle);
