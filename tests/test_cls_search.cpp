@@ -5,6 +5,7 @@
 #include "cls_search.h"
 #include "database.h"
 #include "frm_search_rs.h"
+#include "held_database.h"
 #include "modal.h"
 #include "model_check.h"
 #include "name_order.h"
@@ -387,5 +388,49 @@ TEST_F(SearchTest, AnOpenListHoldsNoLockAndTakesALateRow)
     ASSERT_TRUE(seen.next());
     EXPECT_EQ(seen.value(0).toString(), QStringLiteral("seen"));
     EXPECT_TRUE(err.reports().empty());
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// A page that cannot be read while the list is open (another program holds
+// the database meanwhile) is reported once; the list keeps the rows it has,
+// reads no further, and a row of them can still be taken.
+TEST_F(SearchTest, APageThatCannotBeReadLeavesTheListWithItsRows)
+{
+    const int many = 1000;
+    {
+        QSqlDatabase db = ctx.openDB();
+        db.transaction();
+        for (int id = 1; id <= many; ++id)
+            add(id, QStringLiteral("Cream %1").arg(id, 4, 10, QLatin1Char('0')));
+        db.commit();
+    }
+    PickSearch search;
+    search.table = QStringLiteral("Pick");
+    search.selects = QStringList{QStringLiteral("ID"), QStringLiteral("Name")};
+    search.columns = {SearchColumn::of(SearchColumn::Kind::Other), SearchColumn::text(50)};
+    search.where = QStringLiteral("ID > ?");
+    search.values = {0};
+    search.order = QStringLiteral(" ORDER BY ID");
+    int rows = 0;
+    bool more = true;
+    auto driver = test::onModal<frmSearchRS>([&](frmSearchRS& d) {
+        QAbstractItemModel* model = listOf(d)->model();
+        test::ModelCheck check(model);
+        {
+            test::HeldDatabase held(ctx.gOptions->DBLocation(), ctx.openDB());
+            while (model->canFetchMore({}))
+                model->fetchMore({});
+        }
+        more = model->canFetchMore({});
+        rows = model->rowCount();
+        takeRow(d, 100);
+    });
+    EXPECT_EQ(ctx.gSearch().searchList(search), 101);
+    EXPECT_TRUE(driver->fired());
+    EXPECT_FALSE(more);
+    EXPECT_GE(rows, 256);
+    EXPECT_LT(rows, many);
+    EXPECT_EQ(rows % 256, 0);
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsSearch:ShowList")});
     EXPECT_TRUE(prompter.shown.empty());
 }
