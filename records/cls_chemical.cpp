@@ -6,6 +6,7 @@
 #include "failure_reason.h"
 #include "guid_factory.h"
 #include "name_order.h"
+#include "pick_columns.h"
 #include "record_support.h"
 
 namespace vlm::app {
@@ -13,10 +14,6 @@ namespace vlm::app {
 namespace {
 
 const QString kTag = QStringLiteral("clsChemical:");
-
-const QString kSelect = QStringLiteral(
-    "SELECT ChemicalID, chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, chm_Form, chm_GUID, "
-    "chm_Supplier FROM Chemical WHERE ");
 
 const QString kInsert = QStringLiteral(
     "INSERT INTO Chemical (chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, chm_Form, chm_GUID, "
@@ -34,6 +31,28 @@ QString statementOf(const std::exception& e, const QString& fallback)
 }
 
 }  // namespace
+
+const PickColumns<clsChemical>& chemicalPickList()
+{
+    using Kind = SearchColumn::Kind;
+    using C = clsChemical;
+    static const PickColumns<C> list("Chemical",
+                                     {
+                                         {"ChemicalID", PickCaption::asWritten("ChemicalID"),
+                                          SearchColumn::of(Kind::Other), &C::ChemicalID},
+                                         {"chm_Name", "Name", SearchColumn::text(50), &C::chm_Name},
+                                         {"chm_Units", "Units", SearchColumn::text(20), &C::chm_Units},
+                                         {"chm_Lot", "Lot", SearchColumn::text(20), &C::chm_Lot},
+                                         {"chm_NDC", "NDC", SearchColumn::text(20), &C::chm_NDC},
+                                         {"chm_Cost", "Cost", SearchColumn::of(Kind::Money), &C::chm_Cost},
+                                         {"chm_AWP", "AWP", SearchColumn::of(Kind::Money), &C::chm_AWP},
+                                         {"chm_Notes", "Notes", SearchColumn::text(255), &C::chm_Notes},
+                                         {"chm_Form", "Form", SearchColumn::text(30), &C::chm_Form},
+                                         {"chm_GUID", "UniqueID", SearchColumn::text(36), &C::chm_GUID},
+                                         {"chm_Supplier", "Supplier", SearchColumn::text(50), &C::chm_Supplier},
+                                     });
+    return list;
+}
 
 clsChemical::clsChemical(AppContext& ctx)
     : chm_Units(ctx.T(QStringLiteral("Select Units"))), chm_Form(ctx.T(QStringLiteral("Select Form"))), m_ctx(&ctx)
@@ -60,36 +79,13 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QSt
                                      {QLatin1Char('$'), QStringLiteral("chm_Lot")}},
                                     QStringLiteral("chm_Name"), true, values);
         }
-        const QStringList headers = {
-            QString(),
-            m_ctx->T(QStringLiteral("Name")),
-            m_ctx->T(QStringLiteral("Units")),
-            m_ctx->T(QStringLiteral("Lot")),
-            m_ctx->T(QStringLiteral("NDC")),
-            m_ctx->T(QStringLiteral("Cost")),
-            m_ctx->T(QStringLiteral("AWP")),
-            m_ctx->T(QStringLiteral("Notes")),
-            m_ctx->T(QStringLiteral("Form")),
-            m_ctx->T(QStringLiteral("UniqueID")),
-            m_ctx->T(QStringLiteral("Supplier")),
-        };
-        QSqlQuery rs =
-            execSql(m_ctx->openDB(),
-                    kSelect + where + byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID")), values);
+        const QSqlDatabase db = m_ctx->openDB();
+        const qint64 key = m_ctx->gSearch().searchList(
+            chemicalPickList().search(*m_ctx, where, values,
+                                      byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID"))));
         auto chemical = std::make_shared<clsChemical>(*m_ctx);
-        if (!pickRow(*m_ctx, rs, headers))
-            return chemical;
-        chemical->ChemicalID = dbKey(rs.value(0));
-        chemical->chm_Name = dbText(rs.value(1));
-        chemical->chm_Units = dbText(rs.value(2));
-        chemical->chm_Lot = dbText(rs.value(3));
-        chemical->chm_NDC = dbText(rs.value(4));
-        chemical->chm_Cost = Money::fromDb(rs.value(5));
-        chemical->chm_AWP = Money::fromDb(rs.value(6));
-        chemical->chm_Notes = dbText(rs.value(7));
-        chemical->chm_Form = dbText(rs.value(8));
-        chemical->chm_GUID = dbText(rs.value(9));
-        chemical->chm_Supplier = dbText(rs.value(10));
+        if (key != 0)
+            chemicalPickList().readRow(db, key, *chemical);
         return chemical;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("chemicalOpen"), e);

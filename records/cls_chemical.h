@@ -11,6 +11,12 @@
 namespace vlm::app {
 
 class AppContext;
+class clsChemical;
+template <class Record>
+class PickColumns;
+
+// The pick list of chemicals (pick_columns.h), by name.
+const PickColumns<clsChemical>& chemicalPickList();
 
 // The manager operations may be called on any instance; they work on the
 // database and on the chemical they are given and never change the instance

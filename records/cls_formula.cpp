@@ -1,12 +1,14 @@
 #include "cls_formula.h"
 
 #include "app_context.h"
+#include "cls_chemical.h"
 #include "database.h"
 #include "error_reporter.h"
 #include "failure_reason.h"
 #include "guid_factory.h"
 #include "jar_size.h"
 #include "name_order.h"
+#include "pick_columns.h"
 #include "shell_dialogs.h"
 #include "typed_number.h"
 
@@ -19,11 +21,6 @@ namespace vlm::app {
 namespace {
 
 const QString kTag = QStringLiteral("clsFormula:");
-
-// The formula's columns, in the order fromRow reads them.
-const QString kSelectFormula = QStringLiteral(
-    "SELECT FormulaID, frm_Name, frm_Desc, frm_Strength, frm_Units, frm_Instructions, frm_Quantity, frm_JarSize, "
-    "frm_FormType, frm_NDC, frm_AWP, frm_GUID, frm_Mix FROM Formula WHERE ");
 
 const QString kSelectLines = QStringLiteral(
     "SELECT Chemical.chm_Name, Chemical.chm_Units, FormChem.fch_Qty, FormChem.fch_Active, FormChem.fch_QS, "
@@ -82,30 +79,49 @@ std::optional<double> askLineQuantity(AppContext& ctx)
 
 }  // namespace
 
+const PickColumns<clsFormula>& formulaPickList()
+{
+    using Kind = SearchColumn::Kind;
+    using F = clsFormula;
+    static const PickColumns<F> list(
+        "Formula", {
+                       {"FormulaID", PickCaption::asWritten("FormulaID"), SearchColumn::of(Kind::Other), &F::FormulaID},
+                       {"frm_Name", "Name", SearchColumn::text(50), &F::frm_Name},
+                       {"frm_Desc", "Description", SearchColumn::text(100), &F::frm_Desc},
+                       {"frm_Strength", "Strength", SearchColumn::text(50), &F::frm_Strength},
+                       {"frm_Units", "Units", SearchColumn::text(20), &F::frm_Units},
+                       {"frm_Instructions", "Instructions", SearchColumn::text(255), &F::frm_Instructions},
+                       {"frm_Quantity", "Quantity", SearchColumn::of(Kind::Other), &F::frm_Quantity},
+                       {"frm_JarSize", "Jar", SearchColumn::of(Kind::Other), &F::frm_JarSize},
+                       {"frm_FormType", "Form", SearchColumn::of(Kind::Other), &F::frm_FormType},
+                       {"frm_NDC", "NDC", SearchColumn::text(20), &F::frm_NDC},
+                       {"frm_AWP", "AWP", SearchColumn::of(Kind::Money), &F::frm_AWP},
+                       {"frm_GUID", "UniqueID", SearchColumn::text(36), &F::frm_GUID},
+                       {"frm_Mix", "Mix", SearchColumn::of(Kind::Other),
+                        [](F& f, const QVariant& value) { xmlFromDb(*f.frm_Mix, value); }},
+                   });
+    return list;
+}
+
+const PickColumns<clsChemical>& ingredientPickList()
+{
+    using Kind = SearchColumn::Kind;
+    using C = clsChemical;
+    static const PickColumns<C> list(
+        "Chemical",
+        {
+            {"ChemicalID", PickCaption::asWritten("ChemicalID"), SearchColumn::of(Kind::Other), &C::ChemicalID},
+            {"chm_Name", PickCaption::asWritten("Name"), SearchColumn::text(50), &C::chm_Name},
+            {"chm_NDC", PickCaption::asWritten("NDC"), SearchColumn::text(20), &C::chm_NDC},
+        });
+    return list;
+}
+
 clsFormula::clsFormula(AppContext& ctx) : m_ctx(&ctx) {}
 
 qint16 clsFormula::jarSizeFor(int quantity, qint16 unchanged)
 {
     return jarSizeForQuantity(quantity, unchanged);
-}
-
-std::shared_ptr<clsFormula> clsFormula::fromRow(const QSqlQuery& rs) const
-{
-    auto formula = std::make_shared<clsFormula>(*m_ctx);
-    formula->FormulaID = dbKey(rs.value(0));
-    formula->frm_Name = dbText(rs.value(1));
-    formula->frm_Desc = dbText(rs.value(2));
-    formula->frm_Strength = dbText(rs.value(3));
-    formula->frm_Units = dbText(rs.value(4));
-    formula->frm_Instructions = dbText(rs.value(5));
-    formula->frm_Quantity = dbShort(rs.value(6));
-    formula->frm_JarSize = dbShort(rs.value(7));
-    formula->frm_FormType = dbShort(rs.value(8));
-    formula->frm_NDC = dbText(rs.value(9));
-    formula->frm_AWP = Money::fromDb(rs.value(10));
-    formula->frm_GUID = dbText(rs.value(11));
-    xmlFromDb(*formula->frm_Mix, rs.value(12));
-    return formula;
 }
 
 void clsFormula::computeTotals(const QSqlDatabase& db)
@@ -168,27 +184,15 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSear
             where = searchCondition(strSearch, {{QLatin1Char('#'), QStringLiteral("frm_NDC")}},
                                     QStringLiteral("frm_Name"), false, values);
         }
-        const QStringList headers = {
-            QString(),
-            m_ctx->T(QStringLiteral("Name")),
-            m_ctx->T(QStringLiteral("Description")),
-            m_ctx->T(QStringLiteral("Strength")),
-            m_ctx->T(QStringLiteral("Units")),
-            m_ctx->T(QStringLiteral("Instructions")),
-            m_ctx->T(QStringLiteral("Quantity")),
-            m_ctx->T(QStringLiteral("Jar")),
-            m_ctx->T(QStringLiteral("Form")),
-            m_ctx->T(QStringLiteral("NDC")),
-            m_ctx->T(QStringLiteral("AWP")),
-            m_ctx->T(QStringLiteral("UniqueID")),
-            m_ctx->T(QStringLiteral("Mix")),
-        };
-        QSqlQuery rs =
-            execSql(m_ctx->openDB(),
-                    kSelectFormula + where + byName({QStringLiteral("frm_Name")}, QStringLiteral("FormulaID")), values);
+        const QSqlDatabase db = m_ctx->openDB();
+        PickSearch search = formulaPickList().search(*m_ctx, where, values,
+                                                     byName({QStringLiteral("frm_Name")}, QStringLiteral("FormulaID")));
         // A search without matches shows nothing at all.
-        auto formula = pickRow(*m_ctx, rs, headers, true) ? fromRow(rs) : std::make_shared<clsFormula>(*m_ctx);
-        rs.finish();
+        search.quietWhenEmpty = true;
+        const qint64 found = m_ctx->gSearch().searchList(search);
+        auto formula = std::make_shared<clsFormula>(*m_ctx);
+        if (found != 0)
+            formulaPickList().readRow(db, found, *formula);
         formula->loadLines();
         return formula;
     } catch (const std::exception& e) {
@@ -323,15 +327,11 @@ bool clsFormula::addChemical(QString& strSearch)
                                     QStringLiteral("chm_Name"), false, values);
         }
         const QSqlDatabase db = m_ctx->openDB();
-        QSqlQuery rs =
-            execSql(db,
-                    QStringLiteral("SELECT ChemicalID, chm_Name AS Name, chm_NDC AS NDC FROM Chemical WHERE ") + where
-                        + byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID")),
-                    values);
-        if (!pickRow(*m_ctx, rs, {}))
+        const qint64 chemical = m_ctx->gSearch().searchList(
+            ingredientPickList().search(*m_ctx, where, values,
+                                        byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID"))));
+        if (chemical == 0)
             return false;
-        const qint64 chemical = dbKey(rs.value(0));
-        rs.finish();
 
         // The box cancelled (or left empty) is the user's choice, not a fault.
         const std::optional<double> quantity = askLineQuantity(*m_ctx);

@@ -14,6 +14,16 @@
 namespace vlm::app {
 
 class AppContext;
+class clsChemical;
+class clsFormula;
+template <class Record>
+class PickColumns;
+
+// The pick list of formulas (pick_columns.h), by name.
+const PickColumns<clsFormula>& formulaPickList();
+// The pick list of the chemicals offered as an ingredient: their names and
+// NDCs, by name.
+const PickColumns<clsChemical>& ingredientPickList();
 
 // One ingredient line of a formula: a FormChem row with its chemical.  After
 // the formula was scaled (setMakeQuantity) fch_Qty is the quantity for the
@@ -127,7 +137,6 @@ public:
     XmlDocPtr frm_Mix = newXmlDoc();  // the CustomMix document, kept as its XML text
 
 private:
-    std::shared_ptr<clsFormula> fromRow(const QSqlQuery& rs) const;
     void loadLines();
     void computeTotals(const QSqlDatabase& db);
     static qint64 insertDefault(const QSqlDatabase& db, const QString& guid);

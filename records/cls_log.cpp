@@ -5,6 +5,7 @@
 #include "database.h"
 #include "error_reporter.h"
 #include "failure_reason.h"
+#include "pick_columns.h"
 
 #include <QSqlRecord>
 
@@ -16,13 +17,6 @@ namespace vlm::app {
 namespace {
 
 const QString kTag = QStringLiteral("clsLog:");
-
-// The log's columns in the order of the pick list; fill reads them by name.
-const QString kSelect = QStringLiteral(
-    "SELECT LogID, log_Lot, log_Date, log_Name, log_Quantity, log_JarSize, log_NDC, log_Cost, log_AWP, log_Initials, "
-    "log_Verified, log_Results, log_Mix, log_Version, log_Notes, log_Desc, log_Strength, log_Units, log_FormType, "
-    "FormulaID FROM Log WHERE ");
-const QString kNewestFirst = QStringLiteral(" ORDER BY log_Date DESC, LogID DESC");
 
 const QString kSelectSnapshot = QStringLiteral(
     "SELECT LogChem.LogChemID, LogChem.LogID, LogChem.ChemicalID, LogChem.lch_Name, LogChem.lch_Units, "
@@ -54,6 +48,45 @@ const QList<SearchMarker>& logMarkers()
     static const QList<SearchMarker> markers = {{QLatin1Char('#'), QStringLiteral("log_NDC")},
                                                 {QLatin1Char('?'), QStringLiteral("log_Lot")}};
     return markers;
+}
+
+const PickColumns<clsLog>& logPickList()
+{
+    using Kind = SearchColumn::Kind;
+    using L = clsLog;
+    auto xml = [](XmlDocPtr L::*member) {
+        return [member](L& log, const QVariant& value) { xmlFromDb(*(log.*member), value); };
+    };
+    static const PickColumns<L> list(
+        "Log", {
+                   {"LogID", PickCaption::asWritten("LogID"), SearchColumn::of(Kind::Other), &L::LogID},
+                   {"log_Lot", "Lot", SearchColumn::text(50), &L::log_Lot},
+                   {"log_Date", "DateLogged", SearchColumn::of(Kind::Date), &L::log_Date},
+                   {"log_Name", "FormulaName", SearchColumn::text(50), &L::log_Name},
+                   {"log_Quantity", "Quantity", SearchColumn::of(Kind::Other), &L::log_Quantity},
+                   {"log_JarSize", "JarSize", SearchColumn::of(Kind::Other), &L::log_JarSize},
+                   {"log_NDC", "NDC", SearchColumn::text(20), &L::log_NDC},
+                   {"log_Cost", "Cost", SearchColumn::of(Kind::Money), &L::log_Cost},
+                   {"log_AWP", "AWP", SearchColumn::of(Kind::Money), &L::log_AWP},
+                   {"log_Initials", "Initials", SearchColumn::text(10), &L::log_Initials},
+                   {"log_Verified", "Verified", SearchColumn::text(10), &L::log_Verified},
+                   {"log_Results", "Results", SearchColumn::of(Kind::Other), xml(&L::log_Results)},
+                   {"log_Mix", "Mix", SearchColumn::of(Kind::Other), xml(&L::log_Mix)},
+                   {"log_Version", PickCaption::marked("c", "Version"), SearchColumn::text(20), &L::log_Version},
+                   {"log_Notes", "Notes", SearchColumn::text(255), &L::log_Notes},
+                   {"log_Desc", "Description", SearchColumn::text(100), &L::log_Desc},
+                   {"log_Strength", "Strength", SearchColumn::text(50), &L::log_Strength},
+                   {"log_Units", "Units", SearchColumn::text(20), &L::log_Units},
+                   {"log_FormType", "FormulaType", SearchColumn::of(Kind::Other), &L::log_FormType},
+                   {"FormulaID", PickCaption::asWritten("FormulaID"), SearchColumn::of(Kind::Other), &L::FormulaID},
+               });
+    return list;
+}
+
+const QString& logsNewestFirst()
+{
+    static const QString order = QStringLiteral(" ORDER BY log_Date DESC, LogID DESC");
+    return order;
 }
 
 clsLog::clsLog(AppContext& ctx) : m_ctx(&ctx) {}
@@ -114,13 +147,6 @@ const QString& LogRowReader::columns()
     return list;
 }
 
-void clsLog::fill(const QSqlQuery& rs)
-{
-    LogRowReader(rs).read(rs, *this);
-    xmlFromDb(*log_Results, rs.value(QStringLiteral("log_Results")));
-    xmlFromDb(*log_Mix, rs.value(QStringLiteral("log_Mix")));
-}
-
 std::vector<LogChemLine> clsLog::loadSnapshot(const QSqlDatabase& db, qint64 key) const
 {
     std::vector<LogChemLine> lines;
@@ -162,36 +188,14 @@ bool clsLog::openLog(qint64 lngLogID, QString& strSearch, QString* why)
             values << lngLogID;
         else
             where = searchCondition(strSearch, logMarkers(), QStringLiteral("log_Name"), false, values);
-        const QStringList headers = {
-            QString(),
-            m_ctx->T(QStringLiteral("Lot")),
-            m_ctx->T(QStringLiteral("DateLogged")),
-            m_ctx->T(QStringLiteral("FormulaName")),
-            m_ctx->T(QStringLiteral("Quantity")),
-            m_ctx->T(QStringLiteral("JarSize")),
-            m_ctx->T(QStringLiteral("NDC")),
-            m_ctx->T(QStringLiteral("Cost")),
-            m_ctx->T(QStringLiteral("AWP")),
-            m_ctx->T(QStringLiteral("Initials")),
-            m_ctx->T(QStringLiteral("Verified")),
-            m_ctx->T(QStringLiteral("Results")),
-            m_ctx->T(QStringLiteral("Mix")),
-            QLatin1Char('c') + m_ctx->T(QStringLiteral("Version")),
-            m_ctx->T(QStringLiteral("Notes")),
-            m_ctx->T(QStringLiteral("Description")),
-            m_ctx->T(QStringLiteral("Strength")),
-            m_ctx->T(QStringLiteral("Units")),
-            m_ctx->T(QStringLiteral("FormulaType")),
-            QStringLiteral("FormulaID"),
-        };
         const QSqlDatabase db = m_ctx->openDB();
-        QSqlQuery rs = execSql(db, kSelect + where + kNewestFirst, values);
+        const qint64 key = m_ctx->gSearch().searchList(logPickList().search(*m_ctx, where, values, logsNewestFirst()));
         std::optional<clsLog> found;
-        if (pickRow(*m_ctx, rs, headers)) {
+        if (key != 0) {
             found.emplace(*m_ctx);
-            found->fill(rs);
+            if (!logPickList().readRow(db, key, *found))
+                found.reset();
         }
-        rs.finish();
         std::vector<LogChemLine> snapshot = loadSnapshot(db, found ? found->LogID : LogID);
         if (found)
             *this = std::move(*found);

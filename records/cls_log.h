@@ -82,6 +82,16 @@ private:
 const QList<SearchMarker>& logMarkers();
 
 class clsFormula;
+class clsLog;
+template <class Record>
+class PickColumns;
+
+// The pick list of logs (pick_columns.h), in the order logsNewestFirst()
+// gives: the Logs view's search and the logs offered to a prescription.
+const PickColumns<clsLog>& logPickList();
+// " ORDER BY" the newest log first, the later key first among logs of one
+// time.
+const QString& logsNewestFirst();
 
 // A finished mix as it is to be logged: the formula as made (scaled to the
 // quantity made, its jar and mix as mixed), the mixer's Results document
@@ -153,7 +163,6 @@ public:
     XmlDocPtr log_Mix = newXmlDoc();      // the CustomMix document used
 
 private:
-    void fill(const QSqlQuery& rs);
     std::vector<LogChemLine> loadSnapshot(const QSqlDatabase& db, qint64 key) const;
 
     AppContext* m_ctx;

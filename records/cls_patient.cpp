@@ -6,6 +6,7 @@
 #include "error_reporter.h"
 #include "failure_reason.h"
 #include "name_order.h"
+#include "pick_columns.h"
 #include "record_support.h"
 
 #include <QDate>
@@ -19,46 +20,47 @@ namespace {
 
 const QString kTag = QStringLiteral("clsPatient:");
 
-const QString kSelect = QStringLiteral("SELECT ") + patientRowColumns() + QStringLiteral(" FROM Patient WHERE ");
-
 const QString kSelectRXs = QStringLiteral(
     "SELECT RXs.RXsID, Log.log_Name, Log.log_Strength, Log.log_Date, Log.log_Lot, RXs.rxs_QTY, RXs.rxs_Cost, "
     "RXs.rxs_Price, RXs.rxs_Consult, RXs.rxs_Doctor, RXs.rxs_Date, Log.LogID "
     "FROM RXs INNER JOIN Log ON Log.LogID = RXs.LogID INNER JOIN Patient ON Patient.PatientID = RXs.PatientID "
     "WHERE RXs.PatientID = ? ORDER BY RXs.rxs_Date DESC, RXs.RXsID DESC");
 
-// The log's columns as the pick list of addRX shows them.
-const QString kSelectLogs = QStringLiteral(
-    "SELECT LogID, log_Lot, log_Date, log_Name, log_Quantity, log_JarSize, log_NDC, log_AWP, log_Cost, log_Initials, "
-    "log_Verified, log_Results, log_Mix, log_Version, log_Notes, log_Desc, log_Strength, log_Units, log_FormType, "
-    "FormulaID FROM Log WHERE ");
-
 }  // namespace
 
-// In the order of the pick list.
+const PickColumns<PatientRow>& patientPickList()
+{
+    using Kind = SearchColumn::Kind;
+    using P = PatientRow;
+    static const PickColumns<P> list("Patient",
+                                     {
+                                         {"PatientID", PickCaption::asWritten("PatientID"),
+                                          SearchColumn::of(Kind::Other), &P::PatientID},
+                                         {"pat_LName", "LastName", SearchColumn::text(50), &P::pat_LName},
+                                         {"pat_FName", "FirstName", SearchColumn::text(50), &P::pat_FName},
+                                         {"pat_Address1", "Address", SearchColumn::text(100), &P::pat_Address1},
+                                         {"pat_Address2", "Address2", SearchColumn::text(100), &P::pat_Address2},
+                                         {"pat_City", "City", SearchColumn::text(50), &P::pat_City},
+                                         {"pat_State", "State", SearchColumn::text(20), &P::pat_State},
+                                         {"pat_Zip", "Zip", SearchColumn::text(20), &P::pat_Zip},
+                                         {"pat_Country", "Country", SearchColumn::text(50), &P::pat_Country},
+                                         {"pat_BDay", "BirthDate", SearchColumn::of(Kind::Date), &P::pat_BDay},
+                                         {"pat_Phone", "Phone", SearchColumn::text(30), &P::pat_Phone},
+                                         {"pat_Fax", "Fax", SearchColumn::text(30), &P::pat_Fax},
+                                         {"pat_Notes", "Notes", SearchColumn::text(255), &P::pat_Notes},
+                                     });
+    return list;
+}
+
 const QString& patientRowColumns()
 {
-    static const QString list = QStringLiteral(
-        "PatientID, pat_LName, pat_FName, pat_Address1, pat_Address2, pat_City, pat_State, pat_Zip, pat_Country, "
-        "pat_BDay, pat_Phone, pat_Fax, pat_Notes");
+    static const QString list = patientPickList().selectList();
     return list;
 }
 
 void readPatientRow(const QSqlQuery& rs, PatientRow& row)
 {
-    row.PatientID = dbKey(rs.value(0));
-    row.pat_LName = dbText(rs.value(1));
-    row.pat_FName = dbText(rs.value(2));
-    row.pat_Address1 = dbText(rs.value(3));
-    row.pat_Address2 = dbText(rs.value(4));
-    row.pat_City = dbText(rs.value(5));
-    row.pat_State = dbText(rs.value(6));
-    row.pat_Zip = dbText(rs.value(7));
-    row.pat_Country = dbText(rs.value(8));
-    row.pat_BDay = dateFromDb(rs.value(9));
-    row.pat_Phone = dbText(rs.value(10));
-    row.pat_Fax = dbText(rs.value(11));
-    row.pat_Notes = dbText(rs.value(12));
+    patientPickList().read(rs, row);
 }
 
 clsPatient::clsPatient(AppContext& ctx) : m_ctx(&ctx) {}
@@ -116,30 +118,14 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString
             values.clear();
             where = prefixCondition(QStringLiteral("pat_LName"), strSearch, values);
         }
-        const QStringList headers = {
-            QString(),
-            m_ctx->T(QStringLiteral("LastName")),
-            m_ctx->T(QStringLiteral("FirstName")),
-            m_ctx->T(QStringLiteral("Address")),
-            m_ctx->T(QStringLiteral("Address2")),
-            m_ctx->T(QStringLiteral("City")),
-            m_ctx->T(QStringLiteral("State")),
-            m_ctx->T(QStringLiteral("Zip")),
-            m_ctx->T(QStringLiteral("Country")),
-            m_ctx->T(QStringLiteral("BirthDate")),
-            m_ctx->T(QStringLiteral("Phone")),
-            m_ctx->T(QStringLiteral("Fax")),
-            m_ctx->T(QStringLiteral("Notes")),
-        };
-        QSqlQuery rs = execSql(m_ctx->openDB(),
-                               kSelect + where
-                                   + byName({QStringLiteral("pat_LName"), QStringLiteral("pat_FName")},
-                                            QStringLiteral("PatientID")),
-                               values);
+        const QSqlDatabase db = m_ctx->openDB();
+        const qint64 key = m_ctx->gSearch().searchList(
+            patientPickList().search(*m_ctx, where, values,
+                                     byName({QStringLiteral("pat_LName"), QStringLiteral("pat_FName")},
+                                            QStringLiteral("PatientID"))));
         auto patient = std::make_shared<clsPatient>(*m_ctx);
-        if (pickRow(*m_ctx, rs, headers))
-            readPatientRow(rs, *patient);
-        rs.finish();
+        if (key != 0)
+            patientPickList().readRow(db, key, *patient);
         patient->loadRXs();
         return patient;
     } catch (const std::exception& e) {
@@ -208,50 +194,21 @@ bool clsPatient::addRX(QString& strSearch)
     try {
         QVariantList pattern;
         const QString where = searchCondition(strSearch, logMarkers(), QStringLiteral("log_Name"), false, pattern);
-        const QStringList headers = {
-            QString(),
-            m_ctx->T(QStringLiteral("Lot")),
-            m_ctx->T(QStringLiteral("DateLogged")),
-            m_ctx->T(QStringLiteral("FormulaName")),
-            m_ctx->T(QStringLiteral("Quantity")),
-            m_ctx->T(QStringLiteral("JarSize")).remove(QLatin1Char('(')).remove(QLatin1Char(')')),
-            m_ctx->T(QStringLiteral("NDC")),
-            m_ctx->T(QStringLiteral("AWP")),
-            m_ctx->T(QStringLiteral("Cost")),
-            m_ctx->T(QStringLiteral("Initials")),
-            m_ctx->T(QStringLiteral("Verified")),
-            m_ctx->T(QStringLiteral("Results")),
-            m_ctx->T(QStringLiteral("Mix")),
-            m_ctx->T(QStringLiteral("Version")),
-            m_ctx->T(QStringLiteral("Notes")),
-            m_ctx->T(QStringLiteral("Description")),
-            m_ctx->T(QStringLiteral("Strength")),
-            m_ctx->T(QStringLiteral("Units")),
-            m_ctx->T(QStringLiteral("FormulaType")),
-            QStringLiteral("FormulaID"),
-        };
         const QSqlDatabase db = m_ctx->openDB();
-        QSqlQuery rs =
-            execSql(db, kSelectLogs + where + QStringLiteral(" ORDER BY log_Date DESC, LogID DESC"), pattern);
+        const qint64 key = m_ctx->gSearch().searchList(logPickList().search(*m_ctx, where, pattern, logsNewestFirst()));
+        clsLog log(*m_ctx);
         bool added = false;
-        if (pickRow(*m_ctx, rs, headers)) {
+        if (key != 0 && logPickList().readRow(db, key, log)) {
             // The amounts cross over: the log's AWP becomes the prescription's
             // cost and the log's cost its price, as prescriptions always were.
-            const QVariantList values = {dbKey(rs.value(0)),
-                                         PatientID,
-                                         dayToDb(m_ctx->now().date()),
-                                         dbNumber(rs.value(4)),
-                                         Money::fromDb(rs.value(7)).toDb(),
-                                         Money::fromDb(rs.value(8)).toDb()};
-            rs.finish();
             added = execSql(db,
                             QStringLiteral("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, rxs_Cost, rxs_Price, "
                                            "rxs_Doctor) VALUES (?, ?, ?, ?, ?, ?, '')"),
-                            values)
+                            {log.LogID, PatientID, dayToDb(m_ctx->now().date()), double(log.log_Quantity),
+                             log.log_AWP.toDb(), log.log_Cost.toDb()})
                         .numRowsAffected()
                     > 0;
         }
-        rs.finish();
         loadRXs();
         return added;
     } catch (const std::exception& e) {

@@ -35,8 +35,13 @@ struct PatientRow {
     QString pat_Notes;
 };
 
-// The SELECT list of PatientRow, and the row read from a query that selects
-// it first.
+template <class Record>
+class PickColumns;
+
+// The pick list of patients (pick_columns.h), by last and first name.  It is
+// also how a Patient row is read elsewhere: the SELECT list of PatientRow,
+// and the row read from a query that selects it first.
+const PickColumns<PatientRow>& patientPickList();
 const QString& patientRowColumns();
 void readPatientRow(const QSqlQuery& rs, PatientRow& row);
 

@@ -18,6 +18,8 @@ namespace vlm::app {
 
 namespace {
 
+const QString kTag = QStringLiteral("clsSearch:ShowList");
+
 qint64 toKey(const QVariant& value)
 {
     if (value.isNull())
@@ -111,7 +113,6 @@ qint64 clsSearch::searchList(QSqlQuery& rs, qint32 left, qint32 top)
 
 qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 left, qint32 top)
 {
-    static const QString tag = QStringLiteral("clsSearch:ShowList");
     QList<SearchColumn> columns;
     std::optional<SearchRowSource> rows;
     qsizetype found = 0;
@@ -123,54 +124,40 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
         for (int i = 0; i < record.count(); ++i)
             columns << SearchColumn::fromDeclaredType(headers.value(i).isEmpty() ? record.fieldName(i) : headers[i],
                                                       declared.value(i));
-        // Two rows tell the three ways apart; the rest is read as the list
-        // shows it.
-        rows.emplace(rs, int(record.count()));
+        // Every row now: the statement is done with its last row and holds no
+        // lock while the list waits.
+        SearchRows all;
+        bool more = rs.isForwardOnly() ? rs.next() : rs.first();
+        while (more) {
+            QList<QVariant> values;
+            values.reserve(record.count());
+            for (int i = 0; i < record.count(); ++i)
+                values << rs.value(i);
+            all.push_back(std::move(values));
+            more = rs.next();
+        }
+        rows.emplace(std::move(all));
         found = rows->peek(2);
     } catch (const std::exception& e) {
-        m_ctx.gErr->report(tag, e);
+        m_ctx.gErr->report(kTag, e);
         found = 0;
     }
 
-    if (found == 0) {
-        m_ctx.message(QStringLiteral("No Records"), MsgButtons::OK, MsgIcon::None, m_ctx.title);
-        return 0;
-    }
-
     qint64 key = 0;
-    if (found == 1) {
+    if (found == 0) {
+        tellNoRecords();
+    } else if (found == 1) {
         try {
             key = toKey(rows->waiting().front().value(0));
         } catch (const std::exception& e) {
-            m_ctx.gErr->report(tag, e);
+            m_ctx.gErr->report(kTag, e);
         }
     } else {
-        QString symbol;
-        try {
-            if (m_ctx.gOptions)
-                symbol = m_ctx.gOptions->DefCurrency();
-        } catch (const std::exception&) {
-            // amounts are shown without a symbol then
-        }
-        try {
-            std::unique_ptr<SearchDialog> dialog = m_ctx.dialogs->newSearchDialog(m_ctx);
-            if (!dialog)
-                err::raise(err::ObjectNotSet, QStringLiteral("no pick-list window"));
-            dialog->setRows(columns, *rows, symbol);
-            dialog->place(left, top);
-            dialog->setCaption(m_caption);
-            dialog->showModal();
-            m_succeed = dialog->Succeed();
-            key = dialog->ID().isValid() ? toKey(dialog->ID()) : 0;
-        } catch (const std::exception& e) {
-            m_ctx.gErr->report(tag, e);
-            key = 0;
-        }
+        key = showList(columns, *rows, left, top);
     }
 
     // Leave the query on the chosen row for callers that read it from there;
-    // when none was chosen, on no row, without reading the rows nobody looked
-    // at.
+    // when none was chosen, on no row.
     if (!rs.isForwardOnly() && rs.isActive()) {
         if (key == 0) {
             rs.finish();
@@ -181,6 +168,89 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
         }
     }
     return key;
+}
+
+qint64 clsSearch::searchList(const PickSearch& search, qint32 left, qint32 top)
+{
+    const QSqlDatabase db = m_ctx.openDB();
+    const QString from = QStringLiteral(" FROM ") + search.table + QStringLiteral(" WHERE ");
+    // The keys in the list's order; a failure here is the search's own and
+    // goes to the caller.
+    std::vector<qint64> keys;
+    {
+        QSqlQuery rs =
+            selectForward(db, QStringLiteral("SELECT ") + search.selects.value(0) + from + search.where + search.order,
+                          search.values);
+        while (rs.next())
+            keys.push_back(toKey(rs.value(0)));
+    }
+    if (keys.empty()) {
+        if (!search.quietWhenEmpty)
+            tellNoRecords();
+        return 0;
+    }
+    if (keys.size() == 1)
+        return keys.front();
+
+    const QString pageSql = QStringLiteral("SELECT ") + search.selects.join(QStringLiteral(", ")) + from
+                            + search.selects.value(0) + QStringLiteral(" IN (");
+    const int columns = int(search.selects.size());
+    SearchRowSource rows(std::move(keys), [this, db, pageSql, columns](const std::vector<qint64>& page) {
+        std::optional<SearchRows> read;
+        try {
+            QVariantList values;
+            values.reserve(qsizetype(page.size()));
+            for (qint64 key : page)
+                values << key;
+            QStringList marks(values.size(), QStringLiteral("?"));
+            QSqlQuery rs = selectForward(db, pageSql + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), values);
+            SearchRows found;
+            found.reserve(page.size());
+            while (rs.next()) {
+                QList<QVariant> row;
+                row.reserve(columns);
+                for (int i = 0; i < columns; ++i)
+                    row << rs.value(i);
+                found.push_back(std::move(row));
+            }
+            read = std::move(found);
+        } catch (const std::exception& e) {
+            // The list keeps the rows it has.
+            m_ctx.gErr->report(kTag, e);
+        }
+        return read;
+    });
+    return showList(search.columns, rows, left, top);
+}
+
+void clsSearch::tellNoRecords()
+{
+    m_ctx.message(QStringLiteral("No Records"), MsgButtons::OK, MsgIcon::None, m_ctx.title);
+}
+
+qint64 clsSearch::showList(const QList<SearchColumn>& columns, SearchRowSource& rows, qint32 left, qint32 top)
+{
+    QString symbol;
+    try {
+        if (m_ctx.gOptions)
+            symbol = m_ctx.gOptions->DefCurrency();
+    } catch (const std::exception&) {
+        // amounts are shown without a symbol then
+    }
+    try {
+        std::unique_ptr<SearchDialog> dialog = m_ctx.dialogs->newSearchDialog(m_ctx);
+        if (!dialog)
+            err::raise(err::ObjectNotSet, QStringLiteral("no pick-list window"));
+        dialog->setRows(columns, rows, symbol);
+        dialog->place(left, top);
+        dialog->setCaption(m_caption);
+        dialog->showModal();
+        m_succeed = dialog->Succeed();
+        return dialog->ID().isValid() ? toKey(dialog->ID()) : 0;
+    } catch (const std::exception& e) {
+        m_ctx.gErr->report(kTag, e);
+        return 0;
+    }
 }
 
 }  // namespace vlm::app

@@ -1,7 +1,6 @@
 #include "record_support.h"
 
 #include "app_context.h"
-#include "cls_search.h"
 #include "database.h"
 #include "db_values.h"
 #include "error_reporter.h"
@@ -242,14 +241,6 @@ void Transaction::commit()
     if (!m_db.commit())
         throw DbError(m_db.lastError(), QStringLiteral("COMMIT"));
     m_open = false;
-}
-
-bool pickRow(AppContext& ctx, QSqlQuery& rs, const QStringList& headers, bool quietWhenEmpty)
-{
-    if (quietWhenEmpty && !rs.first())
-        return false;
-    const qint64 key = ctx.gSearch().searchList(rs, headers);
-    return key != 0 && rs.isValid() && dbKey(rs.value(0)) == key;
 }
 
 }  // namespace vlm::app

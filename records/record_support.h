@@ -110,10 +110,4 @@ private:
     QVariantList m_values;
 };
 
-// Runs a search query and, when it has rows, lets the user choose one through
-// the program-wide pick list under the given column headers.  Returns whether
-// a row was chosen; `rs` then stands on it.  With `quietWhenEmpty` a query
-// without rows shows no "No Records" notice.
-bool pickRow(AppContext& ctx, QSqlQuery& rs, const QStringList& headers, bool quietWhenEmpty = false);
-
 }  // namespace vlm::app

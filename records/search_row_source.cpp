@@ -1,34 +1,51 @@
 #include "search_row_source.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace vlm::app {
 
-SearchRowSource::SearchRowSource(QSqlQuery& rs, int columns) : m_rs(rs), m_columns(columns) {}
-
-bool SearchRowSource::readOne()
+SearchRowSource::SearchRowSource(SearchRows rows)
 {
-    if (m_exhausted)
+    for (QList<QVariant>& row : rows)
+        m_waiting.push_back(std::move(row));
+}
+
+SearchRowSource::SearchRowSource(std::vector<qint64> keys, PageReader read)
+    : m_keys(std::move(keys)), m_read(std::move(read))
+{
+}
+
+bool SearchRowSource::readPage()
+{
+    if (m_next >= m_keys.size() || !m_read)
         return false;
-    bool more = false;
-    if (!m_started)
-        more = m_rs.isForwardOnly() ? m_rs.next() : m_rs.first();
-    else
-        more = m_rs.next();
-    m_started = true;
-    if (!more) {
-        m_exhausted = true;
+    const size_t end = std::min(m_keys.size(), m_next + size_t(kPage));
+    const std::vector<qint64> keys(m_keys.begin() + qsizetype(m_next), m_keys.begin() + qsizetype(end));
+    std::optional<SearchRows> rows = m_read(keys);
+    if (!rows) {
+        m_next = m_keys.size();
         return false;
     }
-    QList<QVariant> values;
-    values.reserve(m_columns);
-    for (int i = 0; i < m_columns; ++i)
-        values << m_rs.value(i);
-    m_waiting.push_back(std::move(values));
+    m_next = end;
+    // The rows in the order of their keys; a row deleted since the keys were
+    // read is left out.
+    QHash<qint64, qsizetype> at;
+    at.reserve(qsizetype(rows->size()));
+    for (size_t i = 0; i < rows->size(); ++i)
+        at.insert((*rows)[i].value(0).toLongLong(), qsizetype(i));
+    for (qint64 key : keys) {
+        const auto found = at.constFind(key);
+        if (found != at.constEnd())
+            m_waiting.push_back(std::move((*rows)[size_t(*found)]));
+    }
     return true;
 }
 
 qsizetype SearchRowSource::peek(qsizetype count)
 {
-    while (qsizetype(m_waiting.size()) < count && readOne()) {
+    while (qsizetype(m_waiting.size()) < count && readPage()) {
     }
     return qsizetype(m_waiting.size());
 }

@@ -1,3 +1,4 @@
+#include "cls_log.h"
 #include "cls_patient.h"
 #include "record_fixture.h"
 
@@ -254,5 +255,30 @@ TEST_F(PatientTest, PrescriptionsAreEditedAndDeletedByKey)
     EXPECT_TRUE(p->deleteRX(mine));
     EXPECT_TRUE(p->RXs().empty());
     EXPECT_FALSE(p->deleteRX(mine));
+    EXPECT_TRUE(err.reports().empty());
+}
+
+// Add Prescription offers the logs as the Logs view's search lists them: the
+// same columns under the same captions, newest first, logs of one time by
+// the later key first.
+TEST_F(PatientTest, AddRXOffersTheLogsPickList)
+{
+    auto p = open(patient(QStringLiteral("Smith")));
+    const qint64 older = log(QStringLiteral("Cream"), {}, QStringLiteral("A1"), QStringLiteral("2024-01-01 08:00:00"));
+    const qint64 newer = log(QStringLiteral("Gel"), {}, QStringLiteral("B2"), QStringLiteral("2024-02-01 08:00:00"));
+    const qint64 tied = log(QStringLiteral("Paste"), {}, QStringLiteral("C3"), QStringLiteral("2024-02-01 08:00:00"));
+
+    dialogs.picks = {0, older};
+    clsLog logs(ctx);
+    QString all = QStringLiteral("?");
+    logs.openLog(0, all);
+    all = QStringLiteral("?");
+    EXPECT_TRUE(p->addRX(all));
+    ASSERT_EQ(dialogs.pickLists.size(), 2u);
+    EXPECT_EQ(dialogs.pickLists[1].headers, dialogs.pickLists[0].headers);
+    EXPECT_EQ(dialogs.pickLists[0].keys, (std::vector<qint64>{tied, newer, older}));
+    EXPECT_EQ(dialogs.pickLists[1].keys, dialogs.pickLists[0].keys);
+    ASSERT_EQ(p->RXs().size(), 1u);
+    EXPECT_EQ(p->RXs()[0].LogID, older);
     EXPECT_TRUE(err.reports().empty());
 }

@@ -1,10 +1,14 @@
+#include "another_writer.h"
 #include "app_fakes.h"
 #include "cls_language.h"
 #include "cls_options.h"
 #include "cls_search.h"
 #include "database.h"
 #include "frm_search_rs.h"
+#include "held_database.h"
 #include "modal.h"
+#include "model_check.h"
+#include "name_order.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -298,5 +302,135 @@ TEST_F(SearchTest, AListOfManyRowsIsReadAsItIsScrolled)
     EXPECT_EQ(lastShown, QStringLiteral("Cream 1000"));  // in the query's order
     EXPECT_EQ(key, 701);
     EXPECT_EQ(rs.value(0).toLongLong(), key);  // left on the chosen row
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// A list left open holds no lock: while it waits, another program's UPDATE,
+// INSERT and a backup's VACUUM run at once; the list is then scrolled to its
+// end, in its order (names listed as one by their keys), and a late row is
+// taken.  Both ways of handing a search over: a query, and a search of a
+// table read by its keys.
+TEST_F(SearchTest, AnOpenListHoldsNoLockAndTakesALateRow)
+{
+    const int many = 1000;
+    {
+        QSqlDatabase db = ctx.openDB();
+        db.transaction();
+        // Two rows to a name, in capitals for the later key: ordered by
+        // case they would swap.
+        for (int id = 1; id <= many; ++id)
+            add(id, (id % 2 ? QStringLiteral("cream %1") : QStringLiteral("CREAM %1"))
+                        .arg((id + 1) / 2, 4, 10, QLatin1Char('0')));
+        db.commit();
+    }
+    PickSearch byName;
+    byName.table = QStringLiteral("Pick");
+    byName.selects = QStringList{QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Qty")};
+    byName.columns = {SearchColumn::of(SearchColumn::Kind::Other), SearchColumn::text(50),
+                      SearchColumn::of(SearchColumn::Kind::Double)};
+    byName.columns[1].name = QStringLiteral("Formula name");
+    byName.where = QStringLiteral("ID <= ?");
+    byName.values = {many};
+    byName.order = app::byName({QStringLiteral("Name")}, QStringLiteral("ID"));
+    const std::pair<const char*, std::function<qint64()>> ways[] = {
+        {"a query",
+         [&] {
+             QSqlQuery rs = execSql(ctx.openDB(),
+                                    QStringLiteral("SELECT ID, Name AS [Formula name], Qty FROM Pick "
+                                                   "WHERE ID <= ? ORDER BY ID"),
+                                    {many});
+             return ctx.gSearch().searchList(rs);
+         }},
+        {"a search of a table", [&] { return ctx.gSearch().searchList(byName); }},
+    };
+    int written = 0;
+    for (const auto& [way, run] : ways) {
+        SCOPED_TRACE(way);
+        test::AnotherWriter other(ctx.gOptions->DBLocation());
+        QStringList refused;
+        std::vector<int> counts;
+        QString lastShown, taken;
+        auto driver = test::onModal<frmSearchRS>([&](frmSearchRS& d) {
+            QTableView* list = listOf(d);
+            QAbstractItemModel* model = list->model();
+            test::ModelCheck check(model);
+            ++written;
+            for (const QString& sql :
+                 {QStringLiteral("UPDATE Pick SET s4 = 'seen' WHERE ID = 3"),
+                  QStringLiteral("INSERT INTO Pick (ID, Name) VALUES (%1, 'cream late')").arg(many + written),
+                  QStringLiteral("VACUUM")}) {
+                const QString why = other.run(sql);
+                if (!why.isEmpty())
+                    refused << sql + QStringLiteral(": ") + why;
+            }
+            counts.push_back(model->rowCount());
+            while (model->canFetchMore({})) {
+                list->scrollToBottom();
+                QApplication::processEvents();
+                if (model->rowCount() == counts.back())
+                    model->fetchMore({});
+                counts.push_back(model->rowCount());
+            }
+            lastShown = model->index(model->rowCount() - 1, 1).data().toString();
+            taken = model->index(990, 1).data().toString();
+            takeRow(d, 990);
+        });
+        const qint64 key = run();
+        EXPECT_TRUE(driver->fired());
+        EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char('\n')).toStdString();
+        EXPECT_LT(counts.front(), many);
+        EXPECT_EQ(counts.back(), many);  // the rows found when the list opened
+        EXPECT_EQ(lastShown, QStringLiteral("CREAM 0500"));
+        EXPECT_EQ(taken, QStringLiteral("cream 0496"));
+        EXPECT_EQ(key, 991);
+    }
+    QSqlQuery seen = execSql(ctx.openDB(), QStringLiteral("SELECT s4 FROM Pick WHERE ID = 3"));
+    ASSERT_TRUE(seen.next());
+    EXPECT_EQ(seen.value(0).toString(), QStringLiteral("seen"));
+    EXPECT_TRUE(err.reports().empty());
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// A page that cannot be read while the list is open (another program holds
+// the database meanwhile) is reported once; the list keeps the rows it has,
+// reads no further, and a row of them can still be taken.
+TEST_F(SearchTest, APageThatCannotBeReadLeavesTheListWithItsRows)
+{
+    const int many = 1000;
+    {
+        QSqlDatabase db = ctx.openDB();
+        db.transaction();
+        for (int id = 1; id <= many; ++id)
+            add(id, QStringLiteral("Cream %1").arg(id, 4, 10, QLatin1Char('0')));
+        db.commit();
+    }
+    PickSearch search;
+    search.table = QStringLiteral("Pick");
+    search.selects = QStringList{QStringLiteral("ID"), QStringLiteral("Name")};
+    search.columns = {SearchColumn::of(SearchColumn::Kind::Other), SearchColumn::text(50)};
+    search.where = QStringLiteral("ID > ?");
+    search.values = {0};
+    search.order = QStringLiteral(" ORDER BY ID");
+    int rows = 0;
+    bool more = true;
+    auto driver = test::onModal<frmSearchRS>([&](frmSearchRS& d) {
+        QAbstractItemModel* model = listOf(d)->model();
+        test::ModelCheck check(model);
+        {
+            test::HeldDatabase held(ctx.gOptions->DBLocation(), ctx.openDB());
+            while (model->canFetchMore({}))
+                model->fetchMore({});
+        }
+        more = model->canFetchMore({});
+        rows = model->rowCount();
+        takeRow(d, 100);
+    });
+    EXPECT_EQ(ctx.gSearch().searchList(search), 101);
+    EXPECT_TRUE(driver->fired());
+    EXPECT_FALSE(more);
+    EXPECT_GE(rows, 256);
+    EXPECT_LT(rows, many);
+    EXPECT_EQ(rows % 256, 0);
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsSearch:ShowList")});
     EXPECT_TRUE(prompter.shown.empty());
 }

@@ -273,6 +273,8 @@ TEST_F(SchemaTest, SearchesFoldTheCaseOfEveryLetter)
             {"\u017Fal \u212Aeto", "\u017Fal \u212Aeto"},
             {"\U00010400X ÉA", "\U00010428x éa"},
             {"Ölbad \u4E2D ΣΑ", "ölbad \u4E2D σα"},
+            // Letters of three bytes in UTF-8: Vietnamese and full-width Latin.
+            {"ẶT Ế ĐẠI Ａｂ ＺＯ", "ặt ế đại ａｂ ｚｏ"},
         };
         for (const auto& c : cases) {
             QSqlQuery q = execSql(db, QStringLiteral("SELECT casefold(?)"), {QString::fromUtf8(c.text)});

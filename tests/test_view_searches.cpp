@@ -4,13 +4,20 @@
 // four record views on the test host, over a real database file.  The Current
 // Formula view's search, typed into the main window's search box, is tested
 // in test_main_window_search.cpp.
+#include "another_writer.h"
 #include "database.h"
+#include "frm_search_rs.h"
 #include "held_database.h"
+#include "modal.h"
+#include "model_check.h"
 #include "record_grid.h"
 #include "record_views_fixture.h"
 
+#include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -451,4 +458,67 @@ TEST_F(ViewSearches, ASearchOfAHeldDatabaseIsToldAndWorksOnceItIsFree)
         EXPECT_EQ(shown(c.view), u8(c.found));
         EXPECT_EQ(prompter.shown.size(), 1u);
     }
+}
+
+// The Logs view's pick list of 1,000 logs left open holds no lock: another
+// program writes a log and edits one meanwhile, at once.  Scrolled to its
+// end, newest first (logs of one time by the later key first), the late row
+// taken shows its values under their captions and is the log the view shows.
+TEST_F(ViewSearches, ALogsPickListLeftOpenHoldsNoLockAndTakesALateRow)
+{
+    {
+        QSqlDatabase db = ctx.openDB();
+        db.transaction();
+        // Ten logs to a day, the days in the order of the keys.
+        for (int i = 0; i < 1000; ++i)
+            addLog(
+                gel, QStringLiteral("Gel %1").arg(i, 4, 10, QLatin1Char('0')).toUtf8().constData(), "F-3",
+                QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8().constData(),
+                QDate(2024, 1, 1).addDays(i / 10).toString(QStringLiteral("yyyy-MM-dd 08:00:00")).toUtf8().constData());
+        db.commit();
+    }
+    select(ViewLogs);
+    dialogs.newSearch = [](AppContext& c) { return std::make_unique<frmSearchRS>(c); };
+    AnotherWriter other(ctx.gOptions->DBLocation());
+    QStringList refused;
+    int rows = 0;
+    QStringList taken;
+    auto driver = onModal<frmSearchRS>([&](frmSearchRS& d) {
+        auto* list = d.findChild<QTableView*>(QStringLiteral("TDBList1"));
+        QAbstractItemModel* model = list->model();
+        ModelCheck check(model);
+        for (const char* sql : {"INSERT INTO Log (log_Name, log_Date) VALUES ('Late cream', '2026-01-01 08:00:00')",
+                                "UPDATE Log SET log_Notes = 'seen' WHERE log_Lot = 'L0500'"}) {
+            const QString why = other.run(QLatin1String(sql));
+            if (!why.isEmpty())
+                refused << QLatin1String(sql) + QStringLiteral(": ") + why;
+        }
+        while (model->canFetchMore({})) {
+            list->scrollToBottom();
+            QApplication::processEvents();
+            model->fetchMore({});
+        }
+        rows = model->rowCount();
+        // The cells of row 990 under the captions Lot and FormulaName.
+        for (const char* caption : {"Lot", "FormulaName"}) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String(caption))
+                    taken << model->index(990, c).data().toString();
+            }
+        }
+        list->selectRow(990);
+        d.cmdOK_Click();
+    });
+    type(QStringLiteral("?"));
+    EXPECT_TRUE(driver->fired());
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows, 1002);  // the logs there when the list opened
+    // The two logs of 2025 first, then from the last day down: row 990 is
+    // log 11, of the second day, after log 12 and before log 10.
+    EXPECT_EQ(taken, QStringList({QStringLiteral("L0011"), QStringLiteral("Gel 0011")}));
+    EXPECT_EQ(shown(ViewLogs), QStringLiteral("Gel 0011"));
+    EXPECT_EQ(view<frmLog>(ViewLogs)->txtlog_Lot->text(), QStringLiteral("L0011"));
+    EXPECT_EQ(count(QStringLiteral("Log")), 1003);
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
