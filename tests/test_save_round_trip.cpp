@@ -194,6 +194,9 @@ const Case kCases[] = {
      [](Pharmacy& t) { t.view<frmChemical>(ViewChemicals)->txtchm_Cost->setText(QStringLiteral("$ 1.2576")); },
      {"Chemical 1 chm_Cost"}},
     {"FormulaNothingTyped", ViewFormulas, nullptr, {}},
+    // A formula stored without a mixing program cannot be made: a save
+    // stores the one the editor shows (its settings, no steps).
+    {"FormulaWithoutMixNothingTyped", ViewFormulas, nullptr, {"Formula 1 frm_Mix"}, "UPDATE Formula SET frm_Mix = ''"},
     {"FormulaNameTyped",
      ViewFormulas,
      [](Pharmacy& t) { t.view<frmFormula>(ViewFormulas)->txtfrm_Name->setText(QStringLiteral("Hydro gel")); },
