@@ -19,9 +19,20 @@ const QString kInsert = QStringLiteral(
     "INSERT INTO Chemical (chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, chm_Form, chm_GUID, "
     "chm_Supplier) VALUES ('', '', '', '', 0, 0, '', '', ?, '')");
 
-const QString kUpdate = QStringLiteral(
-    "UPDATE Chemical SET chm_Name = ?, chm_Units = ?, chm_Lot = ?, chm_NDC = ?, chm_Cost = ?, chm_AWP = ?, "
-    "chm_Notes = ?, chm_Form = ?, chm_Supplier = ? WHERE ChemicalID = ?");
+// The columns a save writes (all but the key and the GUID), with the values
+// it binds: texts trimmed.
+ColumnValues columnValues(const clsChemical& c)
+{
+    return {{"chm_Name", trimBlanks(c.chm_Name)},
+            {"chm_Units", trimBlanks(c.chm_Units)},
+            {"chm_Lot", trimBlanks(c.chm_Lot)},
+            {"chm_NDC", trimBlanks(c.chm_NDC)},
+            {"chm_Cost", c.chm_Cost.toDb()},
+            {"chm_AWP", c.chm_AWP.toDb()},
+            {"chm_Notes", trimBlanks(c.chm_Notes)},
+            {"chm_Form", trimBlanks(c.chm_Form)},
+            {"chm_Supplier", trimBlanks(c.chm_Supplier)}};
+}
 
 // The statement a failure belongs to, for the error report.
 QString statementOf(const std::exception& e, const QString& fallback)
@@ -107,23 +118,25 @@ std::shared_ptr<clsChemical> clsChemical::addChemical()
     return openChemical(key);
 }
 
-std::shared_ptr<clsChemical> clsChemical::saveChemical(const std::shared_ptr<clsChemical>& chemical, QString* why)
+std::shared_ptr<clsChemical> clsChemical::saveChemical(const std::shared_ptr<clsChemical>& chemical, QString* why,
+                                                       const clsChemical* shown)
 {
     try {
         if (!chemical)
             err::raise(err::ObjectNotSet, QStringLiteral("no chemical to save"));
-        const clsChemical& c = *chemical;
-        QSqlQuery update = execSql(m_ctx->openDB(), kUpdate,
-                                   {trimBlanks(c.chm_Name), trimBlanks(c.chm_Units), trimBlanks(c.chm_Lot),
-                                    trimBlanks(c.chm_NDC), c.chm_Cost.toDb(), c.chm_AWP.toDb(), trimBlanks(c.chm_Notes),
-                                    trimBlanks(c.chm_Form), trimBlanks(c.chm_Supplier), c.ChemicalID});
-        if (update.numRowsAffected() > 0)
+        ColumnUpdate update;
+        update.setChanged(columnValues(*chemical), shown ? std::optional(columnValues(*shown)) : std::nullopt);
+        if (update.isEmpty())
+            update.keep("chm_Name");
+        if (update.run(m_ctx->openDB(), QStringLiteral("Chemical"), QStringLiteral("ChemicalID = ?"),
+                       {chemical->ChemicalID}))
             return chemical;
         if (why)
             *why = recordGone(*m_ctx);
         return nullptr;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("saveChemical"), e, statementOf(e, kUpdate));
+        m_ctx->gErr->report(kTag + QStringLiteral("saveChemical"), e,
+                            statementOf(e, QStringLiteral("UPDATE Chemical")));
         if (why)
             *why = failureReason(*m_ctx, e);
         return nullptr;

@@ -33,10 +33,15 @@ public:
     // currently used in a formula,<CR>it can not be deleted.") and the result
     // is false.  Other failures: "clsChemical:deleteChemical", false.
     bool deleteChemical(const clsChemical& chemical, bool Override);
-    // Writes every field but the key and the GUID (texts trimmed).  Returns
-    // the chemical, or null when no row was changed (`why` then says why).
-    // Failures: "clsChemical:saveChemical" with the statement as extra text.
-    std::shared_ptr<clsChemical> saveChemical(const std::shared_ptr<clsChemical>& chemical, QString* why = nullptr);
+    // Writes the fields of `chemical` (texts trimmed; never the key and the
+    // GUID): with `shown`, the chemical as the user was shown it, only those
+    // whose values differ from it, so that a field the user left alone keeps
+    // what another program may have stored since; without it, every field.
+    // Returns the chemical, or null when no row was changed (`why` then says
+    // why).  Failures: "clsChemical:saveChemical" with the statement as
+    // extra text.
+    std::shared_ptr<clsChemical> saveChemical(const std::shared_ptr<clsChemical>& chemical, QString* why = nullptr,
+                                              const clsChemical* shown = nullptr);
     // Inserts a blank row with a new GUID and returns it opened (its unit and
     // form are then empty).  Failures: "clsChemical:chemicalAdd" with the
     // statement as extra text, null.

@@ -225,31 +225,40 @@ std::shared_ptr<clsFormula> clsFormula::addFormula()
     return openFormula(key);
 }
 
-void clsFormula::writeFields(const QSqlDatabase& db, const clsFormula& f, QSqlQuery* result)
+// The fields a user edits (all but the key, the GUID and the totals), with
+// the values a save binds: texts trimmed, the mixing program as its XML text.
+ColumnValues clsFormula::columnValues(const clsFormula& f)
 {
-    QSqlQuery update =
-        execSql(db,
-                QStringLiteral(
-                    "UPDATE Formula SET frm_Name = ?, frm_Desc = ?, frm_Strength = ?, frm_Units = ?, "
-                    "frm_Instructions = ?, frm_Quantity = ?, frm_JarSize = ?, frm_FormType = ?, frm_NDC = ?, "
-                    "frm_AWP = ?, frm_Mix = ? WHERE FormulaID = ?"),
-                {trimBlanks(f.frm_Name), trimBlanks(f.frm_Desc), trimBlanks(f.frm_Strength), trimBlanks(f.frm_Units),
-                 trimBlanks(f.frm_Instructions), f.frm_Quantity, f.frm_JarSize, f.frm_FormType, trimBlanks(f.frm_NDC),
-                 f.frm_AWP.toDb(), f.frm_Mix ? xmlToDb(*f.frm_Mix) : textValue(QString()), f.FormulaID});
-    if (result)
-        *result = std::move(update);
+    return {{"frm_Name", trimBlanks(f.frm_Name)},
+            {"frm_Desc", trimBlanks(f.frm_Desc)},
+            {"frm_Strength", trimBlanks(f.frm_Strength)},
+            {"frm_Units", trimBlanks(f.frm_Units)},
+            {"frm_Instructions", trimBlanks(f.frm_Instructions)},
+            {"frm_Quantity", f.frm_Quantity},
+            {"frm_JarSize", f.frm_JarSize},
+            {"frm_FormType", f.frm_FormType},
+            {"frm_NDC", trimBlanks(f.frm_NDC)},
+            {"frm_Mix", f.frm_Mix ? xmlToDb(*f.frm_Mix) : textValue(QString())}};
 }
 
-std::shared_ptr<clsFormula> clsFormula::saveFormula(const std::shared_ptr<clsFormula>& formula, QString* why)
+bool clsFormula::writeFields(const QSqlDatabase& db, const clsFormula& f, const clsFormula* shown)
+{
+    ColumnUpdate update;
+    update.setChanged(columnValues(f), shown ? std::optional(columnValues(*shown)) : std::nullopt);
+    // The AWP total is the lines' as they are stored now, whatever changed.
+    update.set("frm_AWP", f.frm_AWP.toDb());
+    return update.run(db, QStringLiteral("Formula"), QStringLiteral("FormulaID = ?"), {f.FormulaID});
+}
+
+std::shared_ptr<clsFormula> clsFormula::saveFormula(const std::shared_ptr<clsFormula>& formula, QString* why,
+                                                    const clsFormula* shown)
 {
     try {
         if (!formula)
             err::raise(err::ObjectNotSet, QStringLiteral("no formula to save"));
         const QSqlDatabase db = m_ctx->openDB();
         formula->computeTotals(db);
-        QSqlQuery update;
-        writeFields(db, *formula, &update);
-        if (update.numRowsAffected() > 0)
+        if (writeFields(db, *formula, shown))
             return formula;
         if (why)
             *why = recordGone(*m_ctx);

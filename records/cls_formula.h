@@ -68,11 +68,15 @@ public:
     // Inserts a default formula (units "MLS", jar size 3, type 3, a new GUID)
     // and returns it opened.
     std::shared_ptr<clsFormula> addFormula();
-    // Recomputes the formula's totals from its stored lines and writes every
-    // field but the GUID (texts trimmed).  Returns the formula, or null when
-    // no row was changed (the row is gone, or a failure was reported); `why`
-    // then says why.
-    std::shared_ptr<clsFormula> saveFormula(const std::shared_ptr<clsFormula>& formula, QString* why = nullptr);
+    // Recomputes the formula's totals from its stored lines and writes them
+    // with the formula's fields (texts trimmed; never the key and the GUID):
+    // with `shown`, the formula as the user was shown it, only the fields
+    // whose values differ from it, so that a field the user left alone keeps
+    // what another program may have stored since; without it, every field.
+    // Returns the formula, or null when no row was changed (the row is gone,
+    // or a failure was reported); `why` then says why.
+    std::shared_ptr<clsFormula> saveFormula(const std::shared_ptr<clsFormula>& formula, QString* why = nullptr,
+                                            const clsFormula* shown = nullptr);
     // A new formula "Copy of <name>" with every field and every line of
     // `source`, written in one transaction, returned opened.
     std::shared_ptr<clsFormula> copyFormula(const clsFormula& source);
@@ -140,7 +144,10 @@ private:
     void loadLines();
     void computeTotals(const QSqlDatabase& db);
     static qint64 insertDefault(const QSqlDatabase& db, const QString& guid);
-    static void writeFields(const QSqlDatabase& db, const clsFormula& formula, QSqlQuery* result = nullptr);
+    static ColumnValues columnValues(const clsFormula& formula);
+    // Writes the totals and the fields (those changed since `shown`, or all);
+    // true when the row was changed.
+    static bool writeFields(const QSqlDatabase& db, const clsFormula& formula, const clsFormula* shown = nullptr);
 
     AppContext* m_ctx;
     qint16 m_makeQuantity = 0;

@@ -217,14 +217,20 @@ std::optional<qint64> clsLog::formulaOf(qint64 LogID)
     return dbKey(rs.value(0));
 }
 
-bool clsLog::saveLog(const clsLog& log, QString* why)
+bool clsLog::saveLog(const clsLog& log, QString* why, const LogRow* shown)
 {
     try {
-        if (execSql(m_ctx->openDB(),
-                    QStringLiteral("UPDATE Log SET log_Initials = ?, log_Verified = ?, log_Notes = ? WHERE LogID = ?"),
-                    {trimBlanks(log.log_Initials), trimBlanks(log.log_Verified), trimBlanks(log.log_Notes), log.LogID})
-                .numRowsAffected()
-            > 0)
+        // The fields the user edits, texts trimmed.
+        auto columns = [](const LogRow& l) {
+            return ColumnValues{{"log_Initials", trimBlanks(l.log_Initials)},
+                                {"log_Verified", trimBlanks(l.log_Verified)},
+                                {"log_Notes", trimBlanks(l.log_Notes)}};
+        };
+        ColumnUpdate update;
+        update.setChanged(columns(log), shown ? std::optional(columns(*shown)) : std::nullopt);
+        if (update.isEmpty())
+            update.keep("log_Notes");
+        if (update.run(m_ctx->openDB(), QStringLiteral("Log"), QStringLiteral("LogID = ?"), {log.LogID}))
             return true;
         if (why)
             *why = recordGone(*m_ctx);

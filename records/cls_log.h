@@ -144,10 +144,13 @@ public:
     bool openLog(qint64 lngLogID, QString& strSearch, QString* why = nullptr);
     void openLog(qint64 lngLogID);
 
-    // Writes the initials, the verifier and the notes of `log` (trimmed);
-    // true when a row was changed, else false and `why` says why.  Failures:
+    // Writes the initials, the verifier and the notes of `log` (trimmed):
+    // with `shown`, the log as the user was shown it, only those whose values
+    // differ from it, so that one the user left alone keeps what another
+    // program may have stored since; without it, all three.  True when a row
+    // was changed, else false and `why` says why.  Failures:
     // "clsLog:saveLog", false.
-    bool saveLog(const clsLog& log, QString* why = nullptr);
+    bool saveLog(const clsLog& log, QString* why = nullptr, const LogRow* shown = nullptr);
 
     // The key of the formula the log with that key was made from (0 when it
     // had none; the formula may be gone since); nothing when no log has that

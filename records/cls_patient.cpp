@@ -153,19 +153,23 @@ std::shared_ptr<clsPatient> clsPatient::addPatient()
     return openPatient(key);
 }
 
-bool clsPatient::savePatient(const clsPatient& p, QString* why)
+bool clsPatient::savePatient(const clsPatient& p, QString* why, const PatientRow* shown)
 {
+    // Every field but the key, texts trimmed.
+    auto columns = [](const PatientRow& r) {
+        return ColumnValues{{"pat_FName", trimBlanks(r.pat_FName)},       {"pat_LName", trimBlanks(r.pat_LName)},
+                            {"pat_Address1", trimBlanks(r.pat_Address1)}, {"pat_Address2", trimBlanks(r.pat_Address2)},
+                            {"pat_City", trimBlanks(r.pat_City)},         {"pat_State", trimBlanks(r.pat_State)},
+                            {"pat_Zip", trimBlanks(r.pat_Zip)},           {"pat_Country", trimBlanks(r.pat_Country)},
+                            {"pat_BDay", dateToDb(r.pat_BDay)},           {"pat_Phone", trimBlanks(r.pat_Phone)},
+                            {"pat_Fax", trimBlanks(r.pat_Fax)},           {"pat_Notes", trimBlanks(r.pat_Notes)}};
+    };
+    ColumnUpdate update;
+    update.setChanged(columns(p), shown ? std::optional(columns(*shown)) : std::nullopt);
+    if (update.isEmpty())
+        update.keep("pat_LName");
     const bool changed =
-        execSql(m_ctx->openDB(),
-                QStringLiteral("UPDATE Patient SET pat_FName = ?, pat_LName = ?, pat_Address1 = ?, pat_Address2 = ?, "
-                               "pat_City = ?, pat_State = ?, pat_Zip = ?, pat_Country = ?, pat_BDay = ?, "
-                               "pat_Phone = ?, pat_Fax = ?, pat_Notes = ? WHERE PatientID = ?"),
-                {trimBlanks(p.pat_FName), trimBlanks(p.pat_LName), trimBlanks(p.pat_Address1),
-                 trimBlanks(p.pat_Address2), trimBlanks(p.pat_City), trimBlanks(p.pat_State), trimBlanks(p.pat_Zip),
-                 trimBlanks(p.pat_Country), dateToDb(p.pat_BDay), trimBlanks(p.pat_Phone), trimBlanks(p.pat_Fax),
-                 trimBlanks(p.pat_Notes), p.PatientID})
-            .numRowsAffected()
-        > 0;
+        update.run(m_ctx->openDB(), QStringLiteral("Patient"), QStringLiteral("PatientID = ?"), {p.PatientID});
     if (!changed && why)
         *why = recordGone(*m_ctx);
     return changed;

@@ -100,10 +100,13 @@ public:
     // Inserts a blank patient (no birth date) and returns it opened.
     // Failures: "clsPatient:addPatient", null.
     std::shared_ptr<clsPatient> addPatient();
-    // Writes every field (texts trimmed); true when a row was changed, else
-    // false and `why` says why.  Traps nothing: a failure (DbError) goes to
-    // the caller.
-    bool savePatient(const clsPatient& patient, QString* why = nullptr);
+    // Writes the patient's fields (texts trimmed): with `shown`, the patient
+    // as the user was shown it, only those whose values differ from it, so
+    // that a field the user left alone keeps what another program may have
+    // stored since; without it, every field.  True when a row was changed,
+    // else false and `why` says why.  Traps nothing: a failure (DbError) goes
+    // to the caller.
+    bool savePatient(const clsPatient& patient, QString* why = nullptr, const PatientRow* shown = nullptr);
 
     // Lets the user choose a log (a leading "#" searches NDC prefixes, "?" lot
     // prefixes, with every such marker removed; other texts log-name

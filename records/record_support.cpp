@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace vlm::app {
 
@@ -211,6 +212,24 @@ void ColumnUpdate::set(const char* column, const QVariant& value)
 {
     m_sets << QLatin1String(column) + QStringLiteral(" = ?");
     m_values << value;
+}
+
+void ColumnUpdate::setChanged(const ColumnValues& now, const std::optional<ColumnValues>& shown)
+{
+    if (shown && shown->size() != now.size())
+        throw std::logic_error("the columns of a save and of the record shown differ");
+    for (size_t i = 0; i < now.size(); ++i) {
+        const auto& [column, value] = now[i];
+        if (shown && qstrcmp((*shown)[i].first, column) != 0)
+            throw std::logic_error("the columns of a save and of the record shown differ");
+        if (!shown || (*shown)[i].second != value)
+            set(column, value);
+    }
+}
+
+void ColumnUpdate::keep(const char* column)
+{
+    m_sets << QStringLiteral("%1 = %1").arg(QLatin1String(column));
 }
 
 bool ColumnUpdate::run(const QSqlDatabase& db, const QString& table, const QString& where,

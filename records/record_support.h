@@ -13,6 +13,9 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vlm::app {
 
@@ -94,12 +97,26 @@ private:
     bool m_open = false;
 };
 
+// A record's columns that a save writes, each with the value it binds, in
+// the order of the record class's own list.
+using ColumnValues = std::vector<std::pair<const char*, QVariant>>;
+
 // One UPDATE that writes only the columns given, so that a cell typed in a
 // row leaves the row's other columns as stored.  Table and column names come
 // from the code; every value is bound.
 class ColumnUpdate {
 public:
     void set(const char* column, const QVariant& value);
+    // Sets the columns of `now` whose values differ from those of `shown`,
+    // both made by the same list of the record class (every column of `now`
+    // without `shown`): a save writes what the user changed since the record
+    // was shown, and a field left alone keeps what another program may have
+    // stored meanwhile.
+    void setChanged(const ColumnValues& now, const std::optional<ColumnValues>& shown);
+    // Names `column` set to itself, for a save that changes no column: the
+    // statement still runs, so that a row gone or a database held is found
+    // as by any save, and writes nothing.
+    void keep(const char* column);
     bool isEmpty() const { return m_sets.isEmpty(); }
     // Runs "UPDATE `table` SET ... WHERE `where`" with the values set and then
     // `whereValues` bound; true when a row was changed.  Throws DbError.

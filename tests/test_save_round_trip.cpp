@@ -3,8 +3,10 @@
 // quantities with three.  Every column of every row is read straight from
 // the file (its type and its value as stored) before Edit and after Save.
 #include "database.h"
+#include "held_database.h"
 #include "record_grid.h"
 #include "record_views_fixture.h"
+#include "told_once.h"
 #include "view_controls.h"
 
 #include <QApplication>
@@ -70,13 +72,13 @@ QStringList changes(const std::map<QString, QString>& before, const std::map<QSt
     return out;
 }
 
-struct RoundTrip;
+struct Pharmacy;
 
 struct Case {
     const char* name;
     ViewNumber view;  // the view typed into
     // Types into the view after Edit (nothing when null).
-    std::function<void(RoundTrip&)> type;
+    std::function<void(Pharmacy&)> type;
     // The cells that may change, as "<table> <rowid> <column>".
     QStringList changed;
     // Changes the rows first, as an older file may hold them.
@@ -91,8 +93,10 @@ void PrintTo(const Case& c, std::ostream* os)
 // Chemicals Menthol (1) and Zinc oxide (2); the formula Hydro cream (1) with
 // a line of each (1, 2); its log (1) with the snapshot of Menthol (1); the
 // patient Smith (1) with a prescription of that log (1).
-struct RoundTrip : RecordViewsFixture, ::testing::WithParamInterface<Case> {
-    void start()
+struct Pharmacy : RecordViewsFixture {
+    // Lays the rows down; `before` changes them first, as an older file may
+    // hold them.
+    void start(const char* before = nullptr)
     {
         ctx.gOptions->setDefCurrency(QStringLiteral("$"));
         const QSqlDatabase db = ctx.openDB();
@@ -126,8 +130,8 @@ struct RoundTrip : RecordViewsFixture, ::testing::WithParamInterface<Case> {
         run("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY, rxs_Cost, rxs_Price, rxs_Consult, "
             "rxs_Doctor) VALUES (1, 1, '2025-05-01 00:00:00', 12.345, 12575, 450, 'Apply thinly', "
             "'Dr. Mill')");
-        if (GetParam().before)
-            run(GetParam().before);
+        if (before)
+            run(before);
         // The formula's AWP is the total of its lines, as a save stores it.
         run("UPDATE Formula SET frm_AWP = (SELECT CAST(ROUND(SUM(chm_AWP * fch_Qty)) AS INTEGER) FROM "
             "Chemical INNER JOIN FormChem ON Chemical.ChemicalID = FormChem.ChemicalID)");
@@ -177,77 +181,82 @@ struct RoundTrip : RecordViewsFixture, ::testing::WithParamInterface<Case> {
     }
 };
 
+struct RoundTrip : Pharmacy, ::testing::WithParamInterface<Case> {};
+
 const Case kCases[] = {
     {"ChemicalNothingTyped", ViewChemicals, nullptr, {}},
     {"ChemicalLotTyped",
      ViewChemicals,
-     [](RoundTrip& t) { t.view<frmChemical>(ViewChemicals)->txtchm_Lot->setText(QStringLiteral("L-8")); },
+     [](Pharmacy& t) { t.view<frmChemical>(ViewChemicals)->txtchm_Lot->setText(QStringLiteral("L-8")); },
      {"Chemical 1 chm_Lot"}},
     {"ChemicalCostTyped",
      ViewChemicals,
-     [](RoundTrip& t) { t.view<frmChemical>(ViewChemicals)->txtchm_Cost->setText(QStringLiteral("$ 1.2576")); },
+     [](Pharmacy& t) { t.view<frmChemical>(ViewChemicals)->txtchm_Cost->setText(QStringLiteral("$ 1.2576")); },
      {"Chemical 1 chm_Cost"}},
     {"FormulaNothingTyped", ViewFormulas, nullptr, {}},
+    // A formula stored without a mixing program cannot be made: a save
+    // stores the one the editor shows (its settings, no steps).
+    {"FormulaWithoutMixNothingTyped", ViewFormulas, nullptr, {"Formula 1 frm_Mix"}, "UPDATE Formula SET frm_Mix = ''"},
     {"FormulaNameTyped",
      ViewFormulas,
-     [](RoundTrip& t) { t.view<frmFormula>(ViewFormulas)->txtfrm_Name->setText(QStringLiteral("Hydro gel")); },
+     [](Pharmacy& t) { t.view<frmFormula>(ViewFormulas)->txtfrm_Name->setText(QStringLiteral("Hydro gel")); },
      {"Formula 1 frm_Name"}},
     {"FormulaQuantityTyped",
      ViewFormulas,
-     [](RoundTrip& t) { t.view<frmFormula>(ViewFormulas)->txtfrm_Quantity->setText(QStringLiteral("250")); },
+     [](Pharmacy& t) { t.view<frmFormula>(ViewFormulas)->txtfrm_Quantity->setText(QStringLiteral("250")); },
      {"Formula 1 frm_Quantity"}},
     {"IngredientQuantityOpenedNotTyped",
      ViewFormulas,
-     [](RoundTrip& t) {
-         RoundTrip::editCell(t.ingredients(), 0, "fch_Qty");
-         RoundTrip::editCell(t.ingredients(), 1, "fch_Qty");
+     [](Pharmacy& t) {
+         Pharmacy::editCell(t.ingredients(), 0, "fch_Qty");
+         Pharmacy::editCell(t.ingredients(), 1, "fch_Qty");
      },
      {}},
     // The formula's AWP is the total of its lines.
     {"IngredientQuantityTyped",
      ViewFormulas,
-     [](RoundTrip& t) { RoundTrip::editCell(t.ingredients(), 0, "fch_Qty", "0.375"); },
+     [](Pharmacy& t) { Pharmacy::editCell(t.ingredients(), 0, "fch_Qty", "0.375"); },
      {"FormChem 1 fch_Qty", "Formula 1 frm_AWP"}},
     {"IngredientQSTicked",
      ViewFormulas,
-     [](RoundTrip& t) { RoundTrip::toggleFlag(t.ingredients(), 0, "fch_QS"); },
+     [](Pharmacy& t) { Pharmacy::toggleFlag(t.ingredients(), 0, "fch_QS"); },
      {"FormChem 1 fch_QS"}},
     {"PatientNothingTyped", ViewPatients, nullptr, {}},
     {"PatientFaxTyped",
      ViewPatients,
-     [](RoundTrip& t) { t.view<frmPatient>(ViewPatients)->txtpat_Fax->setText(QStringLiteral("405-113")); },
+     [](Pharmacy& t) { t.view<frmPatient>(ViewPatients)->txtpat_Fax->setText(QStringLiteral("405-113")); },
      {"Patient 1 pat_Fax"}},
     {"PrescriptionOpenedNotTyped",
      ViewPatients,
-     [](RoundTrip& t) {
+     [](Pharmacy& t) {
          for (const char* column : {"rxs_QTY", "rxs_Cost", "rxs_Price"})
-             RoundTrip::editCell(t.prescriptions(), 0, column);
+             Pharmacy::editCell(t.prescriptions(), 0, column);
      },
      {}},
     {"PrescriptionQuantityTyped",
      ViewPatients,
-     [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_QTY", "7.125"); },
+     [](Pharmacy& t) { Pharmacy::editCell(t.prescriptions(), 0, "rxs_QTY", "7.125"); },
      {"RXs 1 rxs_QTY"}},
     {"PrescriptionPriceTyped",
      ViewPatients,
-     [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Price", "0.0451"); },
+     [](Pharmacy& t) { Pharmacy::editCell(t.prescriptions(), 0, "rxs_Price", "0.0451"); },
      {"RXs 1 rxs_Price"}},
     {"PrescriptionDoctorTyped",
      ViewPatients,
-     [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Doctor", "Dr. Hill"); },
+     [](Pharmacy& t) { Pharmacy::editCell(t.prescriptions(), 0, "rxs_Doctor", "Dr. Hill"); },
      {"RXs 1 rxs_Doctor"}},
     // Cells without a value, and days with a time of day, opened in the
     // grid and left as they were.
     {"IngredientWithoutQuantityOpenedNotTyped",
      ViewFormulas,
-     [](RoundTrip& t) { RoundTrip::editCell(t.ingredients(), 1, "fch_Qty"); },
+     [](Pharmacy& t) { Pharmacy::editCell(t.ingredients(), 1, "fch_Qty"); },
      {},
      "UPDATE FormChem SET fch_Qty = NULL WHERE FormChemID = 2"},
     {"PrescriptionWithoutValuesOpenedNotTyped",
      ViewPatients,
-     [](RoundTrip& t) {
+     [](Pharmacy& t) {
          for (const char* column : {"rxs_QTY", "rxs_Cost", "rxs_Price", "rxs_Date", "rxs_Consult", "rxs_Doctor"})
-             RoundTrip::editCell(t.prescriptions(), 0, column);
+             Pharmacy::editCell(t.prescriptions(), 0, column);
      },
      {},
      "UPDATE RXs SET rxs_QTY = NULL, rxs_Cost = NULL, rxs_Price = NULL, rxs_Consult = NULL, rxs_Doctor = NULL, "
@@ -256,32 +265,32 @@ const Case kCases[] = {
     // files: those cells stay without a value.
     {"IngredientQSTickedWithoutQuantity",
      ViewFormulas,
-     [](RoundTrip& t) { RoundTrip::toggleFlag(t.ingredients(), 1, "fch_QS"); },
+     [](Pharmacy& t) { Pharmacy::toggleFlag(t.ingredients(), 1, "fch_QS"); },
      {"FormChem 2 fch_QS"},
      "UPDATE FormChem SET fch_Qty = NULL WHERE FormChemID = 2"},
     {"IngredientActiveTickedWithoutQuantity",
      ViewFormulas,
-     [](RoundTrip& t) { RoundTrip::toggleFlag(t.ingredients(), 1, "fch_Active"); },
+     [](Pharmacy& t) { Pharmacy::toggleFlag(t.ingredients(), 1, "fch_Active"); },
      {"FormChem 2 fch_Active"},
      "UPDATE FormChem SET fch_Qty = NULL WHERE FormChemID = 2"},
     {"PrescriptionDoctorTypedOthersWithoutValues",
      ViewPatients,
-     [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Doctor", "Dr. Hill"); },
+     [](Pharmacy& t) { Pharmacy::editCell(t.prescriptions(), 0, "rxs_Doctor", "Dr. Hill"); },
      {"RXs 1 rxs_Doctor"},
      "UPDATE RXs SET rxs_QTY = NULL, rxs_Cost = NULL, rxs_Price = NULL, rxs_Consult = NULL, rxs_Date = NULL"},
     {"PrescriptionQuantityTypedOthersWithoutValues",
      ViewPatients,
-     [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_QTY", "7.125"); },
+     [](Pharmacy& t) { Pharmacy::editCell(t.prescriptions(), 0, "rxs_QTY", "7.125"); },
      {"RXs 1 rxs_QTY"},
      "UPDATE RXs SET rxs_Cost = NULL, rxs_Price = NULL, rxs_Consult = NULL, rxs_Doctor = NULL, rxs_Date = NULL"},
     {"PrescriptionCostTypedOthersWithoutValues",
      ViewPatients,
-     [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Cost", "1.5"); },
+     [](Pharmacy& t) { Pharmacy::editCell(t.prescriptions(), 0, "rxs_Cost", "1.5"); },
      {"RXs 1 rxs_Cost"},
      "UPDATE RXs SET rxs_QTY = NULL, rxs_Price = NULL, rxs_Consult = NULL, rxs_Doctor = NULL, rxs_Date = NULL"},
     {"PrescriptionDayOpenedNotTyped",
      ViewPatients,
-     [](RoundTrip& t) { RoundTrip::editCell(t.prescriptions(), 0, "rxs_Date"); },
+     [](Pharmacy& t) { Pharmacy::editCell(t.prescriptions(), 0, "rxs_Date"); },
      {},
      "UPDATE RXs SET rxs_Date = '2025-05-01 10:30:00'"},
     {"PatientBornAtATimeOfDayNothingTyped",
@@ -292,14 +301,14 @@ const Case kCases[] = {
     {"LogNothingTyped", ViewLogs, nullptr, {}},
     {"LogNotesTyped",
      ViewLogs,
-     [](RoundTrip& t) { t.view<frmLog>(ViewLogs)->txtlog_Notes->setPlainText(QStringLiteral("second batch")); },
+     [](Pharmacy& t) { t.view<frmLog>(ViewLogs)->txtlog_Notes->setPlainText(QStringLiteral("second batch")); },
      {"Log 1 log_Notes"}},
 };
 
 TEST_P(RoundTrip, EditAndSaveChangeOnlyWhatWasTyped)
 {
     const Case& c = GetParam();
-    start();
+    start(c.before);
     show(c.view);
     const std::map<QString, QString> before = wholeDatabase(ctx.openDB());
     cmd("cmdEdit");
@@ -320,5 +329,229 @@ TEST_P(RoundTrip, EditAndSaveChangeOnlyWhatWasTyped)
 
 INSTANTIATE_TEST_SUITE_P(EachView, RoundTrip, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Another program writing the same file (a second workstation, a stock
+// import): a connection of its own, each statement its own transaction.
+void anotherProgramRuns(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("another program");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        for (const QString& sql : statements)
+            execSql(other, sql);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Another program changes a record between Edit and Save.
+struct Meanwhile {
+    const char* name;
+    ViewNumber view;
+    QStringList other;                    // what the other program writes
+    std::function<void(Pharmacy&)> type;  // what the user types (nothing when null)
+    // Every cell that differs after the save from before Edit, as "<table>
+    // <rowid> <column>" and "<type>:<value>".
+    std::map<QString, QString> cells;
+    // What the view shows after the save (the record as stored).
+    std::function<void(Pharmacy&)> shows;
+};
+
+void PrintTo(const Meanwhile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct AnotherProgram : Pharmacy, ::testing::WithParamInterface<Meanwhile> {};
+
+const Meanwhile kMeanwhile[] = {
+    // Both changed the supplier: the user's is written.
+    {"ChemicalNotesAndLotChangedElsewhere",
+     ViewChemicals,
+     {"UPDATE Chemical SET chm_Notes = 'moved to shelf 4', chm_Lot = 'L-9', chm_Supplier = 'Bolt' WHERE ChemicalID = "
+      "1"},
+     [](Pharmacy& t) {
+         auto* v = t.view<frmChemical>(ViewChemicals);
+         v->txtchm_Supplier->setText(QStringLiteral("Crane"));
+         v->txtchm_Cost->setText(QStringLiteral("$ 1.30"));
+     },
+     {{"Chemical 1 chm_Notes", "text:moved to shelf 4"},
+      {"Chemical 1 chm_Lot", "text:L-9"},
+      {"Chemical 1 chm_Supplier", "text:Crane"},
+      {"Chemical 1 chm_Cost", "integer:13000"}},
+     [](Pharmacy& t) {
+         auto* v = t.view<frmChemical>(ViewChemicals);
+         EXPECT_EQ(v->txtchm_Lot->text(), QStringLiteral("L-9"));
+         EXPECT_EQ(v->txtchm_Notes->toPlainText(), QStringLiteral("moved to shelf 4"));
+         EXPECT_EQ(v->txtchm_Supplier->text(), QStringLiteral("Crane"));
+     }},
+    {"ChemicalNothingTypedChangedElsewhere",
+     ViewChemicals,
+     {"UPDATE Chemical SET chm_Notes = 'moved to shelf 4', chm_Lot = 'L-9' WHERE ChemicalID = 1"},
+     nullptr,
+     {{"Chemical 1 chm_Notes", "text:moved to shelf 4"}, {"Chemical 1 chm_Lot", "text:L-9"}},
+     [](Pharmacy& t) { EXPECT_EQ(t.view<frmChemical>(ViewChemicals)->txtchm_Lot->text(), QStringLiteral("L-9")); }},
+    // The mixing program shown in the editor is not written back over the
+    // other program's.
+    {"FormulaDescriptionAndMixChangedElsewhere",
+     ViewFormulas,
+     {"UPDATE Formula SET frm_Desc = 'for very dry skin', frm_Instructions = 'Mix slowly', frm_Strength = '3%', "
+      "frm_Mix = '<CustomMix PreGrind=\"3\" FreeSpin=\"2\"/>' WHERE FormulaID = 1"},
+     [](Pharmacy& t) {
+         auto* v = t.view<frmFormula>(ViewFormulas);
+         v->txtfrm_Strength->setText(QStringLiteral("2.5%"));
+         v->txtfrm_Name->setText(QStringLiteral("Hydro gel"));
+     },
+     {{"Formula 1 frm_Desc", "text:for very dry skin"},
+      {"Formula 1 frm_Instructions", "text:Mix slowly"},
+      {"Formula 1 frm_Mix", "text:<CustomMix PreGrind=\"3\" FreeSpin=\"2\"/>"},
+      {"Formula 1 frm_Strength", "text:2.5%"},
+      {"Formula 1 frm_Name", "text:Hydro gel"}},
+     [](Pharmacy& t) {
+         auto* v = t.view<frmFormula>(ViewFormulas);
+         EXPECT_EQ(v->txtfrm_Desc->text(), QStringLiteral("for very dry skin"));
+         EXPECT_EQ(v->txtfrm_Strength->text(), QStringLiteral("2.5%"));
+     }},
+    // The line's flags and the chemical's AWP changed elsewhere, its quantity
+    // typed here: the formula's AWP total follows the lines as stored.
+    {"IngredientQuantityTypedWhileItsFlagsChangedElsewhere",
+     ViewFormulas,
+     {"UPDATE FormChem SET fch_QS = 1, fch_Active = 0 WHERE FormChemID = 1",
+      "UPDATE Chemical SET chm_AWP = 900 WHERE ChemicalID = 1"},
+     [](Pharmacy& t) { Pharmacy::editCell(t.ingredients(), 0, "fch_Qty", "0.375"); },
+     {{"FormChem 1 fch_QS", "integer:1"},
+      {"FormChem 1 fch_Active", "integer:0"},
+      {"FormChem 1 fch_Qty", "real:0.375"},
+      {"Chemical 1 chm_AWP", "integer:900"},
+      {"Formula 1 frm_AWP", "integer:424"}},  // 900 x 0.375 + 7 x 12.345
+     [](Pharmacy& t) {
+         GridModel* lines = t.ingredients()->gridModel();
+         EXPECT_EQ(lines->value(0, QStringLiteral("fch_QS")).toBool(), true);
+         EXPECT_EQ(lines->value(0, QStringLiteral("fch_Active")).toBool(), false);
+     }},
+    {"LogNotesTypedWhileTheVerifierAndNotesChangedElsewhere",
+     ViewLogs,
+     {"UPDATE Log SET log_Verified = 'EF', log_Notes = 'checked twice' WHERE LogID = 1"},
+     [](Pharmacy& t) {
+         auto* v = t.view<frmLog>(ViewLogs);
+         v->txtlog_Notes->setPlainText(QStringLiteral("second batch"));
+         v->txtlog_Initials->setText(QStringLiteral("GH"));
+     },
+     {{"Log 1 log_Verified", "text:EF"}, {"Log 1 log_Notes", "text:second batch"}, {"Log 1 log_Initials", "text:GH"}},
+     [](Pharmacy& t) { EXPECT_EQ(t.view<frmLog>(ViewLogs)->txtlog_Verified->text(), QStringLiteral("EF")); }},
+    {"LogNothingTypedChangedElsewhere",
+     ViewLogs,
+     {"UPDATE Log SET log_Notes = 'checked twice' WHERE LogID = 1"},
+     nullptr,
+     {{"Log 1 log_Notes", "text:checked twice"}},
+     [](Pharmacy& t) {
+         EXPECT_EQ(t.view<frmLog>(ViewLogs)->txtlog_Notes->toPlainText(), QStringLiteral("checked twice"));
+     }},
+    {"PatientCityTypedWhileThePhoneAndCityChangedElsewhere",
+     ViewPatients,
+     {"UPDATE Patient SET pat_Phone = '918-222', pat_Notes = 'latex allergy confirmed', pat_City = 'Norman' "
+      "WHERE PatientID = 1"},
+     [](Pharmacy& t) {
+         auto* v = t.view<frmPatient>(ViewPatients);
+         v->txtpat_City->setText(QStringLiteral("Edmond"));
+         v->txtpat_Fax->setText(QStringLiteral("405-113"));
+     },
+     {{"Patient 1 pat_Phone", "text:918-222"},
+      {"Patient 1 pat_Notes", "text:latex allergy confirmed"},
+      {"Patient 1 pat_City", "text:Edmond"},
+      {"Patient 1 pat_Fax", "text:405-113"}},
+     [](Pharmacy& t) { EXPECT_EQ(t.view<frmPatient>(ViewPatients)->txtpat_Phone->text(), QStringLiteral("918-222")); }},
+    {"PrescriptionQuantityTypedWhileTheDoctorChangedElsewhere",
+     ViewPatients,
+     {"UPDATE RXs SET rxs_Doctor = 'Dr. Hill', rxs_Consult = 'Twice a day' WHERE RXsID = 1"},
+     [](Pharmacy& t) {
+         Pharmacy::editCell(t.prescriptions(), 0, "rxs_QTY", "7.125");
+         Pharmacy::editCell(t.prescriptions(), 0, "rxs_Consult", "Apply at night");
+     },
+     {{"RXs 1 rxs_Doctor", "text:Dr. Hill"},
+      {"RXs 1 rxs_Consult", "text:Apply at night"},
+      {"RXs 1 rxs_QTY", "real:7.125"}},
+     [](Pharmacy& t) {
+         EXPECT_EQ(t.prescriptions()->gridModel()->value(0, QStringLiteral("rxs_Doctor")).toString(),
+                   QStringLiteral("Dr. Hill"));
+     }},
+};
+
+// A save writes only the fields the user changed since the record was shown:
+// a field another program changed meanwhile and the user left alone keeps
+// what the other program stored; a field both changed gets the user's value.
+TEST_P(AnotherProgram, ASaveWritesOnlyWhatTheUserChanged)
+{
+    const Meanwhile& c = GetParam();
+    start();
+    show(c.view);
+    const std::map<QString, QString> before = wholeDatabase(ctx.openDB());
+    cmd("cmdEdit");
+    anotherProgramRuns(ctx.gOptions->DBLocation(), c.other);
+    if (c.type)
+        c.type(*this);
+    cmd("cmdSave");
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(host.caption.endsWith(QStringLiteral("  (Edit)")));  // saved
+    const std::map<QString, QString> after = wholeDatabase(ctx.openDB());
+    std::map<QString, QString> changed;
+    for (const auto& [cell, value] : after) {
+        const auto was = before.find(cell);
+        if (was == before.end() || was->second != value)
+            changed[cell] = value;
+    }
+    std::map<QString, QString> expected;
+    for (const auto& [cell, value] : c.cells)
+        expected[cell] = value;
+    EXPECT_EQ(changed, expected) << changes(before, after).join(QLatin1Char('\n')).toStdString();
+    c.shows(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachView, AnotherProgram, ::testing::ValuesIn(kMeanwhile),
+                         [](const ::testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
+
+// A save of a record the user left as it was still writes to its row: a
+// database held by another program and a record gone are told as by any
+// save, and the view stays in the edit state.
+TEST_F(Pharmacy, ASaveOfNothingTypedStillTellsAHeldDatabaseAndARecordGone)
+{
+    start();
+    const struct {
+        ViewNumber view;
+        const char* told;
+        QStringList gone;  // another program deletes the record
+    } cases[] = {
+        {ViewPatients,
+         "The patient could not be saved.",
+         {"DELETE FROM RXs WHERE PatientID = 1", "DELETE FROM Patient WHERE PatientID = 1"}},
+        {ViewLogs,
+         "The log could not be saved.",
+         {"DELETE FROM LogChem WHERE LogID = 1", "DELETE FROM Log WHERE LogID = 1"}},
+        {ViewFormulas,
+         "The formula could not be saved.",
+         {"DELETE FROM FormChem WHERE FormulaID = 1", "DELETE FROM Formula WHERE FormulaID = 1"}},
+        {ViewChemicals,
+         "The chemical could not be saved.",
+         {"DELETE FROM FormChem WHERE ChemicalID = 1", "DELETE FROM LogChem WHERE ChemicalID = 1",
+          "DELETE FROM Chemical WHERE ChemicalID = 1"}},
+    };
+    for (const auto& v : cases) {
+        SCOPED_TRACE(switchOf(v.view));
+        show(v.view);
+        cmd("cmdEdit");
+        prompter.shown.clear();
+        runHeldIf(true, ctx.gOptions->DBLocation(), ctx.openDB(), [&] { cmd("cmdSave"); });
+        expectToldOnce(prompter, v.told, "The database is busy: another program is using it.\n");
+        EXPECT_FALSE(views[v.view]->formLocked());
+
+        anotherProgramRuns(ctx.gOptions->DBLocation(), v.gone);
+        prompter.shown.clear();
+        cmd("cmdSave");
+        expectToldOnce(prompter, v.told, "The record is no longer in the database.");
+        EXPECT_FALSE(views[v.view]->formLocked());
+    }
+}
 
 }  // namespace

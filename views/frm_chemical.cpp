@@ -44,7 +44,9 @@ RecordView::Traits traits()
 }  // namespace
 
 frmChemical::frmChemical(AppContext& ctx, ViewHost& host, QWidget* parent)
-    : RecordView(ctx, host, traits(), parent), m_chemical(std::make_shared<clsChemical>(ctx))
+    : RecordView(ctx, host, traits(), parent),
+      m_chemical(std::make_shared<clsChemical>(ctx)),
+      m_shown(std::make_unique<clsChemical>(ctx))
 {
     auto* outer = new QVBoxLayout(this);
     fraChemical = new QGroupBox(this);
@@ -161,6 +163,33 @@ void frmChemical::showRecord()
     txtchm_Supplier->setText(c.chm_Supplier);
     cbochm_Form->setEditText(c.chm_Form);
     cbochm_Units->setEditText(c.chm_Units);
+    keepShown();
+}
+
+void frmChemical::keepShown()
+{
+    // Boxes as they were shown hand back the amounts given.
+    Money cost = m_chemical->chm_Cost;
+    Money awp = m_chemical->chm_AWP;
+    txtchm_Cost->readMoney(&cost);
+    txtchm_AWP->readMoney(&awp);
+    *m_shown = *m_chemical;
+    copyControls(*m_shown, cost, awp);
+}
+
+void frmChemical::copyControls(clsChemical& into, Money cost, Money awp) const
+{
+    into.chm_AWP = awp;
+    into.chm_Cost = cost;
+    if (cbochm_Form->currentText() != T(QStringLiteral("Select Form")))
+        into.chm_Form = cbochm_Form->currentText();
+    into.chm_Lot = txtchm_Lot->text();
+    into.chm_Name = txtchm_Name->text();
+    into.chm_NDC = txtchm_NDC->text();
+    into.chm_Notes = txtchm_Notes->toPlainText();
+    into.chm_Supplier = txtchm_Supplier->text();
+    if (cbochm_Units->currentText() != T(QStringLiteral("Select Units")))
+        into.chm_Units = cbochm_Units->currentText();
 }
 
 void frmChemical::refreshChrome()
@@ -219,27 +248,23 @@ bool frmChemical::saveForm()
             }
         }
         auto edited = std::make_shared<clsChemical>(*m_chemical);
-        edited->chm_AWP = awp;
-        edited->chm_Cost = cost;
-        if (cbochm_Form->currentText() != T(QStringLiteral("Select Form")))
-            edited->chm_Form = cbochm_Form->currentText();
-        edited->chm_Lot = txtchm_Lot->text();
-        edited->chm_Name = txtchm_Name->text();
-        edited->chm_NDC = txtchm_NDC->text();
-        edited->chm_Notes = txtchm_Notes->toPlainText();
-        edited->chm_Supplier = txtchm_Supplier->text();
-        if (cbochm_Units->currentText() != T(QStringLiteral("Select Units")))
-            edited->chm_Units = cbochm_Units->currentText();
+        copyControls(*edited, cost, awp);
 
+        // Only what the user changed since the chemical was shown is
+        // written; a new chemical is written whole.
         QString why;
-        auto saved = clsChemical(m_ctx).saveChemical(edited, &why);
+        auto saved = clsChemical(m_ctx).saveChemical(edited, &why, m_newRecord ? nullptr : m_shown.get());
         if (!saved) {
             // Nothing was written (the row is gone, or the store failed and
             // reported why): keep the edits on screen.
             tellNotSaved("The chemical could not be saved.", why);
             return false;
         }
-        m_chemical = saved;
+        // The boxes hold what is stored now; the chemical is read again, with
+        // what another program stored in the fields the user left alone.
+        *m_shown = *edited;
+        const std::shared_ptr<clsChemical> stored = clsChemical(m_ctx).openChemical(saved->ChemicalID);
+        m_chemical = stored && stored->ChemicalID == saved->ChemicalID ? stored : saved;
         return true;
     } catch (const std::exception& e) {
         report("saveForm", e);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db_values.h"
 #include "record_view.h"
 
 #include <memory>
@@ -67,8 +68,16 @@ protected:
 private:
     // A caption for `buddy`, translated from `text` by translateForm.
     QLabel* label(const char* name, const char* text, QWidget* buddy);
+    // Copies the fields the controls hold into `into`, with the amounts read
+    // from the two money boxes.
+    void copyControls(clsChemical& into, Money cost, Money awp) const;
+    // Takes the chemical as its controls show it, for a save to tell what
+    // the user changed.
+    void keepShown();
 
     std::shared_ptr<clsChemical> m_chemical;
+    // The chemical as the controls showed it, or as the last save wrote it.
+    std::unique_ptr<clsChemical> m_shown;
     // Every caption with its English text.
     std::vector<std::pair<QLabel*, const char*>> m_captions;
 };

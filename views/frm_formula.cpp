@@ -66,7 +66,9 @@ constexpr int kCombinationType = 0;
 }  // namespace
 
 frmFormula::frmFormula(AppContext& ctx, ViewHost& host, QWidget* parent)
-    : RecordView(ctx, host, traits(), parent), m_formula(std::make_shared<clsFormula>(ctx))
+    : RecordView(ctx, host, traits(), parent),
+      m_formula(std::make_shared<clsFormula>(ctx)),
+      m_shown(std::make_unique<clsFormula>(ctx))
 {
     auto* outer = new QVBoxLayout(this);
     tabFormula = named<QTabWidget>(this, "tabFormula");
@@ -286,6 +288,36 @@ void frmFormula::showRecord()
     selectJarSize(none ? -1 : f.frm_JarSize - 1);
     selectType(none ? -1 : f.frm_FormType);
     mixEditor->showProgram(f.frm_Mix.get());
+    keepShown();
+}
+
+void frmFormula::keepShown()
+{
+    *m_shown = *m_formula;
+    int quantity = 0;
+    if (readWholeNumber(txtfrm_Quantity->text(), 0, 32767, &quantity) != NumberProblem::None)
+        quantity = m_formula->frm_Quantity;
+    copyControls(*m_shown, qint16(quantity), nullptr);
+    // A formula stored without a mixing program gets the one the editor
+    // shows (its settings, no steps) at its next save: it cannot be made
+    // without one.
+    const bool hasProgram = m_formula->frm_Mix && m_formula->frm_Mix->child("CustomMix");
+    m_shown->frm_Mix = hasProgram ? mixEditor->makeCustomXML() : m_formula->frm_Mix;
+}
+
+void frmFormula::copyControls(clsFormula& into, qint16 quantity, const XmlDocPtr& mix) const
+{
+    into.frm_Instructions = txtfrm_Instructions->toPlainText();
+    into.frm_Name = txtfrm_Name->text();
+    into.frm_NDC = txtFrm_NDC->text();
+    into.frm_Desc = txtfrm_Desc->text();
+    into.frm_Quantity = quantity;
+    into.frm_Strength = txtfrm_Strength->text();
+    into.frm_Units = txtfrm_Units->text();
+    into.frm_JarSize = qint16(selectedJarCode());
+    into.frm_FormType = qint16(cbofrm_Type->currentIndex());
+    if (mix)
+        into.frm_Mix = mix;
 }
 
 void frmFormula::refreshChrome()
@@ -430,24 +462,21 @@ bool frmFormula::saveForm()
 
         grdIngredients->commitPending();
         auto edited = std::make_shared<clsFormula>(*m_formula);
-        edited->frm_Instructions = txtfrm_Instructions->toPlainText();
-        edited->frm_Name = txtfrm_Name->text();
-        edited->frm_NDC = txtFrm_NDC->text();
-        edited->frm_Desc = txtfrm_Desc->text();
-        edited->frm_Quantity = qint16(quantity);
-        edited->frm_Strength = txtfrm_Strength->text();
-        edited->frm_Units = txtfrm_Units->text();
-        edited->frm_JarSize = qint16(selectedJarCode());
-        edited->frm_FormType = qint16(cbofrm_Type->currentIndex());
-        edited->frm_Mix = mix;
-        // The totals are the lines' (the record store computes them).
+        copyControls(*edited, qint16(quantity), mix);
+        // Only what the user changed since the formula was shown is written
+        // (a new formula is written whole); the totals are the lines' (the
+        // record store computes them).
         QString why;
-        auto saved = clsFormula(m_ctx).saveFormula(edited, &why);
+        auto saved = clsFormula(m_ctx).saveFormula(edited, &why, m_newRecord ? nullptr : m_shown.get());
         if (!saved) {
             tellNotSaved("The formula could not be saved.", why);
             return false;
         }
-        m_formula = saved;
+        // The fields hold what is stored now; the formula is read again, with
+        // what another program stored in the fields the user left alone.
+        *m_shown = *edited;
+        const std::shared_ptr<clsFormula> stored = clsFormula(m_ctx).openFormula(saved->FormulaID);
+        m_formula = stored && stored->FormulaID == saved->FormulaID ? stored : saved;
         refreshForm();
         return true;
     } catch (const std::exception& e) {

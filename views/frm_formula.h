@@ -11,8 +11,9 @@ class QPushButton;
 class QTabWidget;
 
 namespace pugi {
+class xml_document;
 class xml_node;
-}
+}  // namespace pugi
 
 namespace vlm::app {
 
@@ -115,7 +116,16 @@ private:
     // they can.
     QString stepsTooFast(const pugi::xml_node& customMix) const;
 
+    // Copies the fields the controls hold into `into`, with the quantity
+    // read and the mixing program made (none: `into` keeps its own).
+    void copyControls(clsFormula& into, qint16 quantity, const std::shared_ptr<pugi::xml_document>& mix) const;
+    // Takes the formula as its controls show it, for a save to tell what the
+    // user changed.
+    void keepShown();
+
     std::shared_ptr<clsFormula> m_formula;
+    // The formula as the controls showed it, or as the last save wrote it.
+    std::unique_ptr<clsFormula> m_shown;
     std::vector<std::pair<QLabel*, const char*>> m_captions;
 };
 

@@ -87,7 +87,7 @@ const ResultRow kResults[] = {
 }  // namespace
 
 frmLog::frmLog(AppContext& ctx, ViewHost& host, QWidget* parent)
-    : RecordView(ctx, host, traits(), parent), m_log(std::make_shared<clsLog>(ctx))
+    : RecordView(ctx, host, traits(), parent), m_log(std::make_shared<clsLog>(ctx)), m_shown(std::make_unique<LogRow>())
 {
     auto* outer = new QVBoxLayout(this);
     tabLog = new QTabWidget(this);
@@ -285,6 +285,10 @@ void frmLog::showRecord()
     const QString symbol = currency();
     txtlog_Cost->setMoney(l.log_Cost, symbol);
     txtlog_AWP->setMoney(l.log_AWP, symbol);
+    *m_shown = l;
+    m_shown->log_Initials = txtlog_Initials->text();
+    m_shown->log_Notes = txtlog_Notes->toPlainText();
+    m_shown->log_Verified = txtlog_Verified->text();
 }
 
 void frmLog::refreshChrome()
@@ -352,15 +356,20 @@ bool frmLog::saveForm()
         edited->log_Initials = txtlog_Initials->text();
         edited->log_Notes = txtlog_Notes->toPlainText();
         edited->log_Verified = txtlog_Verified->text();
-        if (QString why; !clsLog(m_ctx).saveLog(*edited, &why)) {
+        // Only what the user changed since the log was shown is written.
+        if (QString why; !clsLog(m_ctx).saveLog(*edited, &why, m_shown.get())) {
             // Nothing was written: the edits stay on screen, still editable.
             unlockForm();
             tellNotSaved("The log could not be saved.", why);
             return false;
         }
+        *m_shown = *edited;
         m_log->log_Initials = edited->log_Initials.trimmed();
         m_log->log_Notes = edited->log_Notes.trimmed();
         m_log->log_Verified = edited->log_Verified.trimmed();
+        // Read again, with what another program stored in the fields the user
+        // left alone (a failure is reported and keeps the log as saved).
+        m_log->openLog(m_log->LogID);
         getData();
         positionOn(m_log->LogID);
         return true;

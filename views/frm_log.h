@@ -20,6 +20,7 @@ namespace vlm::app {
 class MoneyBox;
 class RecordGrid;
 class clsLog;
+struct LogRow;
 
 // The Logs view: one compounding log entry at a time on four pages (the log,
 // its chemical snapshot, the mixing program, the mixer's results); only the
@@ -93,6 +94,9 @@ private:
     QWidget* page(const char* name);
 
     std::shared_ptr<clsLog> m_log;
+    // The log as the boxes showed it, or as the last save wrote it: a save
+    // writes what the user changed since.
+    std::unique_ptr<LogRow> m_shown;
     std::vector<std::pair<QWidget*, const char*>> m_captions;
 };
 

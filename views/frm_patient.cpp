@@ -118,7 +118,9 @@ private:
 }  // namespace
 
 frmPatient::frmPatient(AppContext& ctx, ViewHost& host, QWidget* parent)
-    : RecordView(ctx, host, traits(), parent), m_patient(std::make_shared<clsPatient>(ctx))
+    : RecordView(ctx, host, traits(), parent),
+      m_patient(std::make_shared<clsPatient>(ctx)),
+      m_shown(std::make_unique<PatientRow>())
 {
     auto* outer = new QVBoxLayout(this);
     tabPatient = new QTabWidget(this);
@@ -325,6 +327,26 @@ void frmPatient::showRecord()
     txtpat_Fax->setText(p.pat_Fax);
     if (txtpat_Notes->toPlainText() != p.pat_Notes)
         txtpat_Notes->setPlainText(p.pat_Notes);
+    // The patient as the boxes show it, for a save to tell what the user
+    // changed (a date box as shown hands back the date given).
+    *m_shown = p;
+    copyControls(*m_shown, txtpat_BDay->date(nullptr));
+}
+
+void frmPatient::copyControls(PatientRow& into, const QDateTime& birthday) const
+{
+    into.pat_FName = txtpat_FName->text();
+    into.pat_LName = txtpat_LName->text();
+    into.pat_Address1 = txtpat_Address1->text();
+    into.pat_Address2 = txtpat_Address2->text();
+    into.pat_City = txtpat_City->text();
+    into.pat_State = txtpat_State->text();
+    into.pat_Zip = txtpat_Zip->text();
+    into.pat_Country = txtpat_Country->text();
+    into.pat_BDay = birthday;
+    into.pat_Phone = txtpat_Phone->text();
+    into.pat_Fax = txtpat_Fax->text();
+    into.pat_Notes = txtpat_Notes->toPlainText();
 }
 
 void frmPatient::refreshChrome()
@@ -416,26 +438,17 @@ bool frmPatient::saveForm()
         }
         grdRXs->commitPending();
         clsPatient edited(*m_patient);
-        edited.pat_FName = txtpat_FName->text();
-        edited.pat_LName = txtpat_LName->text();
-        edited.pat_Address1 = txtpat_Address1->text();
-        edited.pat_Address2 = txtpat_Address2->text();
-        edited.pat_City = txtpat_City->text();
-        edited.pat_State = txtpat_State->text();
-        edited.pat_Zip = txtpat_Zip->text();
-        edited.pat_Country = txtpat_Country->text();
-        edited.pat_BDay = birthday;
-        edited.pat_Phone = txtpat_Phone->text();
-        edited.pat_Fax = txtpat_Fax->text();
-        edited.pat_Notes = txtpat_Notes->toPlainText();
+        copyControls(edited, birthday);
 
+        // Only what the user changed since the patient was shown is written;
+        // a new patient is written whole.
         bool saved = false;
         QString why;
         try {
-            saved = clsPatient(m_ctx).savePatient(edited, &why);
+            saved = clsPatient(m_ctx).savePatient(edited, &why, m_newRecord ? nullptr : m_shown.get());
         } catch (const std::exception& e) {
             report("saveForm", e);
-            why = saveFailure(e);
+            why = failureReason(m_ctx, e);
         }
         if (!saved) {
             // Nothing was written (the row is gone, or the store failed and
@@ -443,7 +456,10 @@ bool frmPatient::saveForm()
             tellNotSaved("The patient could not be saved.", why);
             return false;
         }
-        // The patient as stored (texts trimmed), with the prescriptions.
+        // The patient as stored (texts trimmed, and what another program
+        // stored in the fields the user left alone), with the prescriptions;
+        // the boxes hold what is stored now.
+        *m_shown = edited;
         std::shared_ptr<clsPatient> stored = clsPatient(m_ctx).openPatient(edited.PatientID);
         m_patient = stored ? stored : std::make_shared<clsPatient>(std::move(edited));
         refreshForm();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QDateTime;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,6 +21,7 @@ class RecordGrid;
 struct RXLine;
 class clsFormula;
 class clsPatient;
+struct PatientRow;
 
 // The Patients view: one patient at a time (name, address, birth date,
 // phone, fax, notes) with the patient's prescriptions, each a log entry
@@ -97,7 +99,13 @@ private:
     reports::PrintOutcome runRXLabels(qint64 RXsID, bool bExport);
     reports::PrintOutcome runRXReport(qint64 PatientID, bool bExport);
 
+    // Copies the fields the boxes hold into `into`, with the birth date read.
+    void copyControls(PatientRow& into, const QDateTime& birthday) const;
+
     std::shared_ptr<clsPatient> m_patient;
+    // The patient as the boxes showed it, or as the last save wrote it: a
+    // save writes what the user changed since.
+    std::unique_ptr<PatientRow> m_shown;
     std::shared_ptr<clsFormula> m_formula;
     // The formula key found by getFormula for makeFormula.
     std::optional<qint64> m_formulaKey;
