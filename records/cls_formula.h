@@ -56,8 +56,9 @@ public:
     std::shared_ptr<clsFormula> openFormula(qint64 key, QString& strSearch, QString* why = nullptr);
     std::shared_ptr<clsFormula> openFormula(qint64 key);
     // Inserts a default formula (units "MLS", jar size 3, type 3, a new GUID)
-    // and returns it opened.
-    std::shared_ptr<clsFormula> addFormula();
+    // and returns it opened; null when it could not, and `why` says why
+    // (failureReason).
+    std::shared_ptr<clsFormula> addFormula(QString* why = nullptr);
     // Recomputes the formula's totals from its stored lines and writes every
     // field but the GUID (texts trimmed).  Returns the formula, or null when
     // no row was changed (the row is gone, or a failure was reported); `why`

@@ -93,8 +93,9 @@ public:
     std::shared_ptr<clsPatient> openPatient(qint64 intPatientID, QString& strSearch, QString* why = nullptr);
     std::shared_ptr<clsPatient> openPatient(qint64 intPatientID);
     // Inserts a blank patient (no birth date) and returns it opened.
-    // Failures: "clsPatient:addPatient", null.
-    std::shared_ptr<clsPatient> addPatient();
+    // Failures: "clsPatient:addPatient", null, and `why` says why
+    // (failureReason).
+    std::shared_ptr<clsPatient> addPatient(QString* why = nullptr);
     // Writes every field (texts trimmed); true when a row was changed, else
     // false and `why` says why.  Traps nothing: a failure (DbError) goes to
     // the caller.
