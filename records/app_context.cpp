@@ -80,6 +80,11 @@ QSqlDatabase AppContext::openDB()
         try {
             gConnString = connectionText(path);
             QSqlDatabase db = openDatabase(path, m_connectionName);
+            if (whenOpened) {
+                const auto run = std::move(whenOpened);
+                whenOpened = nullptr;
+                run(db);
+            }
             if (m_olderAllowed)
                 return db;
             const QStringList missing = missingColumns(db);
@@ -109,6 +114,14 @@ QSqlDatabase AppContext::openDB()
                 m_openFailureTold = true;
                 throw;  // the one retry after the Options dialog failed too
             }
+            if (m_locationAsked) {
+                // Asked once in a run: the action that met the file tells it.
+                gErr->report(tag, e);
+                throw InvalidDatabase(e.number(),
+                                      T(QStringLiteral("The database file cannot be used:")) + QLatin1Char('\n') + shown
+                                          + QLatin1Char('\n') + e.description(),
+                                      e.statement());
+            }
             m_openFailureTold = true;
             const MsgResult answer = ask(T(QStringLiteral("Database location invalid, please select new location."))
                                              + QLatin1Char('\n') + shown + QLatin1Char('\n') + e.description(),
@@ -118,15 +131,22 @@ QSqlDatabase AppContext::openDB()
                 return gConn();
             }
             retried = true;
+            m_locationAsked = true;
             m_openFailureTold = false;
             dialogs->showOptions(*this);
         } catch (const DbError& e) {
             gErr->report(tag, e);
-            // At start-up, a database that another program holds is told.
             if (e.isBusy() && m_toldOnce) {
+                // At start-up, a database that another program holds is told,
+                // and tried again at the next database access.
                 tellOpenFailure(T(QStringLiteral("The database is in use by another program and cannot be opened now:"))
-                                    + QLatin1Char('\n') + shown + QLatin1Char('\n') + e.description(),
+                                    + QLatin1Char('\n') + shown + QLatin1Char('\n') + e.description()
+                                    + QLatin1Char('\n')
+                                    + T(QStringLiteral("The program will try again when you use a view.")),
                                 MsgIcon::Warning, title);
+            } else if (e.isBusy()) {
+                // Afterwards the action that met it tells it.
+                throw;
             }
             return gConn();
         } catch (const std::exception& e) {

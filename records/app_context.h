@@ -47,9 +47,13 @@ public:
     // a missing file gives the "not found" box and a closed connection; a file
     // that is not a usable database asks for a new location (Yes shows the
     // Options dialog and tries once more, No or Cancel end the program).  A
-    // failure of that one retry is thrown to the caller (DbError); other
-    // failures are reported and give the connection as it stands.  Callers use
-    // the result at once for one statement and keep no copy.
+    // failure of that one retry is thrown to the caller (DbError).  The
+    // question is asked once in a run: afterwards such a file is thrown to
+    // the caller (InvalidDatabase naming the file), for the action that met
+    // it to tell.  After start-up a database held by another program is
+    // thrown too (DbError, busy).  Other failures are reported and give the
+    // connection as it stands.  Callers use the result at once for one
+    // statement and keep no copy.
     QSqlDatabase openDB();
     // The shared connection as it stands, without opening it.
     QSqlDatabase gConn() const;
@@ -88,6 +92,11 @@ public:
     private:
         AppContext& m_ctx;
     };
+
+    // Run on the connection the first time openDB opens the database, before
+    // it checks the database's columns; cleared when it runs.  Start-up sets
+    // it when it could not bring a database it could not open up to date.
+    std::function<void(QSqlDatabase&)> whenOpened;
 
     // A failure to open, told unless an OpenFailureToldOnce has told one.
     void tellOpenFailure(const QString& text, MsgIcon icon, const QString& caption);
@@ -139,6 +148,9 @@ private:
     bool m_toldOnce = false;
     bool m_openFailureTold = false;
     bool m_olderAllowed = false;
+    // The question for a new location has been answered Yes in this run (No
+    // and Cancel end the program).
+    bool m_locationAsked = false;
 };
 
 }  // namespace vlm::app

@@ -106,13 +106,16 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QSt
     }
 }
 
-std::shared_ptr<clsChemical> clsChemical::addChemical()
+std::shared_ptr<clsChemical> clsChemical::addChemical(QString* why)
 {
     qint64 key = 0;
     try {
         key = insertedKey(execSql(m_ctx->openDB(), kInsert, {GUIDFactory().CreateGUID()}));
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("chemicalAdd"), e, statementOf(e, kInsert));
+        // A closed connection: the opening has told why.
+        if (why && !dynamic_cast<const ClosedDatabase*>(&e))
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
     return openChemical(key);

@@ -44,8 +44,8 @@ public:
                                               const clsChemical* shown = nullptr);
     // Inserts a blank row with a new GUID and returns it opened (its unit and
     // form are then empty).  Failures: "clsChemical:chemicalAdd" with the
-    // statement as extra text, null.
-    std::shared_ptr<clsChemical> addChemical();
+    // statement as extra text, null, and `why` says why (failureReason).
+    std::shared_ptr<clsChemical> addChemical(QString* why = nullptr);
     // Opens by key when strSearch is empty or blank; otherwise a "#" anywhere
     // searches NDC prefixes, else a "$" anywhere lot prefixes (every such
     // marker and the blanks around the text are removed, in the caller's text

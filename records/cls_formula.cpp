@@ -213,13 +213,16 @@ qint64 clsFormula::insertDefault(const QSqlDatabase& db, const QString& guid)
                                {guid}));
 }
 
-std::shared_ptr<clsFormula> clsFormula::addFormula()
+std::shared_ptr<clsFormula> clsFormula::addFormula(QString* why)
 {
     qint64 key = 0;
     try {
         key = insertDefault(m_ctx->openDB(), GUIDFactory().CreateGUID());
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("addFormula"), e);
+        // A closed connection: the opening has told why.
+        if (why && !dynamic_cast<const ClosedDatabase*>(&e))
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
     return openFormula(key);

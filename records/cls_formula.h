@@ -66,8 +66,9 @@ public:
     std::shared_ptr<clsFormula> openFormula(qint64 key, QString& strSearch, QString* why = nullptr);
     std::shared_ptr<clsFormula> openFormula(qint64 key, QString* why = nullptr);
     // Inserts a default formula (units "MLS", jar size 3, type 3, a new GUID)
-    // and returns it opened.
-    std::shared_ptr<clsFormula> addFormula();
+    // and returns it opened; null when it could not, and `why` says why
+    // (failureReason).
+    std::shared_ptr<clsFormula> addFormula(QString* why = nullptr);
     // Recomputes the formula's totals from its stored lines and writes them
     // with the formula's fields (texts trimmed; never the key and the GUID):
     // with `shown`, the formula as the user was shown it, only the fields

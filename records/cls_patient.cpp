@@ -136,7 +136,7 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString
     }
 }
 
-std::shared_ptr<clsPatient> clsPatient::addPatient()
+std::shared_ptr<clsPatient> clsPatient::addPatient(QString* why)
 {
     qint64 key = 0;
     try {
@@ -148,6 +148,9 @@ std::shared_ptr<clsPatient> clsPatient::addPatient()
                                                "VALUES ('', '', '', '', '', '', '', '', NULL, '', '', '')")));
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("addPatient"), e);
+        // A closed connection: the opening has told why.
+        if (why && !dynamic_cast<const ClosedDatabase*>(&e))
+            *why = failureReason(*m_ctx, e);
         return nullptr;
     }
     return openPatient(key);

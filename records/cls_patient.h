@@ -98,8 +98,9 @@ public:
     std::shared_ptr<clsPatient> openPatient(qint64 intPatientID, QString& strSearch, QString* why = nullptr);
     std::shared_ptr<clsPatient> openPatient(qint64 intPatientID);
     // Inserts a blank patient (no birth date) and returns it opened.
-    // Failures: "clsPatient:addPatient", null.
-    std::shared_ptr<clsPatient> addPatient();
+    // Failures: "clsPatient:addPatient", null, and `why` says why
+    // (failureReason).
+    std::shared_ptr<clsPatient> addPatient(QString* why = nullptr);
     // Writes the patient's fields (texts trimmed): with `shown`, the patient
     // as the user was shown it, only those whose values differ from it, so
     // that a field the user left alone keeps what another program may have

@@ -249,7 +249,7 @@ namespace {
 QSqlQuery runSql(const QSqlDatabase& db, const QString& sql, const QVariantList& values, bool forwardOnly)
 {
     if (!db.isOpen())
-        throw DbError(0, QStringLiteral("The database is not open"), sql);
+        throw ClosedDatabase(0, QStringLiteral("The database is not open"), sql);
     QSqlQuery query(db);
     query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))

@@ -50,6 +50,13 @@ public:
     using DbError::DbError;
 };
 
+// A statement on a connection that is not open: the opening has told why
+// (the file not found, or once at start-up).
+class ClosedDatabase : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Prepares `sql` on `db`, binds `values` to its ? placeholders in order and runs
 // it.  The returned query holds the rows of a SELECT (positioned before the
 // first) or the number of rows changed (numRowsAffected()).  A refusal throws

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "error_reporter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,21 +32,38 @@ bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath,
     if (!conn.isOpen())
         return false;
 
+    // No script: nothing to bring up to date.  A script that is there but
+    // cannot be used leaves the database as it is, and says why.
+    const QString shown = QDir::toNativeSeparators(scriptPath);
     QFile file(scriptPath);
+    if (!file.exists()) {
+        m_err.report(kTag, QStringLiteral("The update script %1 is not there").arg(shown), QStringLiteral("53"));
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        m_err.report(kTag,
-                     QStringLiteral("The update script %1 cannot be read: %2").arg(scriptPath, file.errorString()),
-                     QStringLiteral("53"));
+        fail(QStringLiteral("The update script %1 cannot be read: %2").arg(shown, file.errorString()),
+             QStringLiteral("53"));
         return false;
     }
     const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        fail(QStringLiteral("The update script %1 cannot be read: %2").arg(shown, file.errorString()),
+             QStringLiteral("53"));
+        return false;
+    }
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.constData(), size_t(text.size()));
-    if (!parsed || !doc.child("DatabaseUpdate")) {
-        m_err.report(kTag,
-                     QStringLiteral("The update script %1 is not a database update: %2")
-                         .arg(scriptPath, QString::fromUtf8(parsed.description())),
-                     QStringLiteral("5"));
+    if (!parsed) {
+        fail(QStringLiteral("The update script %1 cannot be read: %2 (at byte %3)")
+                 .arg(shown, QString::fromUtf8(parsed.description()))
+                 .arg(qint64(parsed.offset)),
+             QStringLiteral("5"));
+        return false;
+    }
+    if (!doc.child("DatabaseUpdate")) {
+        fail(QStringLiteral("The update script %1 is not a database update: it has no DatabaseUpdate element")
+                 .arg(shown),
+             QStringLiteral("5"));
         return false;
     }
 
@@ -56,10 +74,9 @@ bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath,
         bool ok = false;
         const qint64 v = QString::fromUtf8(node.attribute("Version").value()).trimmed().toLongLong(&ok);
         if (!ok || v < 1 || steps.count(v)) {
-            m_err.report(kTag,
-                         QStringLiteral("The update script %1 has a step with the version \"%2\"")
-                             .arg(scriptPath, QString::fromUtf8(node.attribute("Version").value())),
-                         QStringLiteral("5"));
+            fail(QStringLiteral("The update script %1 cannot be used: it has a step with the version \"%2\"")
+                     .arg(shown, QString::fromUtf8(node.attribute("Version").value())),
+                 QStringLiteral("5"));
             return false;
         }
         Step& step = steps[v];

@@ -36,13 +36,15 @@ public:
     // `version` is the caller's version text, which decides nothing; on
     // return it holds the version stored in the database now.  True when at
     // least one step was applied.
-    // False, with nothing changed, on a closed connection, a script that
-    // cannot be read (reported) or when there is nothing to do.
+    // False, with nothing changed, on a closed connection, a missing script
+    // (reported), a script that cannot be read or used (a problem), or when
+    // there is nothing to do.
     bool ApplyScript(QSqlDatabase& conn, const QString& scriptPath, QString& version);
 
     // Why the last ApplyScript left a step undone that the database needs
-    // (the version could not be read, the database could not be taken, a
-    // step failed); empty when it did all there was to do.  For the user.
+    // (the script could not be read or used, the version could not be read,
+    // the database could not be taken, a step failed); empty when it did all
+    // there was to do.  For the user.
     const QString& problem() const { return m_problem; }
 
 private:

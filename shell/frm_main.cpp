@@ -127,6 +127,7 @@ frmMain::~frmMain()
     for (auto& v : m_views)
         v.reset();
     m_velmoran.reset();
+    m_ctx.whenOpened = nullptr;
     // The catalogue outlives the window that tells its failed saves.
     if (m_ctx.gLang)
         m_ctx.gLang->setOnSaveFailed({});
@@ -493,14 +494,20 @@ void frmMain::Form_Load()
                 version = m_ctx.gOptions->DBVersion();
         });
         startUpStep([&] { m_dbUpdater = std::make_unique<DatabaseUpdater>(*m_ctx.gErr); });
+        bool opened = false;
         startUpStep([&] {
             if (!m_dbUpdater)
                 return;
             QSqlDatabase conn = m_ctx.openDB();
+            opened = conn.isOpen();
             if (m_dbUpdater->ApplyScript(conn, ProgramFolder::filePath(QStringLiteral("dbupdate.xml")), version))
                 m_ctx.gOptions->setDBVersion(version);
             tellUpdateProblem();
         });
+        // A database that could not be opened now (another program holds it)
+        // is brought up to date when it is opened later.
+        if (m_dbUpdater && !opened)
+            m_ctx.whenOpened = [this](QSqlDatabase& db) { updateLate(db); };
     }
     if (m_ended)
         return;
@@ -580,6 +587,19 @@ void frmMain::Form_Load()
     refreshForm();
     showStartUpStep(T(QStringLiteral("Trying the mixer...")));
     startUpStep([&] { m_velmoran->ctlVelmoran1().cmdPower_Click(); });
+}
+
+void frmMain::updateLate(QSqlDatabase& db)
+{
+    try {
+        QString version = m_ctx.gOptions ? m_ctx.gOptions->DBVersion() : QString();
+        if (m_dbUpdater
+            && m_dbUpdater->ApplyScript(db, ProgramFolder::filePath(QStringLiteral("dbupdate.xml")), version))
+            m_ctx.gOptions->setDBVersion(version);
+        tellUpdateProblem();
+    } catch (const std::exception& e) {
+        m_ctx.gErr->report(QStringLiteral("frmMain:openDB"), e);
+    }
 }
 
 void frmMain::showStartUpStep(const QString& step)

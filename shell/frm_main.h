@@ -16,6 +16,7 @@
 #include <memory>
 
 class QLockFile;
+class QSqlDatabase;
 
 namespace vlm {
 class ControlRegistry;
@@ -128,6 +129,8 @@ private:
     void showStartUpStep(const QString& step);
     // The database after the update script: what it could not do is told.
     void tellUpdateProblem();
+    // The update script on a database first opened after start-up.
+    void updateLate(QSqlDatabase& db);
     // Tells that the language file could not be written, from the event loop
     // and only once no message box is up: it never comes before the message
     // about what the user asked for (an export on a full disk, say).

@@ -2,12 +2,15 @@
 
 #include "app_context.h"
 #include "cls_options.h"
+#include "database_check.h"
 #include "error_reporter.h"
 #include "file_chooser.h"
+#include "program_folder.h"
 #include "serial_port.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -392,6 +395,35 @@ void frmOptions::cmdDB_Click()
     }
 }
 
+bool frmOptions::databaseKept()
+{
+    if (keepsStored(txtDB))
+        return true;
+    // The database the program has open is not checked again: another
+    // program may hold it for a moment, and it is in use.
+    QString stored;
+    try {
+        stored = options().DBLocation();
+    } catch (const std::exception& e) {
+        report("cmdSave_Click", e);
+    }
+    if (m_dbLocation == stored && m_ctx.gConn().isOpen())
+        return true;
+    const QString problem =
+        databaseProblem(m_ctx, m_dbLocation, ProgramFolder::filePath(QStringLiteral("dbupdate.xml")));
+    if (problem.isEmpty())
+        return true;
+    const MsgResult answer =
+        m_ctx.ask(m_ctx.T(QStringLiteral("The program cannot use this file as its database:")) + QLatin1Char('\n')
+                      + QDir::toNativeSeparators(m_dbLocation) + QLatin1Char('\n') + problem + QStringLiteral("\n\n")
+                      + m_ctx.T(QStringLiteral("Keep it as the database anyway?")),
+                  MsgButtons::YesNo, MsgIcon::Warning, m_ctx.title, MsgResult::No);
+    if (answer == MsgResult::Yes)
+        return true;
+    cmdDB->setFocus();
+    return false;
+}
+
 void frmOptions::cmdSave_Click()
 {
     try {
@@ -410,6 +442,8 @@ void frmOptions::cmdSave_Click()
             cboPort->lineEdit()->selectAll();
             return;
         }
+        if (!databaseKept())
+            return;
         // The settings take the fields only once the file is written: a save
         // that fails leaves the program's settings as they were, so Cancel
         // after it changes nothing.

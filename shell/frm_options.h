@@ -104,6 +104,10 @@ private:
     void ListPrinters();
     void ListCurrency();
     void showDBLocation(const QString& path, const QString& shown);
+    // Save's check of the database file: true when it may be saved (it can
+    // serve as the database, is the one in use, or the user keeps it after
+    // being told what is wrong with it).
+    bool databaseKept();
     // Writes every field into the settings in memory (Save), except those
     // that keep what is stored.
     void copyFieldsTo(clsOptions& o) const;

@@ -4,7 +4,12 @@
 #include "database_updater.h"
 #include "record_fixture.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 using namespace vlm;
 using namespace vlm::test;
@@ -103,8 +108,14 @@ TEST_F(Updater, RefusesAClosedConnectionAndAnUnusableScript)
           QByteArray("<DatabaseUpdate><Step Version='2'/><Step Version='2'/></DatabaseUpdate>"),
           QByteArray("<DatabaseUpdate>")}) {
         EXPECT_FALSE(updater.ApplyScript(conn, script(bad), version)) << bad.constData();
+        // The script is named for the user with what is wrong with it.
+        EXPECT_TRUE(updater.problem().startsWith(QStringLiteral("The update script ")
+                                                 + home.file(QStringLiteral("dbupdate.xml"))))
+            << updater.problem().toStdString();
     }
+    // No script: nothing to do, and nothing for the user.
     EXPECT_FALSE(updater.ApplyScript(conn, home.file(QStringLiteral("missing.xml")), version));
+    EXPECT_TRUE(updater.problem().isEmpty()) << updater.problem().toStdString();
     EXPECT_EQ(version, QStringLiteral("1"));
     EXPECT_EQ(stored(), QStringLiteral("1"));
     EXPECT_EQ(err.reports().size(), 5u);
@@ -216,4 +227,109 @@ TEST_F(Updater, ADatabaseHeldByAnotherProgramRunsNoStep)
     EXPECT_EQ(version, QStringLiteral("2"));
     EXPECT_FALSE(conn.tables().contains(QStringLiteral("StepOne")));
     EXPECT_TRUE(conn.tables().contains(QStringLiteral("StepTwo")));
+}
+
+// A script that cannot be read as XML is told with the file, pugixml's
+// reason and where in the file it stopped; the database stays as it was.
+TEST_F(Updater, AScriptThatIsNotWholeXmlIsAProblemWithItsReasonAndPlace)
+{
+    insert(QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES ('Zinc oxide')"));
+    const struct {
+        const char* name;
+        QByteArray xml;
+        const char* reason;
+    } cases[] = {
+        {"truncated",
+         "<DatabaseUpdate><Step Version='2'><Sql>UPDATE Chemical SET chm_Name = 'changed'</Sql></Step><Step Ver",
+         "Error parsing element attribute"},
+        {"malformed", "<DatabaseUpdate><Step Version='2'><Sql>UPDATE Chemical SET chm_Name = 'x'</Step>",
+         "Start-end tags mismatch"},
+    };
+    QSqlDatabase conn = ctx.openDB();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = script(c.xml);
+        QString version = QStringLiteral("1");
+        EXPECT_FALSE(updater.ApplyScript(conn, path, version));
+        const QString problem = updater.problem();
+        EXPECT_TRUE(problem.startsWith(QStringLiteral("The update script %1 cannot be read: ").arg(path)))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QLatin1String(c.reason))) << problem.toStdString();
+        // The place is a byte of the file.
+        const QRegularExpressionMatch at = QRegularExpression(QStringLiteral("\\(at byte (\\d+)\\)$")).match(problem);
+        ASSERT_TRUE(at.hasMatch()) << problem.toStdString();
+        EXPECT_GT(at.captured(1).toLongLong(), 20);
+        EXPECT_EQ(stored(), QStringLiteral("1"));
+        EXPECT_EQ(value(QStringLiteral("SELECT chm_Name FROM Chemical")).toString(), QStringLiteral("Zinc oxide"));
+    }
+}
+
+namespace {
+
+// The update's wait for the database: at its first turn it lets the other
+// program commit and waits until it has; then SQLite tries again.
+struct WaitingUpdate {
+    QProcess* other;
+    int turns = 0;
+    bool committed = false;
+
+    static int turn(void* self, int)
+    {
+        auto* w = static_cast<WaitingUpdate*>(self);
+        if (++w->turns > 1)
+            return w->turns < 50 ? 1 : 0;  // the other program has committed
+        w->other->write("commit\n");
+        w->other->waitForBytesWritten(5000);
+        while (!w->other->canReadLine() && w->other->waitForReadyRead(5000)) {
+        }
+        w->committed = w->other->readLine().trimmed() == "committed";
+        return 1;
+    }
+};
+
+}  // namespace
+
+// Another program (a second workstation) applies the same step and commits
+// while the update waits for the database: the version read again inside
+// the update's own transaction is the new one, so the step does not run a
+// second time (its row is not added twice, its column not added again).
+TEST_F(Updater, AStepAnotherProgramCommitsWhileTheUpdateWaitsRunsOnce)
+{
+    insert(QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES ('Zinc oxide')"));
+    const char* const step[] = {"INSERT INTO Chemical (chm_Name) VALUES ('Added by step 2')",
+                                "ALTER TABLE Chemical ADD COLUMN chm_Shelf TEXT"};
+    const QString path = script(QByteArray("<DatabaseUpdate><Step Version='2'><Sql>") + step[0] + "</Sql><Sql>"
+                                + step[1] + "</Sql></Step></DatabaseUpdate>");
+    QSqlDatabase conn = ctx.openDB();
+
+    // The other program has done the step and holds it, not yet committed.
+    QProcess other;
+    other.start(QStringLiteral(HOLDING_WRITER_PATH),
+                {ctx.gOptions->DBLocation(), QString::fromLatin1(step[0]), QString::fromLatin1(step[1]),
+                 QStringLiteral("UPDATE Options SET opt_Version = 2")});
+    ASSERT_TRUE(other.waitForStarted());
+    while (!other.canReadLine() && other.waitForReadyRead(10000)) {
+    }
+    ASSERT_EQ(other.readLine().trimmed(), QByteArray("holding"));
+
+    sqlite3* handle = *static_cast<sqlite3* const*>(conn.driver()->handle().constData());
+    WaitingUpdate waiting{&other};
+    sqlite3_busy_handler(handle, &WaitingUpdate::turn, &waiting);
+    QString version = QStringLiteral("1");
+    const bool upgraded = updater.ApplyScript(conn, path, version);
+    sqlite3_busy_timeout(handle, 5000);
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAll().constData();
+
+    // The update read version 1, waited for the database and took it only
+    // after the other program's commit.
+    EXPECT_GE(waiting.turns, 1);
+    EXPECT_TRUE(waiting.committed);
+    EXPECT_FALSE(upgraded);
+    EXPECT_TRUE(updater.problem().isEmpty()) << updater.problem().toStdString();
+    EXPECT_EQ(version, QStringLiteral("2"));
+    EXPECT_EQ(stored(), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Chemical WHERE chm_Name = 'Added by step 2'")).toInt(), 1);
+    EXPECT_TRUE(hasColumn(QStringLiteral("Chemical"), QStringLiteral("chm_Shelf")));
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }

@@ -511,6 +511,23 @@ const QByteArray kSupplierBack =
     "<Sql>ALTER TABLE Chemical ADD COLUMN chm_Supplier VARCHAR(50) NOT NULL DEFAULT ''</Sql>"
     "</Step></DatabaseUpdate>";
 
+// Lays down the program folder with the database in a folder of its own,
+// as on a shared drive, holding the chemical Zinc oxide and what the
+// statements `more` make of it; its path.
+QString sharedDatabase(ShellFixture& f, const QStringList& more = {})
+{
+    const QString path = f.home.file(QStringLiteral("data/velmoran.db"));
+    f.prepare([&](app::clsOptions& o) { o.setDBLocation(path); },
+              [&](app::AppContext& boot) {
+                  QDir().mkpath(QFileInfo(path).absolutePath());
+                  QFile::rename(app::clsOptions::defaultDBLocation(), path);
+                  app::execSql(boot.openDB(), QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES ('Zinc oxide')"));
+                  for (const QString& statement : more)
+                      app::execSql(boot.openDB(), statement);
+              });
+    return path;
+}
+
 struct UnusableDatabase {
     const char* name;
     // Spoils the database at `path` (with the test's fixture at hand); what
@@ -581,6 +598,14 @@ const UnusableDatabase kUnusable[] = {
      kStepAlreadyApplied.constData(),
      QStringLiteral("The database is in use by another program and cannot be opened now:"),
      QStringLiteral("database is locked")},
+    {"TruncatedUpdateScript", [](ShellFixture&, const QString&) { return std::shared_ptr<void>(); },
+     "<DatabaseUpdate><Step Version='2'><Sql>UPDATE Chemical SET chm_Name = 'changed'</Sql></Step><Step Ver",
+     QStringLiteral("The database could not be brought up to date:"), QStringLiteral("dbupdate.xml cannot be read: "),
+     MsgResult::OK, true},
+    {"MalformedUpdateScript", [](ShellFixture&, const QString&) { return std::shared_ptr<void>(); },
+     "<DatabaseUpdate><Step Version='2'><Sql>UPDATE Chemical SET chm_Name = 'changed'</Step></DatabaseUpdate>",
+     QStringLiteral("The database could not be brought up to date:"),
+     QStringLiteral("dbupdate.xml cannot be read: Start-end tags mismatch (at byte "), MsgResult::OK, true},
     {"WrittenByAnotherProgramWithAStepToRun",
      [](ShellFixture&, const QString& path) { return holdWith(path, "BEGIN IMMEDIATE"); }, kSupplierBack.constData(),
      QStringLiteral("The database could not be brought up to date:"), QStringLiteral("database is locked"),
@@ -595,14 +620,7 @@ const UnusableDatabase kUnusable[] = {
 TEST_P(StartUpDatabase, IsToldOnceWithItsPathAndReason)
 {
     const UnusableDatabase& c = GetParam();
-    // The database in a folder of its own, as on a shared drive.
-    const QString path = home.file(QStringLiteral("data/velmoran.db"));
-    prepare([&](app::clsOptions& o) { o.setDBLocation(path); },
-            [&](app::AppContext& boot) {
-                QDir().mkpath(QFileInfo(path).absolutePath());
-                QFile::rename(app::clsOptions::defaultDBLocation(), path);
-                app::execSql(boot.openDB(), QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES ('Zinc oxide')"));
-            });
+    const QString path = sharedDatabase(*this);
     if (*c.script)
         writeAll(home.file(QStringLiteral("dbupdate.xml")), c.script);
     viewFactory = [this](app::ViewNumber n, app::frmMain& m) { return app::makeRecordView(ctx, n, m); };
@@ -646,6 +664,124 @@ TEST_P(StartUpDatabase, IsToldOnceWithItsPathAndReason)
 
 INSTANTIATE_TEST_SUITE_P(Each, StartUpDatabase, ::testing::ValuesIn(kUnusable),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct HeldAtStartUp {
+    const char* name;
+    bool older;          // the database lacks the column that the script's step adds
+    const char* script;  // dbupdate.xml
+};
+
+struct StartUpHeld : ShellFixture, ::testing::WithParamInterface<HeldAtStartUp> {};
+
+}  // namespace
+
+// A database another program holds through start-up is told once, with what
+// the program will do; once it is free the views work without a restart:
+// the view chosen shows its records with its tools, a search finds, New
+// adds.  An update step that start-up could not run runs then, once; one
+// the database has never runs again.
+TEST_P(StartUpHeld, TheViewsWorkOnceTheDatabaseIsFree)
+{
+    const HeldAtStartUp& c = GetParam();
+    QStringList more = {QStringLiteral("INSERT INTO Chemical (chm_Name) VALUES ('Talc')")};
+    if (c.older)
+        more << QStringLiteral("ALTER TABLE Chemical DROP COLUMN chm_Supplier");
+    const QString path = sharedDatabase(*this, more);
+    writeAll(home.file(QStringLiteral("dbupdate.xml")), c.script);
+    viewFactory = [this](app::ViewNumber n, app::frmMain& m) { return app::makeRecordView(ctx, n, m); };
+    app::frmMain* w = nullptr;
+    {
+        const std::shared_ptr<void> held = holdWith(path, "BEGIN EXCLUSIVE");
+        w = &started();
+        // Chosen while it is still held: nothing more is told.
+        pressTool(*w, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+        EXPECT_FALSE(ctx.gConn().isOpen());
+    }
+    ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    const QStringList lines = prompter.shown[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << prompter.shown[0].text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("The database is in use by another program and cannot be opened now:"));
+    EXPECT_EQ(lines[1], path);
+    EXPECT_TRUE(lines[2].contains(QLatin1String("database is locked"))) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("The program will try again when you use a view."));
+    const app::Tool& edit = w->ActiveBar().tool(QStringLiteral("MainBar"), QStringLiteral("cmdEdit"));
+    const app::Tool& next = w->ActiveBar().tool(QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
+    EXPECT_FALSE(edit.enabled());
+
+    // The database is free: the view chosen shows its first record, its
+    // tools are there and a search finds.
+    pressTool(*w, QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
+    EXPECT_TRUE(ctx.gConn().isOpen());
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(":  Zinc oxide"))) << w->windowTitle().toStdString();
+    EXPECT_TRUE(edit.enabled());
+    EXPECT_TRUE(next.enabled());
+    pressTool(*w, QStringLiteral("MainBar"), QStringLiteral("cmdNext"));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(":  Talc"))) << w->windowTitle().toStdString();
+    typeSearch(QStringLiteral("zinc"));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(":  Zinc oxide"))) << w->windowTitle().toStdString();
+
+    // The Formulas view, loaded while the database was held, adds a formula.
+    pressTool(*w, QStringLiteral("FormBar"), QStringLiteral("cmdFormulas"));
+    pressTool(*w, QStringLiteral("MainBar"), QStringLiteral("cmdNew"));
+    {
+        QSqlQuery formulas = app::execSql(ctx.openDB(), QStringLiteral("SELECT COUNT(*) FROM Formula"));
+        ASSERT_TRUE(formulas.next());
+        EXPECT_EQ(formulas.value(0).toInt(), 1);
+    }
+    pressTool(*w, QStringLiteral("MainBar"), QStringLiteral("cmdCancel"));
+
+    // The update: the missing column is there, no step ran twice.
+    EXPECT_TRUE(app::missingColumns(ctx.openDB()).isEmpty());
+    {
+        QSqlQuery names = app::execSql(ctx.openDB(), QStringLiteral("SELECT chm_Name FROM Chemical ORDER BY 1"));
+        QStringList all;
+        while (names.next())
+            all << names.value(0).toString();
+        EXPECT_EQ(all, QStringList({"Talc", "Zinc oxide"}));
+    }
+    EXPECT_EQ(ctx.gOptions->DBVersion(), c.older ? QStringLiteral("2") : QStringLiteral("1"));
+    EXPECT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, StartUpHeld,
+                         ::testing::Values(HeldAtStartUp{"WithAStepItHas", false, kStepAlreadyApplied.constData()},
+                                           HeldAtStartUp{"OlderWithAStepToRun", true, kSupplierBack.constData()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that is not a database is asked about once per start: after the
+// question and the Options dialog at start-up, each New tells its reason
+// once, in every view, and nothing asks again or opens Options again.
+TEST_F(ShellFixture, AFileThatIsNotADatabaseIsAskedAboutOncePerStart)
+{
+    const QString path = home.file(QStringLiteral("notes.txt"));
+    writeAll(path, "Formula;Cream A;MLS\r\n");
+    prepare([&](app::clsOptions& o) { o.setDBLocation(path); });
+    viewFactory = [this](app::ViewNumber n, app::frmMain& m) { return app::makeRecordView(ctx, n, m); };
+    prompter.answers = {MsgResult::Yes};
+    app::frmMain& w = started();
+    ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("Database location invalid")));
+    EXPECT_EQ(dialogs.optionsShown, 1);
+
+    for (const char* view : {"cmdFormulas", "cmdFormulas", "cmdChemicals"}) {
+        SCOPED_TRACE(view);
+        prompter.shown.clear();
+        pressTool(w, QStringLiteral("FormBar"), QLatin1String(view));
+        pressTool(w, QStringLiteral("MainBar"), QStringLiteral("cmdNew"));
+        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("The record could not be added.\n")
+                                                      + QStringLiteral("The database file cannot be used:\n") + path))
+            << prompter.shown[0].text.toStdString();
+        EXPECT_TRUE(prompter.shown[0].text.contains(QLatin1String("file is not a database")));
+        EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::OK);
+        // The view is as it was, and offers New again.
+        EXPECT_TRUE(w.ActiveBar().tool(QStringLiteral("MainBar"), QStringLiteral("cmdNew")).enabled());
+    }
+    EXPECT_EQ(dialogs.optionsShown, 1);
+    EXPECT_EQ(ended, 0);
+}
 
 // A mixer switched off: the port opens, nothing answers, and the panel takes
 // its time before it says so.  The starting window, with the program's name

@@ -170,6 +170,7 @@ TEST_F(OptionsTest, EveryFieldMakesTheRoundTripThroughTheSettingsFile)
     const QString folder = home.file(QStringLiteral("Apotheke Zentrum/Daten der Rezepturen 2024"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString chosen = folder + QStringLiteral("/velmoran.db");
+    ASSERT_TRUE(QFile::copy(app::clsOptions::defaultDBLocation(), chosen));
     chooser.answers = {chosen};
     d = open();
     retype(d->txtStoreName, QString::fromUtf8("Apotheke Müller & Söhne"));
@@ -332,6 +333,121 @@ TEST_F(OptionsTest, TheDatabaseFileBoxAndCancel)
     // The path box is not typed into: what Save stores is the path behind it.
     EXPECT_TRUE(d->txtDB->isReadOnly());
 }
+
+namespace {
+
+// A database file the user may choose, and what Save says of it.
+struct ChosenDatabase {
+    const char* name;
+    // Makes the file at `path` from a good database at `good`; what it
+    // returns lives while the dialog saves (another program's hold).
+    std::function<std::shared_ptr<void>(const QString& good, const QString& path)> make;
+    const char* script;  // dbupdate.xml; empty: none
+    const char* told;    // the line after the path; empty: nothing is asked
+    const char* reason;  // a part of what follows
+};
+
+std::shared_ptr<void> copied(const QString& good, const QString& path)
+{
+    EXPECT_TRUE(QFile::copy(good, path));
+    return {};
+}
+
+std::shared_ptr<void> olderCopy(const QString& good, const QString& path)
+{
+    copied(good, path);
+    {
+        QSqlDatabase db = app::openDatabase(path, QStringLiteral("older"));
+        app::execSql(db, QStringLiteral("ALTER TABLE Chemical DROP COLUMN chm_Supplier"));
+    }
+    app::dropConnection(QStringLiteral("older"));
+    return {};
+}
+
+const char kSupplierBack[] = "<DatabaseUpdate><Step Version='2'>"
+                             "<Sql>ALTER TABLE Chemical ADD COLUMN chm_Supplier VARCHAR(50) NOT NULL DEFAULT ''</Sql>"
+                             "</Step></DatabaseUpdate>";
+
+const ChosenDatabase kChosen[] = {
+    {"OneOfOurs", copied, "", "", ""},
+    {"OlderThatTheUpdateBringsUpToDate", olderCopy, kSupplierBack, "", ""},
+    {"NotADatabase",
+     [](const QString&, const QString& path) -> std::shared_ptr<void> {
+         writeAll(path, "Formula;Cream A;MLS\r\n");
+         return {};
+     },
+     "", "It is not a database of this program:", "file is not a database"},
+    {"NotThere", [](const QString&, const QString&) { return std::shared_ptr<void>(); }, "", "There is no such file.",
+     ""},
+    {"OlderThanTheProgram", olderCopy, "",
+     "The database is of an older version than the program, and the update script does not bring it up to date.",
+     "It lacks the columns Chemical.chm_Supplier"},
+    {"HeldByAnotherProgram",
+     [](const QString& good, const QString& path) -> std::shared_ptr<void> {
+         copied(good, path);
+         const QString name = QStringLiteral("another program");
+         QSqlDatabase other = app::openDatabase(path, name);
+         app::execSql(other, QStringLiteral("BEGIN EXCLUSIVE"));
+         return std::shared_ptr<void>(nullptr, [name](void*) { app::dropConnection(name); });
+     },
+     "", "The database is busy: another program is using it.", "database is locked"},
+};
+
+struct OptionsDatabase : OptionsTest, ::testing::WithParamInterface<ChosenDatabase> {};
+
+}  // namespace
+
+// Save checks the database file chosen as start-up would use it and says
+// what is wrong before anything is saved: No goes back to the dialog with
+// nothing saved, Yes keeps the file.  The file itself is never written.
+TEST_P(OptionsDatabase, SaveTellsWhatIsWrongWithTheFileChosen)
+{
+    const ChosenDatabase& c = GetParam();
+    const QString stored = ctx.gOptions->DBLocation();
+    const QString path = home.file(QStringLiteral("chosen/velmoran.db"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (*c.script)
+        writeAll(home.file(QStringLiteral("dbupdate.xml")), c.script);
+    const std::shared_ptr<void> made = c.make(stored, path);
+    const QByteArray contents = QFileInfo::exists(path) ? readAll(path) : QByteArray();
+    const QByteArray before = file();
+
+    chooser.answers = {path};
+    auto d = open();
+    d->cmdDB->click();
+    retype(d->txtStoreName, QStringLiteral("Corner Pharmacy"));
+    if (*c.told) {
+        prompter.answers = {MsgResult::No};
+        d->cmdSave->click();
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        const QStringList lines = prompter.shown[0].text.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 5) << prompter.shown[0].text.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("The program cannot use this file as its database:"));
+        EXPECT_EQ(lines[1], path);
+        EXPECT_EQ(lines[2], QLatin1String(c.told));
+        EXPECT_TRUE(prompter.shown[0].text.contains(QLatin1String(c.reason))) << prompter.shown[0].text.toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("Keep it as the database anyway?"));
+        EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(prompter.shown[0].defaultButton, MsgResult::No);
+        // Back in the dialog, nothing saved.
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        EXPECT_EQ(ctx.gOptions->DBLocation(), stored);
+        EXPECT_EQ(file(), before);
+
+        prompter.answers = {MsgResult::Yes};
+    }
+    d->cmdSave->click();
+    EXPECT_EQ(prompter.shown.size(), *c.told ? 2u : 0u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(ctx.gOptions->DBLocation(), path);
+    EXPECT_EQ(reread()->DBLocation(), path);
+    EXPECT_EQ(reread()->StoreName(), QStringLiteral("Corner Pharmacy"));
+    EXPECT_EQ(QFileInfo::exists(path) ? readAll(path) : QByteArray(), contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, OptionsDatabase, ::testing::ValuesIn(kChosen),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShortenString, KeepsTheNameAndIsNeverEmpty)
 {

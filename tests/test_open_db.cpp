@@ -208,21 +208,39 @@ TEST_F(OpenDbTest, YesShowsOptionsAndOpensTheCorrectedLocation)
     EXPECT_EQ(ended, 0);
 }
 
-TEST_F(OpenDbTest, ARetryThatFailsAgainReachesTheCallerAndTheNextAccessAsksAgain)
+// The question is asked once in a run: a retry that fails after Options
+// reaches the caller, and later accesses reach their callers with the file
+// and the reason, for the action that needs the database to tell.
+TEST_F(OpenDbTest, ARetryThatFailsAgainReachesTheCallerAndLaterAccessesAreNotAskedAgain)
 {
-    test::writeAll(home.file(QStringLiteral("bad.db")), "not a database");
-    ctx.gOptions->setDBLocation(home.file(QStringLiteral("bad.db")));
+    const QString bad = home.file(QStringLiteral("bad.db"));
+    test::writeAll(bad, "not a database");
+    ctx.gOptions->setDBLocation(bad);
     prompter.answers = {MsgResult::Yes};  // then Options is closed without saving
 
     EXPECT_THROW(ctx.openDB(), InvalidDatabase);
     EXPECT_EQ(dialogs.optionsShown, 1);
-    EXPECT_EQ(prompter.shown.size(), 1u);  // asked once per call
+    EXPECT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(ended, 0);
 
-    prompter.answers = {MsgResult::No};
-    EXPECT_FALSE(ctx.openDB().isOpen());
-    EXPECT_EQ(prompter.shown.size(), 2u);
-    EXPECT_EQ(ended, 1);
+    for (int access = 0; access < 2; ++access) {
+        try {
+            ctx.openDB();
+            ADD_FAILURE() << "opened";
+        } catch (const InvalidDatabase& e) {
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("The database file cannot be used:\n") + bad
+                                                   + QLatin1Char('\n')))
+                << e.description().toStdString();
+            EXPECT_TRUE(e.description().endsWith(QStringLiteral("file is not a database")));
+        }
+    }
+    EXPECT_EQ(dialogs.optionsShown, 1);
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(ended, 0);
+
+    // A good file chosen later is opened at the next access.
+    ctx.gOptions->setDBLocation(goodDb());
+    EXPECT_TRUE(ctx.openDB().isOpen());
 }
 
 TEST_F(OpenDbTest, PathsWithUnusualCharactersOpen)

@@ -282,9 +282,9 @@ void frmChemical::clearForm()
     cbochm_Form->setEditText(T(QStringLiteral("Select Form")));
 }
 
-bool frmChemical::addRecord()
+bool frmChemical::addRecord(QString& why)
 {
-    auto c = clsChemical(m_ctx).addChemical();
+    auto c = clsChemical(m_ctx).addChemical(&why);
     if (!c)
         return false;
     m_chemical = c;

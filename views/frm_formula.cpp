@@ -487,9 +487,9 @@ bool frmFormula::saveForm()
 
 // --- Records ---
 
-bool frmFormula::addRecord()
+bool frmFormula::addRecord(QString& why)
 {
-    auto f = clsFormula(m_ctx).addFormula();
+    auto f = clsFormula(m_ctx).addFormula(&why);
     if (!f)
         return false;
     m_formula = f;

@@ -87,7 +87,7 @@ protected:
     void refreshChrome() override;
     bool saveForm() override;
     void clearForm() override;
-    bool addRecord() override;
+    bool addRecord(QString& why) override;
     void dropNewRecord() override;
     bool deleteRecord() override;
     QString recordName() const override { return formName(); }

@@ -476,9 +476,9 @@ void frmPatient::clearForm()
     clearListedBoxes();
 }
 
-bool frmPatient::addRecord()
+bool frmPatient::addRecord(QString& why)
 {
-    auto p = clsPatient(m_ctx).addPatient();
+    auto p = clsPatient(m_ctx).addPatient(&why);
     if (!p)
         return false;
     m_patient = p;

@@ -70,7 +70,7 @@ protected:
     void refreshChrome() override;
     bool saveForm() override;
     void clearForm() override;
-    bool addRecord() override;
+    bool addRecord(QString& why) override;
     void dropNewRecord() override;
     bool deleteRecord() override;
     QString recordName() const override;

@@ -89,6 +89,22 @@ void RecordView::getData()
         m_keys = readKeys();
         m_empty = m_keys.empty();
         m_position = 0;
+        m_keysRead = true;
+    } catch (const std::exception& e) {
+        report("getData", e);
+    }
+}
+
+void RecordView::loadWhenReadable()
+{
+    if (m_keysRead || !m_locked || m_newRecord)
+        return;
+    getData();
+    if (!m_keysRead)
+        return;
+    try {
+        openCurrent();
+        refreshForm();
     } catch (const std::exception& e) {
         report("getData", e);
     }
@@ -205,8 +221,10 @@ void RecordView::setListener(bool on)
 {
     m_listener = on;
     m_host.bus().setSubscribed(this, on);
-    if (on)
+    if (on) {
+        loadWhenReadable();
         setMenuOptions();
+    }
 }
 
 // --- Shut-down ---
@@ -249,6 +267,12 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
 {
     try {
         const QString& k = strKey;
+        // A view that could not read its key set reads it once the
+        // database is open (another action opened it): before the command,
+        // so that the command sees the records, and after it, keeping the
+        // record the command showed (a search's).
+        if (!m_keysRead && m_ctx.gConn().isOpen())
+            loadWhenReadable();
         // Nothing is edited, deleted, copied, made or printed from the blank
         // record, whatever sent the command.
         if (m_locked && recordKey() == 0 && isGovernedTool(k)
@@ -297,7 +321,10 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
             // no edit of a record that is not there, which could be neither
             // saved nor cancelled.
             clearForm();
-            if (!addRecord()) {
+            QString why;
+            if (!addRecord(why)) {
+                if (!why.isEmpty())
+                    tellFailed("The record could not be added.", why);
                 openCurrent();
                 refreshForm();
                 setMenuOptions();
@@ -332,6 +359,10 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
             ownCommand(k, endNow);
             if (endNow)
                 return;
+        }
+        if (!m_keysRead && m_ctx.gConn().isOpen()) {
+            getData();
+            positionOn(recordKey());
         }
         if (m_traits.kind == ViewKind::Patients)
             refreshForm();

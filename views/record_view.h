@@ -64,6 +64,9 @@ public:
     int position() const { return m_position; }
 
     void getData();
+    // Whether the key set has been read (not: the database could not be
+    // read when it was last asked for).
+    bool keysRead() const { return m_keysRead; }
     void moveFirst();
     void movePrevious();
     void moveNext();
@@ -89,9 +92,13 @@ protected:
     virtual bool saveForm() = 0;
     virtual void clearForm() = 0;
     // cmdNew: adds a blank record to the database and makes it the view's;
-    // false when none could be added (the record store has told or reported
-    // why), the view's record then unchanged.
-    virtual bool addRecord() { return false; }
+    // false when none could be added (`why` then says why, for the user,
+    // unless the user has been told), the view's record then unchanged.
+    virtual bool addRecord(QString& why)
+    {
+        (void)why;
+        return false;
+    }
     // cmdCancel after cmdNew: deletes the new record without a question.
     virtual void dropNewRecord() {}
     // cmdDelete: the view's delete operation (the record class asks); true
@@ -123,6 +130,11 @@ protected:
     QString captionName() const override { return recordName(); }
     // Opens the record at the current row of the key set, or an empty record.
     void openCurrent();
+    // A view whose key set could not be read (the database held by another
+    // program at start-up) reads it and shows its first record: when it is
+    // chosen, and before a command once the database is open.  Nothing while
+    // the user edits.
+    void loadWhenReadable();
     // Goes to a row (clamped to the key set) and shows its record; nothing on
     // an empty key set.
     void moveTo(const char* operation, int row);
@@ -152,6 +164,7 @@ protected:
     std::vector<qint64> m_keys;
     int m_position = 0;
     bool m_empty = true;
+    bool m_keysRead = false;
     bool m_locked = true;
     bool m_newRecord = false;
     bool m_listener = false;
