@@ -296,6 +296,31 @@ TEST_F(AddLogTest, AFormulaDeletedSinceTheMixIsLoggedUnderTheNameTyped)
     EXPECT_TRUE(err.reports().empty());
 }
 
+// A name searched while another program holds the database is told with the
+// reason and stays in the box; the formula chosen by the name before is
+// given up, as the box no longer names it, and nothing is logged.
+TEST_F(AddLogTest, ANameSearchedWhileTheDatabaseIsHeldIsToldAndGivesUpTheEarlierChoice)
+{
+    setDocument(0, 45);
+    script.typed = QStringLiteral("Cream");
+    script.typedAgain = QStringLiteral("Talc cream");
+    host.dialogs.quantityAnswers = {{45, false}};
+    std::optional<test::HeldDatabase> held;
+    script.beforeTypedAgain = [&] { held.emplace(ctx.gOptions->DBLocation(), ctx.openDB()); };
+    script.onShow = [&] { held.reset(); };
+    EXPECT_EQ(logMix(ctx, host, MixDocument::read(document), &results), nullptr);
+    EXPECT_EQ(script.nameShown, QStringLiteral("Talc cream"));
+    EXPECT_EQ(host.dialogs.quantityPresets.size(), 1u);  // for the name typed first
+    EXPECT_EQ(count(QStringLiteral("Log")), 0);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(
+        QStringLiteral("The search could not be run.\nThe database is busy: another program is using it.\n")))
+        << prompter.shown[0].text.toStdString();
+    EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsFormula:openFormula")});
+    EXPECT_EQ(host.panel.oks, 1);
+}
+
 // A document whose ID cannot be read is reported, and the name is asked.
 TEST_F(AddLogTest, AnUnreadableDocumentIsReportedAndTheNameAsked)
 {

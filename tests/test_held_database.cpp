@@ -1,15 +1,21 @@
 // Every action that reads the database for the user, while another program
 // holds it: each report and export of the views, the Make of the Formulas
-// and Patients views and the Current Formula view's search.  Each tells the
-// user once, with the reason, shows and writes nothing (an earlier export
-// stays byte for byte), and works once the database is free.  The views on
+// and Patients views, the Current Formula view's search, browsing the record
+// views, Cancel and a formula's name typed in the log-initials dialog.  Each
+// tells the user once, with the reason, shows and writes nothing (an earlier
+// export stays byte for byte, the record shown and its row stay), and works
+// once the database is free.  The views on
 // the test host, with the Current Formula view as the host's, over a real
 // database file that a second connection holds.
+#include "fake_make_dialogs.h"
 #include "frm_curr_formula.h"
 #include "held_database.h"
 #include "label_fixture.h"
+#include "mix_document.h"
+#include "mix_logging.h"
 #include "record_grid.h"
 #include "record_views_fixture.h"
+#include "xml_file.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -43,8 +49,14 @@ struct HeldDatabaseActions : RecordViewsFixture {
         insert(QStringLiteral("INSERT INTO RXs (PatientID, LogID, rxs_Date, rxs_QTY, rxs_Price) "
                               "VALUES (?, ?, '2025-05-21 00:00:00', 30, 100000)"),
                {ann, made});
+        // A second record of each view, after the first, to browse to.
+        chemical(QStringLiteral("Titanium dioxide"), QStringLiteral("52"), QStringLiteral("T-1"), 9000);
+        formula(QStringLiteral("Zirconium lotion"), QStringLiteral("F-2"), 60);
+        log(QStringLiteral("Urea cream"), QStringLiteral("F-3"), QStringLiteral("L-2"));
+        patient(QStringLiteral("Moe"), QStringLiteral("Bob"));
         for (ViewNumber n : {ViewFormulas, ViewChemicals, ViewLogs, ViewPatients})
             load(n);
+        host.dialogs.newInitials = [this](AppContext&) { return std::make_unique<FakeInitials>(initials); };
         current = std::make_unique<frmCurrFormula>(ctx, host);
         current->Form_Load();
         host.formulas = current.get();
@@ -70,6 +82,37 @@ struct HeldDatabaseActions : RecordViewsFixture {
     void selectPrescription() { view<frmPatient>(ViewPatients)->grdRXs->selectRow(0); }
     // The Current Formula view holding the stored formula, not yet made.
     void holdFormula() { current->setFormula(clsFormula(ctx).openFormula(cream)); }
+    // The record a view shows: its name box and its row in the key set, and
+    // whether the caption names another record or the view is in edit.
+    QString onScreen(ViewNumber n)
+    {
+        const QLineEdit* box = nullptr;
+        switch (n) {
+        case ViewFormulas: box = view<frmFormula>(n)->txtfrm_Name; break;
+        case ViewChemicals: box = view<frmChemical>(n)->txtchm_Name; break;
+        case ViewLogs: box = view<frmLog>(n)->txtlog_Name; break;
+        case ViewPatients: box = view<frmPatient>(n)->txtpat_LName; break;
+        case ViewCurrent: return {};
+        }
+        QString shown = box->text() + QStringLiteral(" @") + QString::number(views[n]->position());
+        if (!host.caption.contains(box->text()))
+            shown += QStringLiteral(", caption ") + host.caption;
+        if (!views[n]->formLocked())
+            shown += QStringLiteral(", in edit");
+        return shown;
+    }
+    // A finished mix that names no formula, logged: the log-initials dialog
+    // asks for the formula's name, and `initials` types it.
+    void logMixOfNoFormula()
+    {
+        pugi::xml_document document;
+        loadXmlText(document, QStringLiteral("<Formula><ID>0</ID><Type>3</Type><Size>4</Size><Make>50</Make>"
+                                             "</Formula>"));
+        logMix(ctx, host, MixDocument::read(document), nullptr);
+    }
+    // What the log-initials dialog came to: the name its box shows, and the
+    // logs there are.
+    QString initialsOutcome() { return initials.nameShown + QStringLiteral(" / ") + QString::number(count("Log")); }
     QByteArray bytes(const QString& file) const
     {
         QFile f(home.file(file));
@@ -84,6 +127,7 @@ struct HeldDatabaseActions : RecordViewsFixture {
     }
 
     std::unique_ptr<frmCurrFormula> current;
+    FakeInitials::Script initials{QStringLiteral("AB"), QStringLiteral("CD"), false, QString(), 0};
     qint64 cream = 0;
     EnglishNames english;
 };
@@ -95,6 +139,12 @@ TEST_F(HeldDatabaseActions, EachActionIsToldOnceKeepsTheEarlierExportAndWorksOnc
     const char* const report = "The report could not be made.";
     const char* const unread = "The formula could not be read from the database.";
     const char* const search = "The search could not be run.";
+    const char* const record = "The record could not be read.";
+    // Browsing starts on a view's first or last row.
+    const auto from = [](ViewNumber n, void (RecordView::*move)()) {
+        return [n, move](HeldDatabaseActions& f) { (f.views[n].get()->*move)(); };
+    };
+    const auto onScreen = [](ViewNumber n) { return [n](HeldDatabaseActions& f) { return f.onScreen(n); }; };
     const struct {
         const char* what;
         ViewNumber view;
@@ -104,6 +154,13 @@ TEST_F(HeldDatabaseActions, EachActionIsToldOnceKeepsTheEarlierExportAndWorksOnc
         std::function<void(HeldDatabaseActions&)> prepare;  // before each run: the dialogs' answers
         bool makes = false;                                 // hands a formula to the mixer panel
         const char* searched = "";
+        // What the action shows instead of a preview, an export or a make,
+        // held and once free; null for those.
+        std::function<QString(HeldDatabaseActions&)> shown = nullptr;
+        const char* shownHeld = "";
+        const char* shownFree = "";
+        // Done instead of pressing the tool.
+        std::function<void(HeldDatabaseActions&)> act = nullptr;
     } actions[] = {
         {"worksheet", ViewFormulas, "mnuWorksheet", "", report,
          [](auto& f) { f.host.dialogs.quantityAnswers = {kMakeFifty}; }},
@@ -155,6 +212,53 @@ TEST_F(HeldDatabaseActions, EachActionIsToldOnceKeepsTheEarlierExportAndWorksOnc
              f.host.dialogs.quantityAnswers = {kMakeFifty};
          },
          true, "zinc"},
+        // Browsing: the record shown and its row stay, and the same move
+        // tried again works once the database is free.
+        {"Next in the Formulas view", ViewFormulas, "cmdNext", "", record, from(ViewFormulas, &RecordView::moveFirst),
+         false, "", onScreen(ViewFormulas), "Zinc cream @0", "Zirconium lotion @1"},
+        {"Previous in the Formulas view", ViewFormulas, "cmdPrevious", "", record,
+         from(ViewFormulas, &RecordView::moveLast), false, "", onScreen(ViewFormulas), "Zirconium lotion @1",
+         "Zinc cream @0"},
+        {"Next in the Chemicals view", ViewChemicals, "cmdNext", "", record,
+         from(ViewChemicals, &RecordView::moveFirst), false, "", onScreen(ViewChemicals), "Zinc oxide @0",
+         "Titanium dioxide @1"},
+        {"Last in the Chemicals view", ViewChemicals, "cmdLast", "", record,
+         from(ViewChemicals, &RecordView::moveFirst), false, "", onScreen(ViewChemicals), "Zinc oxide @0",
+         "Titanium dioxide @1"},
+        {"Next in the Logs view", ViewLogs, "cmdNext", "", record, from(ViewLogs, &RecordView::moveFirst), false, "",
+         onScreen(ViewLogs), "Zinc cream @0", "Urea cream @1"},
+        {"First in the Logs view", ViewLogs, "cmdFirst", "", record, from(ViewLogs, &RecordView::moveLast), false, "",
+         onScreen(ViewLogs), "Urea cream @1", "Zinc cream @0"},
+        {"Next in the Patients view", ViewPatients, "cmdNext", "", record, from(ViewPatients, &RecordView::moveFirst),
+         false, "", onScreen(ViewPatients), "Lee @0", "Moe @1"},
+        {"Previous in the Patients view", ViewPatients, "cmdPrevious", "", record,
+         from(ViewPatients, &RecordView::moveLast), false, "", onScreen(ViewPatients), "Moe @1", "Lee @0"},
+        // Cancel of an edit reads the record again; held, the record shows
+        // as it was last read.
+        {"Cancel in the Chemicals view", ViewChemicals, "cmdCancel", "", record,
+         [](HeldDatabaseActions& f) {
+             f.views[ViewChemicals]->moveFirst();
+             f.host.press(QStringLiteral("cmdEdit"));
+             f.view<frmChemical>(ViewChemicals)->txtchm_Name->setText(QStringLiteral("Zinc oxide, typed"));
+         },
+         false, "", onScreen(ViewChemicals), "Zinc oxide @0", "Zinc oxide @0"},
+        // A finished mix that names no formula: the name typed in the
+        // log-initials dialog stays in its box to be tried again, and nothing
+        // is logged.
+        {"a formula's name typed in the log-initials dialog", ViewLogs, "", "", search,
+         [](HeldDatabaseActions& f) {
+             f.initials.typed = QStringLiteral("zinc");
+             f.initials.nameShown = QStringLiteral("zinc");
+             f.host.dialogs.quantityAnswers = {kMakeFifty};
+         },
+         false, "", [](HeldDatabaseActions& f) { return f.initialsOutcome(); }, "zinc / 2", "Zinc cream / 3",
+         [](HeldDatabaseActions& f) { f.logMixOfNoFormula(); }},
+    };
+    const auto perform = [](HeldDatabaseActions& f, const auto& a) {
+        if (a.act)
+            a.act(f);
+        else
+            f.host.press(QLatin1String(a.tool), QLatin1String(a.searched));
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(std::string(a.what) + " (" + a.tool + ")");
@@ -178,7 +282,7 @@ TEST_F(HeldDatabaseActions, EachActionIsToldOnceKeepsTheEarlierExportAndWorksOnc
         const std::size_t quantitiesAsked = host.dialogs.quantityPresets.size();
         {
             HeldDatabase holder(ctx.gOptions->DBLocation(), ctx.openDB());
-            host.press(QLatin1String(a.tool), QLatin1String(a.searched));
+            perform(*this, a);
         }
         if (a.told) {
             EXPECT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
@@ -203,6 +307,9 @@ TEST_F(HeldDatabaseActions, EachActionIsToldOnceKeepsTheEarlierExportAndWorksOnc
             if (exports) {
                 EXPECT_EQ(bytes(file), kEarlierExport);
             }
+            if (a.shown) {
+                EXPECT_EQ(a.shown(*this), QString::fromUtf8(a.shownHeld));
+            }
         } else {
             EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(outputs(), before + 1);
@@ -216,9 +323,12 @@ TEST_F(HeldDatabaseActions, EachActionIsToldOnceKeepsTheEarlierExportAndWorksOnc
         prompter.shown.clear();
         const std::size_t freeBefore = outputs();
         a.prepare(*this);
-        host.press(QLatin1String(a.tool), QLatin1String(a.searched));
+        perform(*this, a);
         EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
-        if (a.makes) {
+        if (a.shown) {
+            EXPECT_EQ(a.shown(*this), QString::fromUtf8(a.shownFree));
+            EXPECT_EQ(outputs(), freeBefore);
+        } else if (a.makes) {
             EXPECT_EQ(host.panel.formulas.size(), handed + 1);
         } else {
             EXPECT_EQ(outputs(), freeBefore + 1);

@@ -139,14 +139,18 @@ std::vector<qint64> frmChemical::readKeys()
     return chemicalKeys(m_ctx);
 }
 
-void frmChemical::openRecord(qint64 key)
+bool frmChemical::openRecord(qint64 key, QString& why)
 {
     if (key == 0) {
         m_chemical = std::make_shared<clsChemical>(m_ctx);
-        return;
+        return true;
     }
-    if (auto c = clsChemical(m_ctx).openChemical(key))
-        m_chemical = c;
+    QString search;
+    auto c = clsChemical(m_ctx).openChemical(key, search, &why);
+    if (!c)
+        return false;
+    m_chemical = c;
+    return true;
 }
 
 void frmChemical::showRecord()

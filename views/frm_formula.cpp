@@ -229,14 +229,17 @@ std::vector<qint64> frmFormula::readKeys()
     return formulaKeys(m_ctx);
 }
 
-void frmFormula::openRecord(qint64 key)
+bool frmFormula::openRecord(qint64 key, QString& why)
 {
     if (key == 0) {
         m_formula = std::make_shared<clsFormula>(m_ctx);
-        return;
+        return true;
     }
-    if (auto f = clsFormula(m_ctx).openFormula(key))
-        m_formula = f;
+    auto f = clsFormula(m_ctx).openFormula(key, &why);
+    if (!f)
+        return false;
+    m_formula = f;
+    return true;
 }
 
 qint64 frmFormula::recordKey() const

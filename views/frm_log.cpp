@@ -235,12 +235,14 @@ std::vector<qint64> frmLog::readKeys()
     return logKeys(m_ctx);
 }
 
-void frmLog::openRecord(qint64 key)
+bool frmLog::openRecord(qint64 key, QString& why)
 {
-    if (key == 0)
+    if (key == 0) {
         m_log = std::make_shared<clsLog>(m_ctx);
-    else
-        m_log->openLog(key);  // the one log object is filled in place
+        return true;
+    }
+    QString search;
+    return m_log->openLog(key, search, &why);  // the one log object is filled in place
 }
 
 void frmLog::searchLog(const QString& text)

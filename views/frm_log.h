@@ -76,7 +76,7 @@ public:
 protected:
     void translateForm() override;
     std::vector<qint64> readKeys() override;
-    void openRecord(qint64 key) override;
+    bool openRecord(qint64 key, QString& why) override;
     void search(const QString& text) override { searchLog(text); }
     void showRecord() override;
     void refreshChrome() override;

@@ -268,14 +268,18 @@ std::vector<qint64> frmPatient::readKeys()
     return patientKeys(m_ctx);
 }
 
-void frmPatient::openRecord(qint64 key)
+bool frmPatient::openRecord(qint64 key, QString& why)
 {
     if (key == 0) {
         m_patient = std::make_shared<clsPatient>(m_ctx);
-        return;
+        return true;
     }
-    if (auto p = clsPatient(m_ctx).openPatient(key))
-        m_patient = p;
+    QString search;
+    auto p = clsPatient(m_ctx).openPatient(key, search, &why);
+    if (!p)
+        return false;
+    m_patient = p;
+    return true;
 }
 
 void frmPatient::searchPatient(const QString& text)

@@ -21,24 +21,43 @@ void report(AppContext& ctx, const char* operation, const std::exception& e)
     ctx.gErr->report(QStringLiteral("frmInitials:") + QLatin1String(operation), e);
 }
 
+// A search the record store could not run: T("The search could not be
+// run.") and, on the next line, why.
+void tellSearchFailed(AppContext& ctx, const QString& why)
+{
+    QString text = ctx.T(QStringLiteral("The search could not be run."));
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    ctx.message(text, MsgButtons::OK, MsgIcon::Warning, ctx.title);
+}
+
 // The formula of a name typed in the log-initials dialog, made in the
 // quantity the user gives (null: none matched, or the quantity was
 // cancelled), and the text its box shows then: the formula's full name; a
 // name that matched nothing is cleared; a quantity cancelled keeps what was
-// typed, to be tried again.  Nothing when the search failed.
+// typed, to be tried again, and so does a search the record store could
+// not run (the database held by another program), which is told; an earlier
+// choice is given up then, as the box no longer names it.  Nothing when the
+// search failed otherwise (reported).
 std::optional<InitialsDialog::Choice> formulaNamed(AppContext& ctx, ViewHost& host, const MixDocument& mix,
                                                    const QString& typed, std::shared_ptr<clsFormula>& chosen)
 {
     std::shared_ptr<clsFormula> found;
     try {
         QString search = typed;
-        found = clsFormula(ctx).openFormula(0, search);
+        QString why;
+        found = clsFormula(ctx).openFormula(0, search, &why);
+        if (!found) {
+            chosen.reset();
+            tellSearchFailed(ctx, why);
+            return InitialsDialog::Choice{typed, false};
+        }
     } catch (const std::exception& e) {
         report(ctx, "txtfrm_Name_KeyPress", e);
         return std::nullopt;
     }
     chosen.reset();
-    if (!found || found->FormulaID <= 0)
+    if (found->FormulaID <= 0)
         return InitialsDialog::Choice{};
     try {
         std::shared_ptr<clsFormula> copy = clsFormula(ctx).openFormula(found->FormulaID);

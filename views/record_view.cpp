@@ -67,7 +67,8 @@ void RecordView::tellFailed(const char* english, const QString& why) const
 void RecordView::Form_Load()
 {
     try {
-        openRecord(0);
+        QString why;
+        openRecord(0, why);
         translateForm();
         getData();
         openCurrent();
@@ -112,10 +113,8 @@ void RecordView::loadWhenReadable()
 
 void RecordView::openCurrent()
 {
-    if (m_keys.empty())
-        openRecord(0);
-    else
-        openRecord(m_keys[size_t(m_position)]);
+    QString why;
+    openRecord(m_keys.empty() ? 0 : m_keys[size_t(m_position)], why);
 }
 
 void RecordView::moveTo(const char* operation, int row)
@@ -123,8 +122,12 @@ void RecordView::moveTo(const char* operation, int row)
     try {
         if (m_keys.empty())
             return;
-        m_position = std::clamp(row, 0, int(m_keys.size()) - 1);
-        openCurrent();
+        const int to = std::clamp(row, 0, int(m_keys.size()) - 1);
+        if (QString why; !openRecord(m_keys[size_t(to)], why)) {
+            tellFailed("The record could not be read.", why);
+            return;
+        }
+        m_position = to;
         refreshForm();
     } catch (const std::exception& e) {
         report(operation, e);
@@ -312,7 +315,10 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
                 getData();
                 openCurrent();
             } else if (const qint64 key = recordKey(); key != 0) {
-                openRecord(key);
+                // Not read again (the database held by another program):
+                // told, and the record shows as it was last read.
+                if (QString why; !openRecord(key, why))
+                    tellFailed("The record could not be read.", why);
             }
             lockForm();
             refreshForm();

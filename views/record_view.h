@@ -81,7 +81,10 @@ protected:
     virtual void translateForm() = 0;
     virtual std::vector<qint64> readKeys() = 0;
     // Makes the record with that key the view's record (key 0: an empty one).
-    virtual void openRecord(qint64 key) = 0;
+    // False when it could not be read (the database held by another
+    // program): the record store has reported it, `why` says why, and the
+    // view's record is unchanged.
+    virtual bool openRecord(qint64 key, QString& why) = 0;
     // The search operation; continues after an error where the view says so.
     virtual void search(const QString& text) = 0;
     // Puts the record's fields into the controls.
@@ -136,7 +139,8 @@ protected:
     // the user edits.
     void loadWhenReadable();
     // Goes to a row (clamped to the key set) and shows its record; nothing on
-    // an empty key set.
+    // an empty key set.  A record that cannot be read is told, and the record
+    // shown keeps its row: the same move can be tried again.
     void moveTo(const char* operation, int row);
     // Puts the key set's position on the row of `key` (when it is there),
     // without showing anything.

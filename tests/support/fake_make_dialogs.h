@@ -68,6 +68,10 @@ public:
         // the box then shows `nameShown`.
         QString typed = {};
         QString nameShown = {};
+        // Typed next in the same box (and Enter pressed), after
+        // `beforeTypedAgain` has run; the box then shows `nameShown`.
+        QString typedAgain = {};
+        std::function<void()> beforeTypedAgain = nullptr;
     };
     explicit FakeInitials(Script& script) : m_script(script) {}
 
@@ -90,6 +94,12 @@ public:
         if (m_script.formulaAsked && !m_script.typed.isEmpty() && m_choose) {
             if (const std::optional<Choice> choice = m_choose(m_script.typed))
                 m_script.nameShown = choice->shown;
+            if (!m_script.typedAgain.isEmpty()) {
+                if (m_script.beforeTypedAgain)
+                    m_script.beforeTypedAgain();
+                if (const std::optional<Choice> choice = m_choose(m_script.typedAgain))
+                    m_script.nameShown = choice->shown;
+            }
         }
         if (m_script.onShow)
             m_script.onShow();
