@@ -5,6 +5,7 @@
 #include "cls_log.h"
 #include "custom_mix.h"
 #include "error_reporter.h"
+#include "formula_maker.h"
 #include "grid_columns.h"
 #include "key_sets.h"
 #include "log_initials.h"
@@ -459,6 +460,17 @@ void frmLog::printJarReport(bool bExport)
 void frmLog::addLog(const QString& newLog, const QString& xmlResults)
 {
     static const QString tag = QStringLiteral("frmLog:addLog");
+    // However this ends, the panel holds no formula after a mix it reported:
+    // it empties it at the OK that acknowledges the mix (or, for the last
+    // mix's data, before it reports them).
+    struct PanelEmptied {
+        ViewHost& host;
+        ~PanelEmptied()
+        {
+            if (FormulaMaker* current = host.formulaMaker())
+                current->mixEnded();
+        }
+    } panelEmptied{m_host};
     try {
         pugi::xml_document formula;
         pugi::xml_document results;
