@@ -4,10 +4,12 @@
 #include "cls_formula.h"
 #include "database.h"
 #include "frm_initials.h"
+#include "frm_log.h"
 #include "mix_document.h"
 #include "mix_logging.h"
 #include "modal.h"
 #include "shell_fixture.h"
+#include "view_test_host.h"
 #include "xml_file.h"
 
 #include <QFileInfo>
@@ -160,7 +162,8 @@ TEST_F(Initials, AMixWithAKeyLogsItsFormulaAsItWasMade)
 
 // Every way of closing the dialog, the keyboard's among them: Enter moves on
 // from box to box and presses the button that has the focus; in the boxes it
-// never closes the dialog.
+// never closes the dialog.  Every way that leaves the mix unlogged asks
+// first (here answered Yes).
 TEST_F(Initials, ClosingWaysAsATable)
 {
     auto keys = [](frmInitials& d, const char* text) { QTest::keyClicks(d.focusWidget(), QLatin1String(text)); };
@@ -171,13 +174,14 @@ TEST_F(Initials, ClosingWaysAsATable)
         bool logged;
         int panelOKs;
         int messages;
+        int questions;  // "This mix will not be logged.", answered Yes
     } cases[] = {
         {"OK with both initials",
          [](frmInitials& d) {
              initials(d);
              d.cmdOK->click();
          },
-         true, 1, 0},
+         true, 1, 0, 0},
         {"blank initials keep the dialog open",
          [](frmInitials& d) {
              type(d.txtInitials, QStringLiteral("AB"));
@@ -186,25 +190,25 @@ TEST_F(Initials, ClosingWaysAsATable)
              EXPECT_TRUE(d.isVisible());
              d.cmdCancel->click();
          },
-         false, 1, 1},
+         false, 1, 2, 1},
         {"Cancel",
          [](frmInitials& d) {
              initials(d);
              d.cmdCancel->click();
          },
-         false, 1, 0},
+         false, 1, 1, 1},
         {"Escape",
          [](frmInitials& d) {
              initials(d);
              QTest::keyClick(&d, Qt::Key_Escape);
          },
-         false, 1, 0},
+         false, 1, 1, 1},
         {"the close box",
          [](frmInitials& d) {
              initials(d);
              d.close();
          },
-         false, 1, 0},
+         false, 1, 1, 1},
         {"the keyboard alone",
          [&](frmInitials& d) {
              keys(d, "ab");
@@ -216,7 +220,7 @@ TEST_F(Initials, ClosingWaysAsATable)
              EXPECT_TRUE(d.isVisible());
              enter(d);
          },
-         true, 1, 0},
+         true, 1, 0, 0},
         {"Enter before the verifier is typed",
          [&](frmInitials& d) {
              keys(d, "AB");
@@ -228,7 +232,7 @@ TEST_F(Initials, ClosingWaysAsATable)
              EXPECT_TRUE(d.isVisible());
              d.cmdCancel->click();
          },
-         false, 1, 1},
+         false, 1, 2, 1},
         {"Enter on Cancel",
          [&](frmInitials& d) {
              keys(d, "AB");
@@ -239,13 +243,14 @@ TEST_F(Initials, ClosingWaysAsATable)
              EXPECT_EQ(d.focusWidget(), d.cmdCancel);
              enter(d);
          },
-         false, 1, 0},
+         false, 1, 1, 1},
     };
     QStringList told;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         recordedCalls().clear();
         prompter.shown.clear();
+        prompter.answers.assign(size_t(c.questions), MsgResult::Yes);
         std::shared_ptr<const clsFormula> f = run(salve, c.act);
         EXPECT_EQ(bool(f), c.logged);
         EXPECT_EQ(oks(), c.panelOKs);
@@ -254,14 +259,87 @@ TEST_F(Initials, ClosingWaysAsATable)
         told << prompter.texts();
     }
     const QString missing = QStringLiteral("Must designate initials of compounder and verifier to log.");
-    EXPECT_EQ(told, QStringList({missing, missing}));
+    const QString unlogged = QStringLiteral("This mix will not be logged.");
+    EXPECT_EQ(told, QStringList({missing, unlogged, unlogged, unlogged, unlogged, missing, unlogged, unlogged}));
+}
+
+// Cancel, Escape and the close box each ask once whether the mix is to be
+// left unlogged, No being the safe answer: No goes back to the dialog with
+// what was typed, and OK then logs the mix; Yes leaves it unlogged.  The
+// panel is told only once the dialog has closed, once.
+TEST_F(Initials, LeavingAMixUnloggedIsAskedOnceAndNoKeepsTheDialog)
+{
+    const struct {
+        const char* way;
+        std::function<void(frmInitials&)> leave;
+    } ways[] = {
+        {"Cancel", [](frmInitials& d) { d.cmdCancel->click(); }},
+        {"Escape", [](frmInitials& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"the close box", [](frmInitials& d) { d.close(); }},
+    };
+    for (const auto& w : ways) {
+        for (const bool thenOK : {true, false}) {
+            SCOPED_TRACE(std::string(w.way) + (thenOK ? ", No, then OK" : ", No, then Yes"));
+            prompter.shown.clear();
+            recordedCalls().clear();
+            QString keptInitials, keptVerified;
+            bool stayed = false;
+            int toldMeanwhile = -1;
+            std::shared_ptr<const clsFormula> f = run(salve, [&](frmInitials& d) {
+                initials(d);
+                prompter.answers = {MsgResult::No};
+                w.leave(d);
+                stayed = d.isVisible();
+                keptInitials = d.txtInitials->text();
+                keptVerified = d.txtVerified->text();
+                toldMeanwhile = oks();
+                if (thenOK) {
+                    d.cmdOK->click();
+                } else {
+                    prompter.answers = {MsgResult::Yes};
+                    w.leave(d);
+                }
+            });
+            EXPECT_TRUE(stayed);
+            EXPECT_EQ(keptInitials + QLatin1Char('/') + keptVerified, QStringLiteral("AB/CDE"));
+            EXPECT_EQ(toldMeanwhile, 0);
+            EXPECT_EQ(oks(), 1);
+            EXPECT_EQ(bool(f), thenOK);
+            const QString unlogged = QStringLiteral("This mix will not be logged.");
+            ASSERT_EQ(prompter.texts(), thenOK ? QStringList{unlogged} : QStringList({unlogged, unlogged}));
+            const ScriptedPrompter::Shown& asked = prompter.shown.front();
+            EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(asked.defaultButton, MsgResult::No);
+            EXPECT_EQ(asked.title, QStringLiteral("Velmoran Control Panel"));
+        }
+    }
 }
 
 // Initials are logged as typed, letters of any script as their capitals,
 // accents and all; what is no letter is refused at OK with a message naming
-// the box, and the dialog stays open.
+// the box, and the dialog stays open.  A log's initials edited in the Logs
+// view follow the same rule: every row is typed there too and saved.
 TEST_F(Initials, InitialsKeepEveryLetterAndRefuseTheRest)
 {
+    const qint64 log =
+        insertedKey(execSql(ctx.openDB(), QStringLiteral("INSERT INTO Log (log_Name, log_Initials, log_Verified, "
+                                                         "log_Date) VALUES ('Zinc salve', 'XY', 'ZW', "
+                                                         "'2024-03-01 10:15:30')")));
+    ViewTestHost host;
+    frmLog logs(ctx, host);
+    logs.Form_Load();
+    logs.resize(900, 600);
+    logs.show();
+    host.select(logs, QStringLiteral("cmdLogs"));
+    auto stored = [&] {
+        return execSql(ctx.openDB(),
+                       QStringLiteral("SELECT log_Initials || '/' || log_Verified FROM Log WHERE LogID = ?"), {log});
+    };
+    auto storedNow = [&] {
+        QSqlQuery q = stored();
+        return q.next() ? q.value(0).toString() : QString();
+    };
+
     // Key by key as a keyboard of that script types them.
     auto keys = [](QLineEdit* box, const QString& text) {
         for (const QChar ch : text)
@@ -286,6 +364,9 @@ TEST_F(Initials, InitialsKeepEveryLetterAndRefuseTheRest)
         {"ab", "c-d", "AB", "C-D", verified},
         {"a b", "cd", "A B", "CD", logged},
         {"\u0301a", "cd", "\u0301A", "CD", logged},  // an accent on no letter
+        {"j.1", "cd", "J.1", "CD", logged},
+        {"ab", "7?", "AB", "7?", verified},
+        {"jm", "kl", "JM", "KL", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.initials);
@@ -293,26 +374,53 @@ TEST_F(Initials, InitialsKeepEveryLetterAndRefuseTheRest)
         QString inInitials, inVerified;
         bool stayed = false;
         QString focus;
+        QStringList told;
         std::shared_ptr<const clsFormula> f = run(salve, [&](frmInitials& d) {
             keys(d.txtInitials, QString::fromUtf8(c.initials));
             keys(d.txtVerified, QString::fromUtf8(c.verifier));
             inInitials = d.initials();
             inVerified = d.verified();
             QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+            told = prompter.texts();
             stayed = d.isVisible();
             focus = d.focusWidget() ? d.focusWidget()->objectName() : QString();
-            if (stayed)
+            if (stayed) {
+                prompter.answers = {MsgResult::Yes};
                 d.cmdCancel->click();
+            }
         });
         EXPECT_EQ(inInitials, QString::fromUtf8(c.shownInitials));
         EXPECT_EQ(inVerified, QString::fromUtf8(c.shownVerifier));
         EXPECT_EQ(stayed, !c.refused.isEmpty());
         EXPECT_EQ(bool(f), c.refused.isEmpty());
-        EXPECT_EQ(prompter.texts(), c.refused.isEmpty() ? QStringList() : QStringList{c.refused});
+        EXPECT_EQ(told, c.refused.isEmpty() ? QStringList() : QStringList{c.refused});
         if (!c.refused.isEmpty()) {
             EXPECT_EQ(focus, QLatin1String(c.refused == logged ? "txtInitials" : "txtVerified"));
         }
+
+        // The same typed over a log's initials in the Logs view, and saved.
+        prompter.shown.clear();
+        const QString before = storedNow();
+        host.press(QStringLiteral("cmdEdit"));
+        logs.txtlog_Initials->selectAll();
+        keys(logs.txtlog_Initials, QString::fromUtf8(c.initials));
+        logs.txtlog_Verified->selectAll();
+        keys(logs.txtlog_Verified, QString::fromUtf8(c.verifier));
+        EXPECT_EQ(logs.txtlog_Initials->text(), QString::fromUtf8(c.shownInitials));
+        EXPECT_EQ(logs.txtlog_Verified->text(), QString::fromUtf8(c.shownVerifier));
+        host.press(QStringLiteral("cmdSave"));
+        EXPECT_EQ(prompter.texts(), c.refused.isEmpty() ? QStringList() : QStringList{c.refused});
+        EXPECT_EQ(logs.formLocked(), c.refused.isEmpty());
+        if (c.refused.isEmpty()) {
+            EXPECT_EQ(storedNow(),
+                      QString::fromUtf8(c.shownInitials) + QLatin1Char('/') + QString::fromUtf8(c.shownVerifier));
+        } else {
+            EXPECT_EQ(storedNow(), before);
+            EXPECT_EQ(logs.focusWidget(), c.refused == logged ? logs.txtlog_Initials : logs.txtlog_Verified);
+            host.press(QStringLiteral("cmdCancel"));
+        }
     }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(Initials, AMixWithoutAKeyIsLoggedUnderATypedName)
@@ -353,6 +461,7 @@ TEST_F(Initials, OKWithoutAFormulaToLogKeepsTheDialogOpen)
         d.cmdOK->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(oks(), 0);
+        prompter.answers = {MsgResult::Yes};
         d.cmdCancel->click();
     });
     EXPECT_FALSE(f);
@@ -393,13 +502,14 @@ TEST_F(Initials, AFormulaDeletedSinceTheMixFallsBackToTheTypedName)
 
 TEST_F(Initials, CancelInTheQuantityDialogLeavesNothingToLogAndKeepsTheName)
 {
-    std::shared_ptr<const clsFormula> f = run(0, [](frmInitials& d) {
+    std::shared_ptr<const clsFormula> f = run(0, [this](frmInitials& d) {
         type(d.txtfrm_Name, QStringLiteral("Zinc"));
         QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);            // the quantity dialog is cancelled
         EXPECT_EQ(d.txtfrm_Name->text(), QStringLiteral("Zinc"));  // to be tried again
         initials(d);
         d.cmdOK->click();
         EXPECT_TRUE(d.isVisible());
+        prompter.answers = {MsgResult::Yes};
         d.cmdCancel->click();
     });
     EXPECT_FALSE(f);

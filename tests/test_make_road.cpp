@@ -356,8 +356,9 @@ TEST_F(MakeRoad, AddLogAsksForAMixWithoutAKeyAndKeepsEdits)
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("Log Formula"));
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 0);
     EXPECT_EQ(main->currentView(), int(ViewCurrent));
-    // ID 0 answered Yes, the initials cancelled: nothing either.
-    prompter.answers = {MsgResult::Yes};
+    // ID 0 answered Yes, the initials cancelled (and that confirmed):
+    // nothing either.
+    prompter.answers = {MsgResult::Yes, MsgResult::Yes};
     {
         auto driver = initials(true);
         logs().addLog(document(0), results);
@@ -799,6 +800,90 @@ TEST_F(MakeRoad, AfterACancelledOrRefusedMakeTheViewShowsWhatThePanelHolds)
         ASSERT_EQ(presenter->exported.size(), 1u);
         expectZincSalveMadeAsFifty(xlsTexts(presenter->exported[0]));
     }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// After a finished mix the panel holds nothing: a formula typed then, its
+// quantity cancelled, is shown as found, unscaled, and its worksheet is its
+// own, not the last mix's.
+TEST_F(MakeRoad, AfterAFinishedMixACancelledMakeShowsTheFormulaFoundUnscaled)
+{
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    runMix();
+    ASSERT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 1);
+    pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+    presenter->previews.clear();
+    make(QStringLiteral("Hydro"), QString());
+    EXPECT_EQ(makeDialogs.quantityPresets.size(), 2u);  // its quantity was asked
+    EXPECT_EQ(current().txtfrm_Name->text(), QStringLiteral("Hydro cream"));
+    EXPECT_EQ(current().txtfrm_JarSize->text(), ctx.gJarSizes.value(5));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Zinc oxide"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("20.000"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("10.000"));
+
+    pressTool(*main, QStringLiteral("mnuPrint"), QStringLiteral("mnuWorksheet"));
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    const QString printed = reportTexts(*presenter->previews[0].report).join(QLatin1Char('|'));
+    EXPECT_TRUE(printed.contains(QStringLiteral("Hydro cream"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Zinc salve"))) << printed.toStdString();
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Escape in the log-initials dialog of a real mix asks first: No goes back
+// to the dialog with the initials typed, while the panel still waits at the
+// end of the mix, and OK then logs it; Yes logs nothing.  Either way the
+// panel is told once, when the dialog has closed.
+TEST_F(MakeRoad, LeavingAMixUnloggedIsAskedAndThePanelIsToldOnlyAtTheEnd)
+{
+    auto mixing = [this] {
+        bool busy = false;
+        EXPECT_TRUE(QMetaObject::invokeMethod(panel, "mixInProgress", Qt::DirectConnection, Q_RETURN_ARG(bool, busy)));
+        return busy;
+    };
+    const struct {
+        const char* what;
+        bool logIt;  // after No: OK, else Cancel answered Yes
+    } cases[] = {{"No, then OK", true}, {"No, then Cancel and Yes", false}};
+    int logs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+        make(QStringLiteral("Zinc"), QStringLiteral("50"));
+        prompter.shown.clear();
+        QString kept;
+        bool stayed = false, panelWaited = false;
+        auto driver = onModal<frmInitials>([&](frmInitials& d) {
+            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+            prompter.answers = {MsgResult::No};
+            QTest::keyClick(&d, Qt::Key_Escape);
+            stayed = d.isVisible();
+            kept = d.initials() + QLatin1Char('/') + d.verified();
+            panelWaited = mixing();
+            if (c.logIt) {
+                d.cmdOK->click();
+            } else {
+                prompter.answers = {MsgResult::Yes};
+                d.cmdCancel->click();
+            }
+        });
+        const size_t before = seen->size();
+        ASSERT_TRUE(press("pressOK"));
+        ASSERT_TRUE(press("pressOK"));
+        world->runUntil([&] { return seen->size() > before; }, 1200.0);
+        ASSERT_TRUE(driver->fired());
+        world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(kept, QStringLiteral("AB/CD"));
+        EXPECT_TRUE(panelWaited);
+        EXPECT_FALSE(mixing());  // told at the end
+        const QString unlogged = QStringLiteral("This mix will not be logged.");
+        EXPECT_EQ(prompter.texts(), c.logIt ? QStringList{unlogged} : QStringList({unlogged, unlogged}));
+        logs += c.logIt ? 1 : 0;
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), logs);
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT log_Initials || '/' || log_Verified FROM Log")).toString(),
+              QStringLiteral("AB/CD"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 

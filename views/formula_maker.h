@@ -24,6 +24,10 @@ public:
     // mix records this copy: what was made, also when the stored formula was
     // edited or deleted meanwhile.
     virtual std::shared_ptr<const clsFormula> madeFormula(qint64 FormulaID, qint16 quantity) const = 0;
+    // The mixer panel reported a mix and its logging is over: the panel
+    // holds no formula any more (it empties it at the OK that acknowledges
+    // the mix, and before it reports the last mix's data).
+    virtual void mixEnded() {}
 };
 
 }  // namespace vlm::app

@@ -211,9 +211,9 @@ void frmCurrFormula::makeFormula()
     }
     // A make that handed nothing over (cancelled, refused during a mix, or
     // failed) leaves the view on the copy the panel holds, so what is shown
-    // and printed is what is being made.  With none held, the formula found
-    // stays, unscaled.
-    if (m_made)
+    // and printed is what is being made.  With none held (nothing made yet,
+    // or its mix has ended), the formula found stays, unscaled.
+    if (m_made && m_panelHoldsMade)
         m_formula = m_made;
 }
 
@@ -258,6 +258,7 @@ bool frmCurrFormula::handToPanel()
     }
     m_formula = copy;
     m_made = copy;
+    m_panelHoldsMade = true;
     if (answer.printWorksheet)
         printWorksheet(m_ctx, m_host.reportServices(),
                        reports::reportCommand(reports::PrintProcedure::CurrentMakeWorksheet), false, copy);

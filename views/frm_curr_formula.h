@@ -32,7 +32,8 @@ class clsFormula;
 // The view keeps the scaled copy it last handed to the panel (madeFormula)
 // until it hands over another one: the log of that mix records the copy,
 // whatever happens to the stored formula in the meantime.  A make that hands
-// nothing over (cancelled or refused) shows that copy again.
+// nothing over (cancelled or refused) shows that copy again while the panel
+// holds it; once its mix has ended, the formula found stays, unscaled.
 class frmCurrFormula : public QWidget, public HostedView, public CommandListener, public FormulaMaker {
     Q_OBJECT
 public:
@@ -54,6 +55,7 @@ public:
     // FormulaMaker
     void makeFormula(const std::shared_ptr<clsFormula>& formula) override;
     std::shared_ptr<const clsFormula> madeFormula(qint64 FormulaID, qint16 quantity) const override;
+    void mixEnded() override { m_panelHoldsMade = false; }
 
     // HostedView
     QWidget* window() override { return this; }
@@ -92,6 +94,8 @@ private:
     ViewHost& m_host;
     std::shared_ptr<clsFormula> m_formula;
     std::shared_ptr<clsFormula> m_made;
+    // The panel holds m_made: from its hand-over until its mix has ended.
+    bool m_panelHoldsMade = false;
     // Every caption with its English text.
     std::vector<std::pair<QLabel*, const char*>> m_captions;
     bool m_listener = false;

@@ -16,41 +16,13 @@ namespace vlm::app {
 
 namespace {
 
-// Initials: at most three characters, as the log keeps them; letters of any
-// script, shown as capitals (each letter its own capital, so none is dropped
-// or doubled).  Whatever else is typed stays in the box and is refused at OK
-// (lettersOnly).
+// A box of initials as the log keeps them (takeInitials).
 QLineEdit* initialsBox(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setMaxLength(3);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        QString upper;
-        for (const uint c : text.toUcs4())
-            upper.append(QStringView(QChar::fromUcs4(QChar::toUpper(char32_t(c)))));
-        if (text != upper) {
-            const int at = box->cursorPosition();
-            box->setText(upper);
-            box->setCursorPosition(at);
-        }
-    });
+    takeInitials(box);
     return box;
-}
-
-// True when the initials are letters only: a mark (an accent typed apart)
-// counts with the letter before it.
-bool lettersOnly(const QString& initials)
-{
-    bool afterLetter = false;
-    for (const uint u : initials.toUcs4()) {
-        const char32_t c = u;
-        if (QChar::isLetter(c))
-            afterLetter = true;
-        else if (!(afterLetter && QChar::isMark(c)))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -208,16 +180,9 @@ void frmInitials::cmdOK_Click()
             return;
         // Initials are logged as typed, so what is no letter is refused
         // rather than dropped.
-        for (const auto& [box, label] :
-             {std::pair{txtInitials, lbllog_Initials}, std::pair{txtVerified, lbllog_Verified}}) {
-            if (lettersOnly(box->text()))
-                continue;
-            m_ctx.message(m_ctx.T(QStringLiteral("The initials in \"%1\" may be letters only.")).arg(label->text()),
-                          MsgButtons::OK, MsgIcon::Information, logInitialsTitle());
-            box->setFocus();
-            box->selectAll();
+        if (!initialsTaken(m_ctx, txtInitials, lbllog_Initials->text())
+            || !initialsTaken(m_ctx, txtVerified, lbllog_Verified->text()))
             return;
-        }
         if (!m_chosen) {
             // Nothing to log yet (a typed name not searched, or one that
             // matched nothing): OK never drops the mix; Cancel does.
@@ -235,6 +200,18 @@ void frmInitials::cmdOK_Click()
 
 void frmInitials::cmdCancel_Click()
 {
+    try {
+        // The mix has been made: once the dialog is gone its log cannot be
+        // written any more, so leaving it unlogged is asked once.  No goes
+        // back to the dialog with what was typed.
+        if (m_ctx.ask(m_ctx.T(QStringLiteral("This mix will not be logged.")), MsgButtons::YesNo, MsgIcon::Question,
+                      logInitialsTitle(), MsgResult::No)
+            != MsgResult::Yes)
+            return;
+    } catch (const std::exception& e) {
+        m_ctx.gErr->report(QStringLiteral("frmInitials:cmdCancel_Click"), e);
+        return;
+    }
     m_cancelled = true;
     QDialog::reject();
 }

@@ -18,7 +18,9 @@ class AppContext;
 // the verifier.
 //
 // The dialog closes on OK with both initials and a formula to log, or on
-// Cancel (also Escape and the close box), after which nothing is logged.
+// Cancel (also Escape and the close box), after which nothing is logged:
+// Cancel first asks "This mix will not be logged.", and No keeps the dialog
+// open with what was typed.
 // Enter moves on from box to box (name, initials, verifier, OK) and presses
 // the button that has the focus.
 class frmInitials : public QDialog, public InitialsDialog {

@@ -5,6 +5,7 @@
 #include "cls_log.h"
 #include "custom_mix.h"
 #include "error_reporter.h"
+#include "formula_maker.h"
 #include "grid_columns.h"
 #include "key_sets.h"
 #include "log_initials.h"
@@ -123,9 +124,9 @@ frmLog::frmLog(AppContext& ctx, ViewHost& host, QWidget* parent)
     txtlog_AWP = new MoneyBox(general);
     txtlog_AWP->setObjectName(QStringLiteral("txtlog_AWP"));
     txtlog_Initials = box(general, "txtlog_Initials");
-    txtlog_Initials->setMaxLength(3);
+    takeInitials(txtlog_Initials);
     txtlog_Verified = box(general, "txtlog_Verified");
-    txtlog_Verified->setMaxLength(3);
+    takeInitials(txtlog_Verified);
     txtlog_Notes = new QPlainTextEdit(general);
     txtlog_Notes->setObjectName(QStringLiteral("txtlog_Notes"));
     const std::tuple<const char*, const char*, QWidget*> general1[] = {{"lbllog_Name", "Formula Name", txtlog_Name},
@@ -353,6 +354,13 @@ bool frmLog::saveForm()
         // demands them: a refused save leaves the edits, still editable.
         if (!logInitialsGiven(m_ctx, txtlog_Initials->text(), txtlog_Verified->text()))
             return false;
+        // Initials typed follow the dialog's rule; those left as stored
+        // (older logs may hold others) are not held to it.
+        for (const auto& [box, stored, caption] : {std::tuple{txtlog_Initials, m_log->log_Initials, "Logged"},
+                                                   std::tuple{txtlog_Verified, m_log->log_Verified, "Verified"}}) {
+            if (box->text() != stored && !initialsTaken(m_ctx, box, T(QLatin1String(caption))))
+                return false;
+        }
         lockForm();
         auto edited = std::make_shared<clsLog>(*m_log);
         edited->log_Initials = txtlog_Initials->text();
@@ -470,6 +478,17 @@ void frmLog::printJarReport(bool bExport)
 void frmLog::addLog(const QString& newLog, const QString& xmlResults)
 {
     static const QString tag = QStringLiteral("frmLog:addLog");
+    // However this ends, the panel holds no formula after a mix it reported:
+    // it empties it at the OK that acknowledges the mix (or, for the last
+    // mix's data, before it reports them).
+    struct PanelEmptied {
+        ViewHost& host;
+        ~PanelEmptied()
+        {
+            if (FormulaMaker* current = host.formulaMaker())
+                current->mixEnded();
+        }
+    } panelEmptied{m_host};
     try {
         pugi::xml_document formula;
         pugi::xml_document results;

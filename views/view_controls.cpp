@@ -78,8 +78,9 @@ void MoneyBox::changeEvent(QEvent* event)
 QString MoneyBox::typed() const
 {
     const QString t = text().trimmed();
-    // The symbol as the box shows it: followed by a blank.
-    if (!m_symbol.isEmpty() && t.startsWith(m_symbol + QLatin1Char(' ')))
+    // The symbol as the box shows it: followed by a blank.  The symbol left
+    // alone (the amount erased behind it) is nothing typed.
+    if (!m_symbol.isEmpty() && (t.startsWith(m_symbol + QLatin1Char(' ')) || t == m_symbol))
         return t.mid(m_symbol.size()).trimmed();
     return t;
 }
@@ -91,11 +92,7 @@ NumberProblem MoneyBox::readMoney(Money* amount) const
         *amount = m_amount;
         return NumberProblem::None;
     }
-    const NumberProblem problem = readAmount(typed(), amount);
-    if (problem != NumberProblem::Empty)
-        return problem;
-    *amount = Money();
-    return NumberProblem::None;
+    return readAmount(typed(), amount);
 }
 
 }  // namespace vlm::app

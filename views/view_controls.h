@@ -54,11 +54,13 @@ public:
     explicit MoneyBox(QWidget* parent = nullptr);
     void setMoney(Money amount, const QString& symbol);
     // The amount given when the text is as the box showed it; otherwise the
-    // amount typed into *amount, an empty box being 0.  When what was typed
-    // is no amount (not a number, below 0): what is wrong with it, *amount
-    // unchanged.
+    // amount typed into *amount.  When what was typed is no amount (nothing,
+    // or the symbol alone; not a number; below 0): what is wrong with it,
+    // *amount unchanged.  An emptied box is refused as an emptied grid cell
+    // is, never taken as 0; "0" typed is 0.
     NumberProblem readMoney(Money* amount) const;
-    // The text typed, without the symbol.
+    // The text typed, without the symbol (empty when only the symbol is
+    // left).
     QString typed() const;
 
 protected:
