@@ -184,7 +184,7 @@ TEST_F(ReportDate, AReversedPeriodIsToldAndTheDialogStaysOpenToMendIt)
                           EXPECT_EQ(box.text, told);
                           EXPECT_EQ(box.icon, MsgIcon::Warning);
                       }
-                      EXPECT_TRUE(d.dtBegin->hasFocus());
+                      EXPECT_EQ(d.focusWidget(), d.dtBegin);  // its focus, active or not
                       EXPECT_EQ(d.dtEnd->date(), QDate(2025, 4, 2));
                       c.mend(d);
                   }),
