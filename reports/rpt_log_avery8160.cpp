@@ -10,16 +10,20 @@ namespace {
 constexpr double kPoints = 8.5;
 constexpr TwipsRect kLotBarcode{360, 990, 3420, 180};
 
-// A lot as a message shows it: a control character (a tab) as its picture,
-// so that it neither breaks the message's lines nor passes for a blank.
+// A lot as a message shows it: a tab as the tab key's arrow, a line break
+// as the return key's and another control character as the replacement
+// mark, so that none of them breaks the message's lines or passes for a
+// blank (the fonts of a desktop have these signs).
 QString shownLot(const QString& lot)
 {
     QString shown;
     for (const QChar c : lot) {
-        if (c.unicode() < 0x20)
-            shown += QChar(0x2400 + c.unicode());
-        else if (c.unicode() == 0x7f)
-            shown += QChar(0x2421);
+        if (c == QLatin1Char('\t'))
+            shown += QChar(0x21e5);
+        else if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            shown += QChar(0x21b5);
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            shown += QChar::ReplacementCharacter;
         else
             shown += c;
     }

@@ -135,7 +135,7 @@ TEST_F(LogLabels, ALotTheBarCodeCannotCarryIsToldBeforeAnythingIsPrinted)
         QString named;
     } cases[] = {
         {QStringLiteral("Lot \u00e91"), QStringLiteral("Lot: Lot \u00e91")},
-        {QStringLiteral("Lot\t12"), QStringLiteral("Lot: Lot\u240912")},
+        {QStringLiteral("Lot\t12"), QStringLiteral("Lot: Lot\u21e512")},
         {QStringLiteral("ABCDEFGHIJKLMNOPQ"), QStringLiteral("Lot: ABCDEFGHIJKLMNOPQ")},
     };
     for (const auto& c : cases) {

@@ -231,7 +231,7 @@ TEST_F(LabelPdf, EachLabelsBarsScanAsItsLot)
         const QString none = QStringLiteral("(none)");
         if (c.refused) {
             EXPECT_TRUE(
-                told[i].contains(QStringLiteral("Lot: ") + QString(c.lot).replace(QLatin1Char('\t'), QChar(0x2409))))
+                told[i].contains(QStringLiteral("Lot: ") + QString(c.lot).replace(QLatin1Char('\t'), QChar(0x21e5))))
                 << told[i].toStdString();
             EXPECT_EQ(bars, QStringList(6, none)) << shown(bars);
             continue;

@@ -88,9 +88,9 @@ TEST(LogLabels, CaptionsThroughTheCatalogueAndMoneyInTheSettingsCurrency)
 }
 
 // A lot the bar code cannot carry, or too long for bars that scan, is named
-// with the reason, in the catalogue's words; the message shows a tab as
-// its picture.  A lot it carries, no lot, or a sheet without labels (the
-// dialog closed) is printed.
+// with the reason, in the catalogue's words; the message shows a tab as the
+// tab key's arrow.  A lot it carries, no lot, or a sheet without labels
+// (the dialog closed) is printed.
 TEST(LogLabels, ALotTheBarCodeCannotCarryIsNamed)
 {
     const QString first =
@@ -105,11 +105,11 @@ TEST(LogLabels, ALotTheBarCodeCannotCarryIsNamed)
         {QString(), {}},
         {QStringLiteral("Lot \u00e9t\u00e9"),
          {first, QStringLiteral("Lot: Lot \u00e9t\u00e9"), carried.arg(QStringLiteral("\"\u00e9\""))}},
-        {QStringLiteral("A\tB"), {first, QStringLiteral("Lot: A\u2409B"), carried.arg(QStringLiteral("a tab"))}},
+        {QStringLiteral("A\tB"), {first, QStringLiteral("Lot: A\u21e5B"), carried.arg(QStringLiteral("a tab"))}},
         {QStringLiteral("A\r\nB"),
-         {first, QStringLiteral("Lot: A\u240d\u240aB"), carried.arg(QStringLiteral("a line break"))}},
+         {first, QStringLiteral("Lot: A\u21b5\u21b5B"), carried.arg(QStringLiteral("a line break"))}},
         {QStringLiteral("A\u001bB"),
-         {first, QStringLiteral("Lot: A\u241bB"), carried.arg(QStringLiteral("a control character"))}},
+         {first, QStringLiteral("Lot: A\ufffdB"), carried.arg(QStringLiteral("a control character"))}},
         {QStringLiteral("ABCDEFGHIJKLMNOPQ"),
          {first, QStringLiteral("Lot: ABCDEFGHIJKLMNOPQ"),
           QStringLiteral("It is too long: its bars would be too narrow to scan.")}},
@@ -136,7 +136,7 @@ TEST(LogLabels, ALotTheBarCodeCannotCarryIsNamed)
     design.setLog(log, test::labelsAt(1, 1));
     EXPECT_EQ(design.cannotPrint(ReportEngine::run(design)),
               QStringLiteral("[The label is not printed: its lot cannot be printed as a barcode that scans.]\n"
-                             "[Lot]: A\u2409B\n"
+                             "[Lot]: A\u21e5B\n"
                              "[The barcode carries letters without accents, digits, blanks and the signs of the "
                              "keyboard, not %1.]")
                   .arg(QStringLiteral("[a tab]")));
