@@ -20,8 +20,8 @@ enum class FieldKind { Text, Line, Box, Barcode };
 
 // One field of a section.  Text fields (the designs' labels and text boxes
 // alike) use rect, text and the style; a line runs from (x1, y1) to (x2, y2);
-// a box uses rect, outline and fill; a bar code prints its text as Code 39
-// bars across rect (barcode39.h).  Positions are within the section.
+// a box uses rect, outline and fill; a bar code prints its text as Code 128
+// bars across rect (code128.h).  Positions are within the section.
 struct Field {
     QString name;
     FieldKind kind = FieldKind::Text;

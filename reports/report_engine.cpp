@@ -1,6 +1,6 @@
 #include "report_engine.h"
 
-#include "barcode39.h"
+#include "code128.h"
 #include "room_beside.h"
 
 #include <algorithm>
@@ -46,7 +46,7 @@ void layOutSection(const Section& section, int x0, int y0, std::vector<PageItem>
                 BoxItem{{x0 + f.rect.left, y0 + f.rect.top, f.rect.width, f.rect.height}, f.outline, f.weight, f.fill});
             break;
         case FieldKind::Barcode:
-            for (const TwipsRect& bar : code39Bars(f.text, f.rect))
+            for (const TwipsRect& bar : code128Bars(f.text, f.rect))
                 items.emplace_back(BoxItem{{x0 + bar.left, y0 + bar.top, bar.width, bar.height}, false, 1, kBlack});
             break;
         }

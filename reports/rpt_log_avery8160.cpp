@@ -1,5 +1,6 @@
 #include "rpt_log_avery8160.h"
 
+#include "code128.h"
 #include "number_format.h"
 
 namespace vlm::reports {
@@ -7,6 +8,27 @@ namespace vlm::reports {
 namespace {
 
 constexpr double kPoints = 8.5;
+constexpr TwipsRect kLotBarcode{360, 990, 3420, 180};
+
+// A lot as a message shows it: a tab as the tab key's arrow, a line break
+// as the return key's and another control character as the replacement
+// mark, so that none of them breaks the message's lines or passes for a
+// blank (the fonts of a desktop have these signs).
+QString shownLot(const QString& lot)
+{
+    QString shown;
+    for (const QChar c : lot) {
+        if (c == QLatin1Char('\t'))
+            shown += QChar(0x21e5);
+        else if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            shown += QChar(0x21b5);
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            shown += QChar::ReplacementCharacter;
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -26,7 +48,7 @@ rptLogAvery8160::rptLogAvery8160(ReportContext context) : LabelSheet(std::move(c
     dt.text(QStringLiteral("txtlog_AWP"), {2700, 630, 1080, 180}, kPoints).whole = true;
     dt.text(QStringLiteral("lbllog_Lot"), {360, 810, 540, 180}, kPoints).text = QStringLiteral("Lot #");
     dt.text(QStringLiteral("txtlog_Lot"), {1080, 810, 2700, 180}, kPoints);
-    dt.barcode(QStringLiteral("lbllog_LotbarCode"), {360, 990, 3420, 180});
+    dt.barcode(QStringLiteral("lbllog_LotbarCode"), kLotBarcode);
 }
 
 void rptLogAvery8160::setLog(LogSheetData curLog, const LabelPosition& position)
@@ -55,6 +77,33 @@ void rptLogAvery8160::fillLabel()
 void rptLogAvery8160::terminate()
 {
     m_log = {};
+}
+
+QString rptLogAvery8160::cannotPrint(const RenderedReport& /*pages*/) const
+{
+    if (!position().chosen())
+        return {};  // no labels
+    const BarcodeRefusal refusal = code128Refusal(m_log.log_Lot, kLotBarcode.width);
+    if (!refusal)
+        return {};
+    const Translate& T = m_context.T;
+    QString why;
+    if (refusal.kind == BarcodeRefusal::TooLong) {
+        why = T(QStringLiteral("It is too long: its bars would be too narrow to scan."));
+    } else {
+        const char32_t c = refusal.character;
+        const QString character = c == U'\t'                 ? T(QStringLiteral("a tab"))
+                                  : c == U'\n' || c == U'\r' ? T(QStringLiteral("a line break"))
+                                  : c < 0x20 || (c >= 0x7f && c < 0xa0)
+                                      ? T(QStringLiteral("a control character"))
+                                      : QLatin1Char('"') + QString::fromUcs4(&c, 1) + QLatin1Char('"');
+        why = T(QStringLiteral("The barcode carries letters without accents, digits, blanks and the signs of the "
+                               "keyboard, not %1."))
+                  .arg(character);
+    }
+    return T(QStringLiteral("The label is not printed: its lot cannot be printed as a barcode that scans."))
+           + QLatin1Char('\n') + T(QStringLiteral("Lot")) + QStringLiteral(": ") + shownLot(m_log.log_Lot)
+           + QLatin1Char('\n') + why;
 }
 
 }  // namespace vlm::reports

@@ -34,6 +34,16 @@ struct LogLabels : RecordFixture {
         host.select(*view, QStringLiteral("cmdLogs"));
         ASSERT_EQ(view->txtlog_Name->text(), QStringLiteral("Zinc salve"));
     }
+    // The view shown again on the log with `lot`.
+    void showLot(const QString& lot)
+    {
+        run(QStringLiteral("UPDATE Log SET log_Lot = ?"), {lot});
+        view.reset();
+        view = std::make_unique<frmLog>(ctx, host);
+        view->Form_Load();
+        host.select(*view, QStringLiteral("cmdLogs"));
+        ASSERT_EQ(view->txtlog_Lot->text(), lot);
+    }
     void print() { host.press(QStringLiteral("mnuLabel")); }
     void exportLabels() { host.press(QStringLiteral("mnuLabelx")); }
     // Types `text` into the toolbar's search box and presses Enter.
@@ -111,6 +121,49 @@ TEST_F(LogLabels, TheDialogsCloseBoxIsNoChoice)
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(reportTexts(*presenter->previews[0].report).count(QStringLiteral("Zinc salve")), 2);
     EXPECT_EQ(labels->shown, 3);
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// A lot the bar code cannot carry (a letter outside ASCII, a tab) or too
+// long for bars that scan is told once, naming the lot, before anything is
+// previewed or exported; the view is refreshed as after a cancel.  A lot
+// of small letters and signs prints, its text as stored.
+TEST_F(LogLabels, ALotTheBarCodeCannotCarryIsToldBeforeAnythingIsPrinted)
+{
+    const struct {
+        QString lot;
+        QString named;
+    } cases[] = {
+        {QStringLiteral("Lot \u00e91"), QStringLiteral("Lot: Lot \u00e91")},
+        {QStringLiteral("Lot\t12"), QStringLiteral("Lot: Lot\u21e512")},
+        {QStringLiteral("ABCDEFGHIJKLMNOPQ"), QStringLiteral("Lot: ABCDEFGHIJKLMNOPQ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lot.toStdString());
+        showLot(c.lot);
+        for (auto command : {&LogLabels::print, &LogLabels::exportLabels}) {
+            prompter.shown.clear();
+            spoilCaption();
+            labels->answers.push_back(labelsAt(1, 1));
+            (this->*command)();
+            ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_TRUE(prompter.shown[0].text.contains(c.named)) << prompter.shown[0].text.toStdString();
+            EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::OK);
+            EXPECT_TRUE(refreshed());
+        }
+    }
+    EXPECT_EQ(labels->shown, 6);
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(presenter->exported.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("LogAvery8160.xls"))));
+
+    prompter.shown.clear();
+    showLot(QStringLiteral("lot #12/a"));
+    labels->answers.push_back(labelsAt(1, 2));
+    print();
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    EXPECT_EQ(reportTexts(*presenter->previews[0].report).count(QStringLiteral("lot #12/a")), 2);
+    EXPECT_TRUE(prompter.shown.empty());
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 

@@ -1,15 +1,21 @@
 // The label sheets on paper: where the first label's text lands in the PDF,
-// and pictures of a sheet of each design for a person to look at
-// (build/report-labels-log.png, build/report-labels-rx.png).
+// what the log labels' bars scan as, and pictures of a sheet of each design
+// for a person to look at (build/report-labels-log.png,
+// build/report-labels-rx.png, build/report-log-labels-barcode.png).
 #include "label_fixture.h"
 #include "report_fixture.h"
 #include "report_painter.h"
+#include "text_fit.h"
 
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace vlm;
 using namespace vlm::reports;
@@ -61,6 +67,100 @@ constexpr double points(int twips)
     return twips / 20.0;
 }
 
+// The cells of the labels at positions 1 to 6 (the first two rows) of the
+// first page, printed at 300 dots per inch, as pictures `png`-1.png to
+// `png`-6.png.
+QStringList labelCells(const QString& pdf, const QString& png)
+{
+    const auto dots = [](int twips) { return twips * 300 / 1440; };
+    test::runTool(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-mono"), QStringLiteral("-r"), QStringLiteral("300"),
+                   QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                   QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                   QStringLiteral("-H"), QString::number(dots(720 + 2 * 1440)), QStringLiteral("-singlefile"), pdf,
+                   png});
+    const QImage page(png + QStringLiteral(".png"));
+    QStringList cells;
+    for (int position = 1; position <= 6; ++position) {
+        const int column = (position - 1) % 3;
+        const int row = (position - 1) / 3;
+        cells << png + QStringLiteral("-%1.pgm").arg(position);
+        EXPECT_TRUE(page.copy(dots(column * 4085), dots(720 + row * 1440), dots(4085), dots(1440)).save(cells.back()));
+    }
+    return cells;
+}
+
+// What zbarimg, reading Code 128 alone, finds in each picture: the text of
+// its bar code as decoded (blanks kept; "|" between several), or "(none)".
+QStringList scanned(const QStringList& pictures)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q"), QStringLiteral("--xml"),
+                                                      QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable")}
+                                              + pictures);
+    EXPECT_TRUE(zbar.waitForFinished(60000));
+    // It ends with 4 when it finds no bar code at all.
+    EXPECT_TRUE(zbar.exitCode() == 0 || zbar.exitCode() == 4) << zbar.readAllStandardError().toStdString();
+    std::map<QString, QStringList> found;
+    QXmlStreamReader xml(zbar.readAllStandardOutput());
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("source"))
+            source = xml.attributes().value(QStringLiteral("href")).toString();
+        else if (xml.name() == QLatin1String("data"))
+            found[source] << xml.readElementText();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    QStringList out;
+    for (const QString& picture : pictures) {
+        const auto it = found.find(picture);
+        out << (it == found.end() ? QStringLiteral("(none)") : it->second.join(QLatin1Char('|')));
+    }
+    return out;
+}
+
+std::string shown(const QStringList& texts)
+{
+    return (QLatin1Char('[') + texts.join(QStringLiteral("] [")) + QLatin1Char(']')).toStdString();
+}
+
+// Lots of every kind a lot holds: capitals and small letters, digits, "#",
+// "/", "-", blanks (also around the lot), every sign of the keyboard, and the
+// longest lots the bars hold at a width that scans, in letters and in
+// digits (two to a character of the code).  The lots the bars cannot carry
+// (a letter outside ASCII, a tab, a lot too long) are refused.
+struct LotCase {
+    QString lot;
+    bool refused;
+};
+const LotCase kLots[] = {
+    {QStringLiteral("Lot #12/a"), false},
+    {QStringLiteral("V1-00042"), false},
+    {QStringLiteral("03040001A261"), false},
+    {QStringLiteral("aBcDeFgHiJkLmN"), false},
+    {QStringLiteral("0123456789"), false},
+    {QStringLiteral("Lot 7 / b-2"), false},
+    {QStringLiteral(" 12 "), false},
+    {QStringLiteral("#"), false},
+    {QStringLiteral(" !\"#$%&'()*+,-./"), false},
+    {QStringLiteral(";<=>?@[\\]^_`{|}~"), false},
+    {QStringLiteral("ABCDEFGHIJKLMNOP"), false},
+    {QStringLiteral("01234567890123456789012345678901"), false},
+    {QStringLiteral("Lot \u00e91"), true},
+    {QStringLiteral("Lot\t12"), true},
+    {QStringLiteral("ABCDEFGHIJKLMNOPQ"), true},
+    {QStringLiteral("VLM-2024-12-28-0000123-A"), true},
+};
+
+reports::LogSheetData logWithLot(const QString& lot)
+{
+    reports::LogSheetData log = test::sampleLogSheet(0);
+    log.log_Lot = lot;
+    return log;
+}
+
 }  // namespace
 
 TEST_F(LabelPdf, TheFirstLabelsTextStandsWhereTheDesignPutsIt)
@@ -102,15 +202,87 @@ TEST_F(LabelPdf, PicturesOfASheetOfEachDesign)
     }
 }
 
+// Every log label's bars, read back from the paper, scan as the lot stored,
+// exactly, and the label shows that lot whole as its text.  A lot the bars
+// cannot carry is named before anything is printed, and its labels have no
+// bars.
+TEST_F(LabelPdf, EachLabelsBarsScanAsItsLot)
+{
+    // Positions 2 to 5 of each sheet: three labels in the first row, one in
+    // the second; positions 1 and 6 are blank.
+    QStringList cells;
+    std::vector<QString> told;
+    std::vector<RenderedReport> reports;
+    for (const LotCase& c : kLots) {
+        rptLogAvery8160 design(test::reportTestContext());
+        design.setLog(logWithLot(c.lot), labelsAt(2, 4));
+        reports.push_back(ReportEngine::run(design));
+        told.push_back(design.cannotPrint(reports.back()));
+        const QString name = QStringLiteral("scan%1").arg(reports.size());
+        cells << labelCells(pdf(reports.back(), name), dir.filePath(name));
+    }
+    const QStringList read = scanned(cells);
+    ASSERT_EQ(read.size(), qsizetype(6 * std::size(kLots)));
+
+    for (std::size_t i = 0; i < std::size(kLots); ++i) {
+        const LotCase& c = kLots[i];
+        SCOPED_TRACE(c.lot.toStdString());
+        const QStringList bars = read.mid(qsizetype(6 * i), 6);
+        const QString none = QStringLiteral("(none)");
+        if (c.refused) {
+            EXPECT_TRUE(
+                told[i].contains(QStringLiteral("Lot: ") + QString(c.lot).replace(QLatin1Char('\t'), QChar(0x21e5))))
+                << told[i].toStdString();
+            EXPECT_EQ(bars, QStringList(6, none)) << shown(bars);
+            continue;
+        }
+        EXPECT_EQ(told[i], QString());
+        EXPECT_EQ(bars, (QStringList{none, c.lot, c.lot, c.lot, c.lot, none})) << shown(bars);
+        int labels = 0;
+        for (const TextItem* t : reports[i].pages[0].texts()) {
+            if (t->field != QLatin1String("txtlog_Lot"))
+                continue;
+            ++labels;
+            EXPECT_EQ(t->text, c.lot);
+            EXPECT_FALSE(fitText(*t).cut);
+        }
+        EXPECT_EQ(labels, 4);
+    }
+}
+
+// A picture of a sheet of log labels, each with a lot of its own (the lots
+// that are printed), for a look at the bars under their lots.
+TEST_F(LabelPdf, PictureOfTheLotsBarsOnALabelSheet)
+{
+    RenderedReport sheet;
+    int position = 0;
+    for (const LotCase& c : kLots) {
+        if (c.refused)
+            continue;
+        const RenderedReport one = renderedLogLabels(labelsAt(++position, 1), logWithLot(c.lot));
+        if (position == 1)
+            sheet = one;
+        else
+            sheet.pages[0].items.insert(sheet.pages[0].items.end(), one.pages[0].items.begin(),
+                                        one.pages[0].items.end());
+    }
+    const QString picture = QStringLiteral(REPORT_PICTURE_DIR "/report-log-labels-barcode");
+    QFile::remove(picture + QStringLiteral(".png"));
+    test::runTool(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-H"),
+                   QString::number((720 + 4 * 1440) * 200 / 1440), QStringLiteral("-singlefile"),
+                   pdf(sheet, QStringLiteral("sheet")), picture});
+    EXPECT_TRUE(QFile::exists(picture + QStringLiteral(".png")));
+}
+
 // The bar code of a log label, read back from the paper: a lot prints its
-// bars; a log without a lot (or with nothing the code can hold) prints none,
-// not even the start and stop bars.
+// bars; a log without a lot prints none, not even the start and stop bars.
 TEST_F(LabelPdf, ALogWithoutALotPrintsNoBarCode)
 {
     const struct {
         const char* lot;
         bool bars;
-    } cases[] = {{"V1-00042", true}, {"", false}, {"#", false}};
+    } cases[] = {{"V1-00042", true}, {"", false}, {"#", true}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lot);

@@ -1,6 +1,7 @@
 // The log labels: what each field of a label shows and where.
 #include "rpt_log_avery8160.h"
 
+#include "code128.h"
 #include "label_fixture.h"
 #include "report_fixture.h"
 
@@ -57,7 +58,7 @@ TEST(LogLabels, FieldsOfALabelInItsCell)
     EXPECT_EQ(findText(page, QStringLiteral("120"))->number, 120.0);
 
     // The lot as bars within the bar code's box.
-    int bars = 0;
+    std::size_t bars = 0;
     for (const PageItem& item : page.items) {
         if (const auto* b = std::get_if<BoxItem>(&item)) {
             ++bars;
@@ -68,7 +69,7 @@ TEST(LogLabels, FieldsOfALabelInItsCell)
             EXPECT_EQ(b->fill, kBlack);
         }
     }
-    EXPECT_EQ(bars, 5 * 10);  // start, eight characters, stop: five bars each
+    EXPECT_EQ(bars, code128Bars(QStringLiteral("V1-00042"), {x + 360, y + 990, 3420, 180}).size());
 }
 
 TEST(LogLabels, CaptionsThroughTheCatalogueAndMoneyInTheSettingsCurrency)
@@ -84,4 +85,59 @@ TEST(LogLabels, CaptionsThroughTheCatalogueAndMoneyInTheSettingsCurrency)
         EXPECT_NE(findText(page, QString::fromUtf8(text)), nullptr) << text;
     EXPECT_EQ(findText(page, QStringLiteral("Gel")), nullptr);
     EXPECT_EQ(page.texts().size(), 11u);
+}
+
+// A lot the bar code cannot carry, or too long for bars that scan, is named
+// with the reason, in the catalogue's words; the message shows a tab as the
+// tab key's arrow.  A lot it carries, no lot, or a sheet without labels
+// (the dialog closed) is printed.
+TEST(LogLabels, ALotTheBarCodeCannotCarryIsNamed)
+{
+    const QString first =
+        QStringLiteral("The label is not printed: its lot cannot be printed as a barcode that scans.");
+    const QString carried = QStringLiteral(
+        "The barcode carries letters without accents, digits, blanks and the signs of the keyboard, not %1.");
+    const struct {
+        QString lot;
+        QStringList told;
+    } cases[] = {
+        {QStringLiteral("Lot #12/a"), {}},
+        {QString(), {}},
+        {QStringLiteral("Lot \u00e9t\u00e9"),
+         {first, QStringLiteral("Lot: Lot \u00e9t\u00e9"), carried.arg(QStringLiteral("\"\u00e9\""))}},
+        {QStringLiteral("A\tB"), {first, QStringLiteral("Lot: A\u21e5B"), carried.arg(QStringLiteral("a tab"))}},
+        {QStringLiteral("A\r\nB"),
+         {first, QStringLiteral("Lot: A\u21b5\u21b5B"), carried.arg(QStringLiteral("a line break"))}},
+        {QStringLiteral("A\u001bB"),
+         {first, QStringLiteral("Lot: A\ufffdB"), carried.arg(QStringLiteral("a control character"))}},
+        {QStringLiteral("ABCDEFGHIJKLMNOPQ"),
+         {first, QStringLiteral("Lot: ABCDEFGHIJKLMNOPQ"),
+          QStringLiteral("It is too long: its bars would be too narrow to scan.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lot.toStdString());
+        LogSheetData log = test::sampleLogSheet(0);
+        log.log_Lot = c.lot;
+        rptLogAvery8160 design(test::reportTestContext());
+        design.setLog(log, test::labelsAt(1, 2));
+        const QString told = design.cannotPrint(ReportEngine::run(design));
+        EXPECT_EQ(told.isEmpty() ? QStringList() : told.split(QLatin1Char('\n')), c.told);
+
+        rptLogAvery8160 closed(test::reportTestContext());
+        closed.setLog(log, test::labelsClosed());
+        EXPECT_EQ(closed.cannotPrint(ReportEngine::run(closed)), QString());
+    }
+
+    ReportContext context = test::reportTestContext();
+    context.T = [](const QString& english) { return QStringLiteral("[") + english + QStringLiteral("]"); };
+    LogSheetData log = test::sampleLogSheet(0);
+    log.log_Lot = QStringLiteral("A\tB");
+    rptLogAvery8160 design(context);
+    design.setLog(log, test::labelsAt(1, 1));
+    EXPECT_EQ(design.cannotPrint(ReportEngine::run(design)),
+              QStringLiteral("[The label is not printed: its lot cannot be printed as a barcode that scans.]\n"
+                             "[Lot]: A\u21e5B\n"
+                             "[The barcode carries letters without accents, digits, blanks and the signs of the "
+                             "keyboard, not %1.]")
+                  .arg(QStringLiteral("[a tab]")));
 }
