@@ -3,8 +3,14 @@
 #include "program_folder.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtGlobal>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vlm {
 
@@ -47,6 +53,45 @@ QString oneLine(QString text)
     return text;
 }
 
+// Appends `line` (ending in a line break) to the log at `path`.  The log is
+// only ever added to, so what it held stays whatever becomes of the new line.  A line cut short (a full disk) is taken
+// back, and a line an earlier write left cut (the program ended in the middle of it) is ended first, so each entry
+// stands on a line of its own.  False, with the reason in `error`, when the line could not be written whole.
+bool appendLine(const QString& path, QByteArray line, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat before {};
+    char last = '\n';
+    if (::fstat(fd, &before) == 0 && before.st_size > 0 && ::pread(fd, &last, 1, before.st_size - 1) == 1
+        && last != '\n')
+        line.prepend('\n');
+    qsizetype done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("Nothing could be written");
+            break;
+        }
+        done += n;
+    }
+    if (done > 0 && done < line.size()) {
+        // Take back what was written, unless someone else has added to the
+        // file since.
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        struct stat now {};
+        if (end >= done && ::fstat(fd, &now) == 0 && now.st_size == end)
+            (void)::ftruncate(fd, end - done);
+    }
+    ::close(fd);
+    return done == line.size();
+}
+
 }  // namespace
 
 void ErrorReporter::report(const ErrorReport& error)
@@ -76,19 +121,9 @@ void ErrorReporter::report(const ErrorReport& error)
                              .join(QLatin1Char('\t'))
                          + QLatin1Char('\n');
 
-    // The log is rewritten through a temporary file so that a crash while
-    // writing never leaves it cut in the middle of a line.
-    const QString path = logPath();
-    QByteArray content;
-    {
-        QFile old(path);
-        if (old.open(QIODevice::ReadOnly))
-            content = old.readAll();
-    }
-    content += line.toUtf8();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
-        qWarning("error log not written: %s", qPrintable(line.trimmed()));
+    QString reason;
+    if (!appendLine(logPath(), line.toUtf8(), &reason))
+        qWarning("error log not written (%s): %s", qPrintable(reason), qPrintable(line.trimmed()));
 }
 
 void ErrorReporter::report(const QString& tag, const QString& description, const QString& number, const QString& extra)

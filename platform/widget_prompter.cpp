@@ -28,6 +28,16 @@ MsgResult firstButton(MsgButtons buttons)
     }
 }
 
+// The texts handed to a box join their lines with "\r\n", "\r" or "\n" (our
+// own texts, and translations that keep the line breaks of their texts); a
+// box breaks a line at "\n" alone.
+QString withLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 }  // namespace
 
 MsgResult WidgetPrompter::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
@@ -40,7 +50,7 @@ MsgResult WidgetPrompter::ask(const QString& text, MsgButtons buttons, MsgIcon i
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
-    box.setText(text);
+    box.setText(withLineBreaks(text));
     switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -7,6 +7,8 @@ class QWidget;
 namespace vlm {
 
 // Real message boxes (QMessageBox), modal to `parent` or to the application.
+// The text's lines are broken at "\n"; a "\r\n" or a lone "\r" in it is
+// shown as one line break too.
 class WidgetPrompter : public Prompter {
 public:
     explicit WidgetPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
