@@ -330,7 +330,8 @@ protected:
 }  // namespace
 
 // What becomes of a print is what the queue answered: a queue that refuses
-// the job is told once with the printer's name and the server's reason, and
+// the job is told once with the printer's name, the server's reason and
+// the reason its administrator gave, and
 // the preview stays open with no job made; a queue that takes it, or holds
 // it while paused, closes the preview, tells nothing and has the job.
 TEST_F(PrintOnCups, APrintIsToldOnlyWhenItsQueueRefusesIt)
@@ -356,7 +357,8 @@ TEST_F(PrintOnCups, APrintIsToldOnlyWhenItsQueueRefusesIt)
             ASSERT_EQ(told.size(), 1u);
             EXPECT_EQ(told[0].target.toStdString(), c.queue);
             EXPECT_FALSE(told[0].toFile);
-            EXPECT_TRUE(told[0].reason.contains(QStringLiteral("not accepting jobs"))) << told[0].reason.toStdString();
+            EXPECT_EQ(told[0].reason.toStdString(),
+                      "Destination \"Refusing\" is not accepting jobs.\nTaken out of service");
             EXPECT_TRUE(isOpen(preview));
             EXPECT_TRUE(jobs.isEmpty());
             preview->close();
