@@ -420,6 +420,7 @@ void clsFormula::setMakeQuantity(qint16 quantity)
     std::vector<IngredientLine> lines = m_lines;
     for (IngredientLine& line : lines) {
         line.fch_Qty = roundHalfAway(line.fch_Qty * ratio, 3);
+        line.lineCost = line.chm_Cost * line.fch_Qty;
         line.chm_Cost = Money::fromDouble(roundHalfAway(line.chm_Cost.toDouble() * line.fch_Qty, 2));
         line.chm_AWP = Money::fromDouble(roundHalfAway(line.chm_AWP.toDouble() * line.fch_Qty, 2));
     }

@@ -27,8 +27,9 @@ const PickColumns<clsChemical>& ingredientPickList();
 
 // One ingredient line of a formula: a FormChem row with its chemical.  After
 // the formula was scaled (setMakeQuantity) fch_Qty is the quantity for the
-// quantity made and chm_Cost / chm_AWP are the line's cost and AWP for it, no
-// longer the prices per unit.
+// quantity made and chm_Cost / chm_AWP are the line's cost and AWP for it
+// rounded to cents, no longer the prices per unit; lineCost is then that cost
+// with all four decimals of an amount (0 until the formula is scaled).
 struct IngredientLine {
     QString chm_Name;
     QString chm_Units;
@@ -45,6 +46,7 @@ struct IngredientLine {
     QString chm_Lot;
     QString chm_GUID;
     qint64 ChemicalID = 0;
+    Money lineCost;
 };
 
 // A formula is both the record and the manager of its tables: the manager
@@ -108,8 +110,9 @@ public:
     const std::vector<IngredientLine>& Chemical() const { return m_lines; }
 
     // Scales this object in memory to the quantity to make: totals, every
-    // line's quantity (3 decimals), cost and AWP (2 decimals) by
-    // quantity / frm_Quantity, and the jar size from the quantity.  Nothing is
+    // line's quantity (3 decimals), cost and AWP (2 decimals; the cost also
+    // whole, as lineCost) by quantity / frm_Quantity, and the jar size from
+    // the quantity.  Nothing is
     // written, and the lines no longer reach the database.  The quantity is
     // stored first; a base quantity of 0 (division by zero) or an amount out
     // of range then throws vlm::NumberedError and leaves the rest unchanged.

@@ -22,6 +22,39 @@ QString lastCupsError()
     return text && *text ? QString::fromUtf8(text) : QStringLiteral("The printer did not take the job.");
 }
 
+// What the server keeps as the queue's state message: the reason its
+// administrator gave for refusing jobs (cupsreject -r).  Empty when there is
+// none, or when it is the text the server puts there itself when no reason
+// was given.
+QString refusalReason(http_t* http, const QByteArray& queue)
+{
+    char uri[HTTP_MAX_URI];
+    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                         queue.constData())
+        < HTTP_URI_STATUS_OK)
+        return {};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
+    const std::unique_ptr<ipp_t, void (*)(ipp_t*)> response(cupsDoRequest(http, request, "/"), ippDelete);
+    ipp_attribute_t* message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT);
+    const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+    const QString reason = text ? QString::fromUtf8(text).trimmed() : QString();
+    return reason == QLatin1String("Rejecting Jobs") ? QString() : reason;
+}
+
+// The server's reason for the last request that failed; for a queue that is
+// not accepting jobs, followed on a line of its own by the reason its
+// administrator gave, when there is one.
+QString failure(http_t* http, const QByteArray& queue)
+{
+    const QString reason = lastCupsError();
+    if (cupsLastError() != IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
+        return reason;
+    const QString why = refusalReason(http, queue);
+    return why.isEmpty() ? reason : reason + QLatin1Char('\n') + why;
+}
+
 // The options as libcups takes them, freed with the list.
 struct CupsOptions {
     int count = 0;
@@ -87,9 +120,9 @@ int CupsJob::print(const QByteArray& pdf, QString* error) const
     const CupsOptions options(m_options);
     const int job = cupsCreateJob(http, queue.constData(), title.constData(), options.count, options.options);
     if (job <= 0)
-        return fail(lastCupsError());
+        return fail(failure(http, queue));
     auto cancel = [&] {
-        const QString reason = lastCupsError();
+        const QString reason = failure(http, queue);
         cupsCancelJob2(http, queue.constData(), job, 0);
         return fail(reason);
     };

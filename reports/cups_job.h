@@ -3,7 +3,8 @@
 // A print job handed to a CUPS queue through libcups, the library Qt's own
 // printing goes through, so that the server's answer is known: the job's
 // number once the queue has taken the whole document, or the server's reason
-// when it did not (a queue that refuses jobs, a queue that is gone, a server
+// when it did not (a queue that refuses jobs, with the reason its
+// administrator gave on a line of its own, a queue that is gone, a server
 // that cannot be reached).  Qt's print engine sends its job the same way but
 // drops that answer.  A queue that takes the job and holds it (a paused
 // printer) has taken it: the job waits there.

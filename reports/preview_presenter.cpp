@@ -39,19 +39,20 @@ bool printReportTo(const RenderedReport& report, QPrinter& printer, QString* err
             *error = reason;
         return false;
     };
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        if (printer.outputFileName().isEmpty())
-            return fail(QStringLiteral("No file was named to print to."));
-        return writePdfFile(report, printer.outputFileName(), error, printer.docName());
-    }
-    if (!printer.isValid())
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (toFile && printer.outputFileName().isEmpty())
+        return fail(QStringLiteral("No file was named to print to."));
+    if (!toFile && !printer.isValid())
         return fail(QStringLiteral("The printer is not installed."));
-    // The pages go to the queue as a PDF through libcups, as Qt's own engine
-    // sends them, but with the server's answer: Qt's engine drops it, so a
-    // queue that refuses the job would pass for one that printed it.
+    // A file and a printer get the same pages: those of the range chosen.
     const RenderedReport pages = pagesToPrint(report, printer);
     if (pages.pages.empty())
         return fail(QStringLiteral("No page of the report is in the range chosen."));
+    if (toFile)
+        return writePdfFile(pages, printer.outputFileName(), error, printer.docName());
+    // The pages go to the queue as a PDF through libcups, as Qt's own engine
+    // sends them, but with the server's answer: Qt's engine drops it, so a
+    // queue that refuses the job would pass for one that printed it.
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);

@@ -25,13 +25,14 @@ namespace vlm::reports {
 // the paper's edge).  False when the printer cannot be painted on.
 bool printReport(const RenderedReport& report, QPrinter& printer);
 
-// Prints the pages where the print dialog left `printer`: a PDF file (when
-// it prints to a file) is written beside and renamed over the earlier one,
-// so a failure leaves that file whole; a printer gets the pages of the range
-// chosen as one CUPS job with the dialog's options (cups_job.h).  False,
-// with the reason in `error`, when the file could not be written or the
-// printer's queue did not take the job (the server's reason, such as a queue
-// that is not accepting jobs); a paused queue takes it and holds it.
+// Prints the pages of the range chosen in the print dialog where it left
+// `printer`: a PDF file (when it prints to a file) is written beside and
+// renamed over the earlier one, so a failure leaves that file whole; a
+// printer gets them as one CUPS job with the dialog's options (cups_job.h).
+// False, with the reason in `error`, when no page is in the range, the file
+// could not be written or the printer's queue did not take the job (the
+// server's reason, such as a queue that is not accepting jobs); a paused
+// queue takes it and holds it.
 bool printReportTo(const RenderedReport& report, QPrinter& printer, QString* error);
 
 // The pages of the range chosen in the print dialog (all of them unless a

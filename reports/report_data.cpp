@@ -43,7 +43,8 @@ WorksheetData worksheetData(const app::clsFormula& formula)
     d.frm_Cost = formula.frm_Cost;
     d.frm_AWP = formula.frm_AWP;
     for (const app::IngredientLine& line : formula.Chemical())
-        d.lines.push_back({line.chm_Name, line.chm_Form, line.chm_Units, line.chm_Notes, line.fch_Qty, line.chm_Cost});
+        d.lines.push_back(
+            {line.chm_Name, line.chm_Form, line.chm_Units, line.chm_Notes, line.fch_Qty, line.chm_Cost, line.lineCost});
     return d;
 }
 

@@ -65,7 +65,8 @@ struct WorksheetLine {
     QString chm_Units;
     QString chm_Notes;
     double fch_Qty = 0;   // for the quantity to make
-    app::Money chm_Cost;  // of the line, for the quantity to make
+    app::Money chm_Cost;  // of the line, for the quantity to make, to cents
+    app::Money lineCost;  // the same with all four decimals
 };
 struct WorksheetData {
     QString frm_Name;

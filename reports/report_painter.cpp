@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <cmath>
-
 namespace vlm::reports {
 
 namespace {
@@ -35,16 +33,17 @@ QPen pen(int weight)
     return p;
 }
 
-// A one-line text with tab characters: each part at the next tab stop.
-// Qt's own tab expansion counts its stops in screen pixels, which on a
-// device of 1440 dots an inch throws the parts off the page.
+// A one-line text with tab characters: each part at the next tab stop
+// (nextTabStop, as lineWidth measures it).  Qt's own tab expansion counts
+// its stops in screen pixels, which on a device of 1440 dots an inch throws
+// the parts off the page.
 void drawTabbed(QPainter& painter, const QRectF& box, int flags, const QString& text, const QFontMetricsF& metrics)
 {
     double x = 0;
     const QStringList parts = text.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0)
-            x = (std::floor(x / kTabStop) + 1) * kTabStop;
+            x = nextTabStop(x);
         painter.drawText(QRectF(box.x() + x, box.y(), std::max(0.0, box.width() - x), box.height()), flags, parts[i]);
         x += metrics.horizontalAdvance(parts[i]);
     }

@@ -3,9 +3,9 @@
 // The room beside a box: a one-line text that does not fit its box at its
 // design size may use the free room on its line up to the texts of its
 // neighbours before it is drawn smaller (text_fit.h).  It keeps kTextGap
-// from them, so that neighbouring texts never run together.  Neighbours that
-// both need more room share what is free between the texts around them,
-// each drawn smaller by the same share where that is still too little;
+// (text_fit.h) from them, so that neighbouring texts never run together.
+// Neighbours that both need more room share what is free between the texts
+// around them, each drawn smaller by the same share where that is still too little;
 // amounts (texts never cut) share only with amounts, and where an amount and
 // another text need room, the one on the left takes what is free first.  A
 // side without a neighbouring text ends at the edge of the box.  Where the
@@ -21,9 +21,6 @@
 #include <vector>
 
 namespace vlm::reports {
-
-// Least room between the texts of neighbouring fields on a line (twips).
-constexpr int kTextGap = 60;
 
 // `texts` are the text items one section laid out; `mayWiden[i]` says
 // whether texts[i] may use the room beside its box.

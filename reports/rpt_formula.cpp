@@ -50,8 +50,11 @@ void rptFormula::detailFormat()
     dt[QStringLiteral("txtchm_Form")].setText(line.chm_Form);
     dt[QStringLiteral("txtchm_QTY")].setNumber(line.fch_Qty, 3, quantity(line.fch_Qty));
     dt[QStringLiteral("txtchm_Unit")].setText(line.chm_Units);
-    dt[QStringLiteral("txtchm_Cost")].setMoney(line.chm_Cost, m_context.DefCurrency, app::MoneyPattern::Grouped,
-                                               m_context.locale);
+    // The page shows the line's cost to the cent, as the log of the mix
+    // keeps it; a spreadsheet gets it whole, as every other amount.
+    Field& cost = dt[QStringLiteral("txtchm_Cost")];
+    cost.setMoney(line.chm_Cost, m_context.DefCurrency, app::MoneyPattern::Grouped, m_context.locale);
+    cost.number = line.lineCost.toDouble();
     dt[QStringLiteral("txtchm_Notes")].setText(line.chm_Notes);
 }
 

@@ -221,6 +221,11 @@ const QFontMetricsF& reportMetrics(const FontSpec& spec, double points)
     return entry(spec, points).metrics;
 }
 
+double nextTabStop(double x)
+{
+    return std::ceil((x + kTextGap) / kTabStop) * kTabStop;
+}
+
 double lineWidth(const QString& text, const QFontMetricsF& metrics, bool tabbed)
 {
     if (!tabbed)
@@ -229,7 +234,7 @@ double lineWidth(const QString& text, const QFontMetricsF& metrics, bool tabbed)
     const QStringList parts = text.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0)
-            x = (std::floor(x / kTabStop) + 1) * kTabStop;
+            x = nextTabStop(x);
         x += metrics.horizontalAdvance(parts[i]);
     }
     return x;

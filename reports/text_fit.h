@@ -36,9 +36,18 @@ constexpr double kLegiblePoints = 5.0;
 // smaller to fit keeps the smaller one.
 constexpr int kTextPadding = 30;
 constexpr int kFittedPadding = 15;
+// Least room between the texts of neighbouring fields on a line (twips),
+// and between the parts of a line with tabs.
+constexpr int kTextGap = 60;
 // Tab stops of a one-line, left-aligned text: every half inch from the start
 // of its text.
 constexpr int kTabStop = 720;
+
+// Where the part after a tab starts when the part before it ends at `x`
+// (twips from the start of the text): at the first tab stop that leaves
+// kTextGap after it, so that a part ending just short of a stop does not run
+// into the next one.
+double nextTabStop(double x);
 
 struct FittedText {
     QString text;                // the whole text, or its beginning and an ellipsis

@@ -109,6 +109,12 @@ protected:
             << error.toStdString();
         ASSERT_TRUE(cups.addQueue(QStringLiteral("Refusing"), test::CupsServer::Queue::Refusing, &error))
             << error.toStdString();
+        ASSERT_TRUE(cups.addQueue(QStringLiteral("Closed"), test::CupsServer::Queue::Refusing, &error,
+                                  QStringLiteral("Taken out of service")))
+            << error.toStdString();
+        ASSERT_TRUE(cups.addQueue(QStringLiteral("Fermee"), test::CupsServer::Queue::Refusing, &error,
+                                  QStringLiteral("Hors service : toner épuisé, voir l'accueil")))
+            << error.toStdString();
         QBuffer out(&pdf);
         out.open(QIODevice::WriteOnly);
         ASSERT_TRUE(writePdf(test::renderedWorksheet(2), out, &error)) << error.toStdString();
@@ -118,7 +124,8 @@ protected:
 }  // namespace
 
 // A job the server does not take is no job: its number is 0 and the
-// server's reason is given.
+// server's reason is given, and for a queue that refuses jobs the reason its
+// administrator gave (cupsreject -r), exactly, on a line of its own.
 TEST_F(CupsJobOnServer, AJobTheServerDoesNotTakeGivesTheServersReason)
 {
     const struct {
@@ -126,15 +133,18 @@ TEST_F(CupsJobOnServer, AJobTheServerDoesNotTakeGivesTheServersReason)
         const char* reason;
     } cases[] = {
         {"Refusing", "Destination \"Refusing\" is not accepting jobs."},
+        {"Closed", "Destination \"Closed\" is not accepting jobs.\nTaken out of service"},
+        {"Fermee", "Destination \"Fermee\" is not accepting jobs.\nHors service : toner épuisé, voir l'accueil"},
         {"Gone", "The printer is not installed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.queue);
+        const QString queue = QString::fromLatin1(c.queue);
         QString error;
-        EXPECT_EQ(CupsJob(QString::fromLatin1(c.queue), QStringLiteral("Worksheet")).print(pdf, &error), 0);
+        EXPECT_EQ(CupsJob(queue, QStringLiteral("Worksheet")).print(pdf, &error), 0);
         EXPECT_EQ(error.toStdString(), c.reason);
+        EXPECT_TRUE(cups.jobs(queue).isEmpty());
     }
-    EXPECT_TRUE(cups.jobs(QStringLiteral("Refusing")).isEmpty());
 }
 
 // What the print dialog left on the printer reaches the job: its copies and

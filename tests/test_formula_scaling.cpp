@@ -46,8 +46,10 @@ TEST_F(ScalingTest, Base30MadeAs45ScalesTotalsLinesAndJarInMemoryOnly)
     EXPECT_EQ(lines[0].fch_Qty, 3.0);
     EXPECT_EQ(lines[0].chm_Cost, Money::fromRaw(37500));  // 1.25 x 3.000
     EXPECT_EQ(lines[0].chm_AWP, Money::fromRaw(60000));
+    EXPECT_EQ(lines[0].lineCost, Money::fromRaw(37500));
     EXPECT_EQ(lines[1].fch_Qty, 1.0);                    // 1.00005 shown with three decimals
     EXPECT_EQ(lines[1].chm_Cost, Money::fromRaw(3300));  // 0.3333 rounded to cents
+    EXPECT_EQ(lines[1].lineCost, Money::fromRaw(3333));  // and whole
     EXPECT_EQ(lines[2].fch_Qty, 0.0);                    // never given: 0.000
     EXPECT_EQ(lines[2].chm_Cost, Money());
 

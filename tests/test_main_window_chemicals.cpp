@@ -165,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(CloseBoxOrExit, ChemicalsShutDown, ::testing::Values(fa
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Exit" : "CloseBox"; });
 
 // The chemical list printed from its preview on the printer of the Options,
-// whose CUPS queue refuses jobs: told once with the printer's name and the
-// server's reason, and the preview stays open; once the queue takes jobs
-// again the same preview prints there and closes.
+// whose CUPS queue refuses jobs: told once with the printer's name, the
+// server's reason and the administrator's, and the preview stays open; once
+// the queue takes jobs again the same preview prints there and closes.
 TEST_F(ChemicalsInMainWindow, AListPrintedOnAQueueThatRefusesJobsIsToldAndItsPreviewStaysOpen)
 {
     CupsServer cups;
@@ -200,7 +200,8 @@ TEST_F(ChemicalsInMainWindow, AListPrintedOnAQueueThatRefusesJobsIsToldAndItsPre
     };
     print();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("The report could not be printed on:\nLab\n"
-                                                           "Destination \"Lab\" is not accepting jobs.")});
+                                                           "Destination \"Lab\" is not accepting jobs.\n"
+                                                           "Taken out of service")});
     ASSERT_TRUE(preview && preview->isVisible());
     EXPECT_TRUE(cups.jobs(QStringLiteral("Lab")).isEmpty());
 

@@ -232,6 +232,64 @@ TEST_F(PrintFromPreview, APdfPrintedOverAnEarlierOneReplacesItAndClosesThePrevie
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
 }
 
+// A PDF file holds the pages of the range chosen in the print dialog, as a
+// printer's job does: pages 2 to 2 of the two-page worksheet are its second
+// page alone.  A range past the last page is told and leaves the earlier
+// file and the preview as they were.
+TEST_F(PrintFromPreview, APdfHoldsThePagesOfTheRangeChosen)
+{
+    const QByteArray earlier = "%PDF-1.4 the earlier worksheet";
+    const struct {
+        const char* name;
+        QPrinter::PrintRange range;
+        int from, to;
+        int pages;  // 0: told, nothing written
+        bool first, second;
+    } cases[] = {
+        {"every page", QPrinter::AllPages, 0, 0, 2, true, true},
+        {"pages 2 to 2", QPrinter::PageRange, 2, 2, 1, false, true},
+        {"pages 1 to 1", QPrinter::PageRange, 1, 1, 1, true, false},
+        {"pages 1 to 2", QPrinter::PageRange, 1, 2, 2, true, true},
+        {"pages 2 to 9", QPrinter::PageRange, 2, 9, 1, false, true},
+        {"pages 3 to 4", QPrinter::PageRange, 3, 4, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeEarlierPdf(earlier);
+        told.clear();
+        choose = [this, &c](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPrintRange(c.range);
+            if (c.range == QPrinter::PageRange)
+                p.setFromTo(c.from, c.to);
+        };
+        const QPointer<QPrintPreviewDialog> preview = openPreview();
+        clickPrint(preview);
+        deleteClosedWindows();
+        if (c.pages == 0) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].target, pdf);
+            EXPECT_EQ(told[0].reason.toStdString(), "No page of the report is in the range chosen.");
+            EXPECT_TRUE(preview && preview->isVisible());
+            EXPECT_EQ(pdfBytes(), earlier);
+            preview->close();
+            deleteClosedWindows();
+            continue;
+        }
+        EXPECT_TRUE(told.empty()) << told[0].reason.toStdString();
+        EXPECT_TRUE(!preview || !preview->isVisible());
+        const QString info = QString::fromUtf8(test::runTool(QStringLiteral("pdfinfo"), {pdf}));
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c.pages))))
+            << info.toStdString();
+        // The group header is on the first page only, the 40th line on the second.
+        const QString text = QString::fromUtf8(test::runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+        EXPECT_EQ(text.contains(QStringLiteral("Quantity to Make")), c.first) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Chemical 40")), c.second) << text.toStdString();
+        EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("Worksheet.pdf")});
+    }
+}
+
 namespace {
 
 // Printing from a preview on the queues of a CUPS server of the test's own:
@@ -272,7 +330,8 @@ protected:
 }  // namespace
 
 // What becomes of a print is what the queue answered: a queue that refuses
-// the job is told once with the printer's name and the server's reason, and
+// the job is told once with the printer's name, the server's reason and
+// the reason its administrator gave, and
 // the preview stays open with no job made; a queue that takes it, or holds
 // it while paused, closes the preview, tells nothing and has the job.
 TEST_F(PrintOnCups, APrintIsToldOnlyWhenItsQueueRefusesIt)
@@ -298,7 +357,8 @@ TEST_F(PrintOnCups, APrintIsToldOnlyWhenItsQueueRefusesIt)
             ASSERT_EQ(told.size(), 1u);
             EXPECT_EQ(told[0].target.toStdString(), c.queue);
             EXPECT_FALSE(told[0].toFile);
-            EXPECT_TRUE(told[0].reason.contains(QStringLiteral("not accepting jobs"))) << told[0].reason.toStdString();
+            EXPECT_EQ(told[0].reason.toStdString(),
+                      "Destination \"Refusing\" is not accepting jobs.\nTaken out of service");
             EXPECT_TRUE(isOpen(preview));
             EXPECT_TRUE(jobs.isEmpty());
             preview->close();

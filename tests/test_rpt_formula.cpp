@@ -1,7 +1,10 @@
 #include "rpt_formula.h"
 
+#include "cls_formula.h"
+#include "record_fixture.h"
 #include "report_engine.h"
 #include "report_fixture.h"
+#include "xls_export.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +195,78 @@ TEST(Worksheet, RenderingTwiceGivesIdenticalPages)
     const RenderedReport first = render(sampleWorksheet(40));
     EXPECT_EQ(first, render(sampleWorksheet(40)));
     EXPECT_EQ(first.pages.size(), 2u);
+}
+
+namespace {
+struct StoredWorksheet : test::RecordFixture {};
+}  // namespace
+
+// Worksheet.xls holds each line's cost whole, its four decimals and all, in
+// the worksheet's money format, as it holds the total; the page shows it to
+// the cent, as the log of the mix keeps it.  A formula of 40 made as 100,
+// read back with the independent reader.
+TEST_F(StoredWorksheet, TheExportedLineCostsAreWhole)
+{
+    const struct {
+        const char* chemical;
+        qint64 cost;  // ten-thousandths a unit
+        double quantity;
+        double exported;
+        const char* shown;
+    } lines[] = {
+        {"Menthol", 1111, 0.4, 0.1111, "$0.11"},       // 1.000 made
+        {"Camphor", 25, 0.4, 0.0025, "$0.00"},         // 1.000 made
+        {"Zinc oxide", 12345, 0.96, 2.9628, "$2.96"},  // 2.400 made at 1.2345
+        {"Petrolatum", 4, 15.2, 0.0152, "$0.02"},      // 38.000 made at 0.0004
+    };
+    const qint64 key = formula(QStringLiteral("Menthol cream"), {}, 40);
+    for (const auto& l : lines)
+        line(key, chemical(QString::fromLatin1(l.chemical), {}, {}, l.cost), l.quantity);
+    std::shared_ptr<app::clsFormula> f = app::clsFormula(ctx).openFormula(key);
+    ASSERT_TRUE(f);
+    f->setMakeQuantity(100);
+    const RenderedReport pages = render(worksheetData(*f));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Worksheet.xls"));
+    QString error;
+    ASSERT_TRUE(exportXlsFile(pages, path, &error, QStringLiteral("Formula Worksheet"))) << error.toStdString();
+    const QJsonObject book = test::readXls(path);
+    ASSERT_EQ(book[QStringLiteral("log")].toString(), QString());
+    const QJsonArray cells = book[QStringLiteral("cells")].toArray();
+    // The cells of the row that holds `text`.
+    const auto rowOf = [&cells](const QString& text) {
+        QJsonArray row;
+        int r = -1;
+        for (const QJsonValue& v : cells) {
+            if (v.toArray()[3].toString() == text)
+                r = v.toArray()[0].toInt();
+        }
+        for (const QJsonValue& v : cells) {
+            if (v.toArray()[0].toInt() == r)
+                row.append(v);
+        }
+        return row;
+    };
+    const auto money = [](const QJsonArray& row) {
+        QJsonArray out;
+        for (const QJsonValue& v : row) {
+            if (v.toArray()[2].toString() == QStringLiteral("number") && v.toArray()[4].toString().contains(u'$'))
+                out.append(v);
+        }
+        return out;
+    };
+    // The worksheet's money format, as its total cost has it.
+    const QJsonArray totals = money(rowOf(QStringLiteral("Quantity to Make")));
+    ASSERT_EQ(totals.size(), 2);  // the cost and the AWP
+    const QString format = totals[0].toArray()[4].toString();
+    EXPECT_EQ(format.toStdString(), "\"$\"#,##0.00");
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.chemical);
+        const QJsonArray cost = money(rowOf(QString::fromLatin1(l.chemical)));
+        ASSERT_EQ(cost.size(), 1) << QJsonDocument(rowOf(QString::fromLatin1(l.chemical))).toJson().toStdString();
+        EXPECT_EQ(cost[0].toArray()[3].toDouble(), l.exported);
+        EXPECT_EQ(cost[0].toArray()[4].toString(), format);
+        EXPECT_NE(findText(pages.pages[0], QString::fromLatin1(l.shown)), nullptr);
+    }
 }

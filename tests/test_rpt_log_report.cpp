@@ -4,11 +4,15 @@
 
 #include "report_engine.h"
 #include "report_fixture.h"
+#include "text_fit.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace vlm;
 using namespace vlm::reports;
@@ -153,6 +157,65 @@ TEST(LogReport, TheNameLineShowsItsTabbedParts)
         test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
     const QRegularExpression nameLine(QStringLiteral("Zinc cream 0 20% +Gel +N-1\\n"));
     EXPECT_TRUE(text.contains(nameLine)) << text.toStdString();
+}
+
+// The parts of the name line keep a gap where the name and strength end
+// just short of a tab stop: the formula type after them does not run into
+// them ("10%Gel").  Names of every length before a short strength (some
+// end it a hair short of a stop) and before one so long that the line is
+// drawn smaller; the pages read from one PDF.
+TEST(LogReport, ThePartsOfTheNameLineKeepAGap)
+{
+    const QString longName = QStringLiteral("Hydrocortisone acetate micronized in a vanishing cream base");
+    const QStringList strengths{
+        QStringLiteral("10%"),
+        QStringLiteral("2.5% w/w in hydrophilic petrolatum with 0.25% menthol, 1% camphor and 0.5% phenol"),
+    };
+    RenderedReport pages;
+    std::vector<std::pair<QString, const TextItem*>> lines;  // the strength's last word, the name line
+    int shortOfAStop = 0;
+    for (const QString& strength : strengths) {
+        for (qsizetype n = 1; n <= longName.size(); ++n) {
+            std::vector<app::LogRow> rows = logRows(1);
+            rows[0].log_Name = longName.left(n).trimmed();
+            rows[0].log_Strength = strength;
+            rptLogReport report(test::reportTestContext());
+            report.setRows(kMarch, rows, totalsOf(1));
+            pages.pages.push_back(ReportEngine::run(report).pages.at(0));
+            const QString first = rows[0].log_Name + QLatin1Char(' ') + strength;
+            const TextItem* t = findText(pages.pages.back(), first + QStringLiteral("\tGel\tN-1"));
+            ASSERT_NE(t, nullptr);
+            ASSERT_FALSE(fitText(*t).cut);
+            lines.emplace_back(strength.split(QLatin1Char(' ')).last(), t);
+            if (fitText(*t).points == t->font.points) {
+                const double end = reportMetrics(t->font, t->font.points).horizontalAdvance(first);
+                shortOfAStop += std::ceil(end / kTabStop) * kTabStop - end < kTextGap / 2;
+            }
+        }
+    }
+    EXPECT_GT(shortOfAStop, 0);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("logreport.pdf"));
+    QString error;
+    ASSERT_TRUE(writePdfFile(pages, pdf, &error)) << error.toStdString();
+    const std::vector<std::vector<test::PdfWord>> pdfPages = test::pdfWordsOfPages(pdf);
+    ASSERT_EQ(pdfPages.size(), lines.size());
+    for (std::size_t p = 0; p < lines.size(); ++p) {
+        const auto& [last, line] = lines[p];
+        const std::vector<test::PdfWord> words =
+            test::wordsOfLine(pdfPages[p], line->rect.top / 20.0, (line->rect.top + line->rect.height) / 20.0);
+        QStringList texts;
+        for (const test::PdfWord& w : words)
+            texts << w.text;
+        SCOPED_TRACE(texts.join(QLatin1Char('|')).toStdString());
+        std::size_t i = 0;
+        while (i + 1 < words.size() && !(words[i].text == last && words[i + 1].text == QStringLiteral("Gel")))
+            ++i;
+        ASSERT_LT(i + 2, words.size());
+        EXPECT_GE(words[i + 1].xMin - words[i].xMax, kTextGap / 20.0 - 0.1);
+        EXPECT_GE(words[i + 2].xMin - words[i + 1].xMax, kTextGap / 20.0 - 0.1);
+    }
 }
 
 // build/report-logreport.png

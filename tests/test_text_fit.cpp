@@ -166,7 +166,7 @@ WorksheetData longWorksheet()
     for (int i = 0; i < 3; ++i)
         d.lines.push_back({QStringLiteral("Hydroxypropyl Methylcellulose 4000"), kForm, kUnits,
                            QStringLiteral("Store below 25 degrees, away from light and moisture; shake well"),
-                           99999.999, kMoney});
+                           99999.999, kMoney, kMoney});
     return d;
 }
 

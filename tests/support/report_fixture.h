@@ -82,12 +82,9 @@ struct PdfWord {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 
-// The words of a page of a PDF (from 1), as `pdftotext -bbox` finds them.
-inline std::vector<PdfWord> pdfWords(const QString& pdf, int page)
+// The words of `pdftotext -bbox` output.
+inline std::vector<PdfWord> bboxWords(const QString& html)
 {
-    const QString html = QString::fromUtf8(
-        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")}));
     static const QRegularExpression re(QStringLiteral(
         "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     std::vector<PdfWord> words;
@@ -97,6 +94,26 @@ inline std::vector<PdfWord> pdfWords(const QString& pdf, int page)
                          m.captured(4).toDouble()});
     }
     return words;
+}
+
+// The words of a page of a PDF (from 1), as `pdftotext -bbox` finds them.
+inline std::vector<PdfWord> pdfWords(const QString& pdf, int page)
+{
+    return bboxWords(QString::fromUtf8(
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")})));
+}
+
+// The words of every page of a PDF, page by page, read at once.
+inline std::vector<std::vector<PdfWord>> pdfWordsOfPages(const QString& pdf)
+{
+    const QString html =
+        QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    std::vector<std::vector<PdfWord>> pages;
+    const QStringList parts = html.split(QStringLiteral("<page "));
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        pages.push_back(bboxWords(parts[i]));
+    return pages;
 }
 
 // The words of `words` whose middle lies between `top` and `bottom` (points

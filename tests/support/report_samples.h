@@ -53,7 +53,8 @@ inline reports::WorksheetData sampleWorksheet(int lines)
     d.frm_AWP = app::Money::fromDouble(2000);
     for (int i = 1; i <= lines; ++i)
         d.lines.push_back({QStringLiteral("Chemical %1").arg(i), QStringLiteral("powder"), QStringLiteral("g"),
-                           QStringLiteral("keep dry"), 12.5, app::Money::fromDouble(3.125)});
+                           QStringLiteral("keep dry"), 12.5, app::Money::fromDouble(3.13),
+                           app::Money::fromDouble(3.125)});
     return d;
 }
 
