@@ -172,18 +172,130 @@ bool clsVelmoran::pregrindRunning() const
     return (shown == sPrepareFreeSpin || shown == sFreeSpin) && !m_blnMainMixStarted;
 }
 
-bool clsVelmoran::takesKey(std::int32_t nCommand) const
+namespace {
+
+// Which part of a mix a screen shows, where one screen serves several.
+enum class Part {
+    Any,
+    Idle,            // sStartUp: no start under way
+    Starting,        // sStartUp: the mixer is being programmed (startMix)
+    JarAwaited,      // sMount: the mixer waits for the jar and OK
+    MainMixStarted,  // sMount: OK started the main mix; sMainMix shows at the next tick
+    Pregrind,        // sPrepareFreeSpin, sFreeSpin: the pregrind's free spin
+    MainMix,         // sPrepareFreeSpin, sFreeSpin: the main mix's free spin
+};
+
+enum Key : unsigned { None = 0, OK = 1, Plus = 2, Minus = 4, Esc = 8, LastID = 16 };
+
+struct KeysOnScreen {
+    std::int16_t screen;
+    Part part;
+    unsigned keys;
+};
+
+// The panel's keys on each screen of a mix: a key applies where the mixer
+// takes it there and the screen machine follows where it leads.  Every
+// other key is not sent: the mixer ignores it, and the screen's rules would
+// only run again (their waits a second time, nested in the first); after a
+// Plus the link even stops polling until the next key, so that the data of
+// a finished mix would never be read.  Minus applies nowhere: the mixer
+// moves on none of its screens for it.
+//
+// - OK on the start-up screen starts the formula loaded (the panel starts
+//   it; no OK goes to the mixer there).
+// - Escape on the start position is deferred while the move's wait runs
+//   (pressEscape).
+// - The main mix's free spin takes no Escape: the mix has been made, and a
+//   break there could neither be shown nor end the mix; its end comes by
+//   itself a few seconds later.
+// - Get last ID reads the mixer's last mix: only while no mix is under way.
+// - The intro shows on the way to the start-up screen, which the panel
+//   reaches by itself.
+constexpr KeysOnScreen kKeysOnScreens[] = {
+    {sStartUp, Part::Idle, OK | LastID},
+    {sStartUp, Part::Starting, None},
+    {sIntro, Part::Any, None},
+    {sMount, Part::JarAwaited, OK | Esc},
+    {sMount, Part::MainMixStarted, Esc},
+    {sPreGrindRunning, Part::Any, Esc},
+    {sPrepareFreeSpin, Part::Pregrind, Esc},
+    {sFreeSpin, Part::Pregrind, Esc},
+    {sPreGrindReady, Part::Any, OK | Plus | Esc},
+    {sBreakPregrind, Part::Any, OK | Esc},
+    {sStartPosition, Part::Any, Esc},
+    {sBreakMotor, Part::Any, OK | Esc},
+    {sMainMix, Part::Any, Esc},
+    {sPrepareFreeSpin, Part::MainMix, None},
+    {sFreeSpin, Part::MainMix, None},
+    {sBreakMix, Part::Any, OK | Esc},
+    {sCalculate, Part::Any, None},
+    {sMixingData, Part::Any, OK | Esc | LastID},
+    // Every other screen is never shown: no key.
+};
+
+unsigned keyBit(std::int32_t nCommand)
 {
     switch (nCommand) {
-    case cOK:
-    case cPlus:
-    case cMinus: return !pregrindRunning();
-    case cReadLastID: {
-        const std::int16_t shown = screen();
-        return shown == sStartUp || shown == sIntro || shown == sMixingData;
+    case cOK: return OK;
+    case cPlus: return Plus;
+    case cMinus: return Minus;
+    case cEsc: return Esc;
+    case cReadLastID: return LastID;
+    default: return None;
     }
-    default: return true;
+}
+
+}  // namespace
+
+bool clsVelmoran::takesKey(std::int32_t nCommand) const
+{
+    const unsigned key = keyBit(nCommand);
+    if (key == None)
+        return true;  // not a panel key
+    const std::int16_t shown = screen();
+    Part part = Part::Any;
+    switch (shown) {
+    case sStartUp: part = m_blnStarting ? Part::Starting : Part::Idle; break;
+    case sMount: part = m_blnMainMixStarted ? Part::MainMixStarted : Part::JarAwaited; break;
+    case sPrepareFreeSpin:
+    case sFreeSpin: part = pregrindRunning() ? Part::Pregrind : Part::MainMix; break;
+    default: break;
     }
+    for (const KeysOnScreen& row : kKeysOnScreens) {
+        if (row.screen == shown && row.part == part)
+            return (row.keys & key) != 0;
+    }
+    return false;
+}
+
+void clsVelmoran::setScreen(std::int16_t s)
+{
+    if (m_state.m_intCurrScreen == s)
+        return;
+    m_state.m_intCurrScreen = s;
+    keysMayHaveChanged();
+}
+
+void clsVelmoran::setMainMixStarted(bool started)
+{
+    if (m_blnMainMixStarted == started)
+        return;
+    m_blnMainMixStarted = started;
+    keysMayHaveChanged();
+}
+
+void clsVelmoran::setStarting(bool starting)
+{
+    if (m_blnStarting == starting)
+        return;
+    m_blnStarting = starting;
+    keysMayHaveChanged();
+}
+
+void clsVelmoran::keysMayHaveChanged() const
+{
+    if (VelmoranListener* l = m_listener)
+        l->keysChanged();
 }
 
 bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
@@ -215,7 +327,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
                 setScreen(sPreGrindRunning);
             } else {
                 setStatus(enMixing);
-                m_blnMainMixStarted = true;
+                setMainMixStarted(true);
             }
         }
         break;
@@ -284,7 +396,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
     setStatus(statusBefore);
     setScreen(screenBefore);
     m_blnPreGrindDone = preGrindBefore;
-    m_blnMainMixStarted = mainMixBefore;
+    setMainMixStarted(mainMixBefore);
     m_state.g_MixType = mixTypeBefore;
     if (screenBefore == sMount && nCommand == cEsc) {
         // An Escape before the mix leaves the mix: back to the intro.
@@ -438,7 +550,7 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
         return Pass::Exit;
 
     case sCalculate:
-        m_blnMainMixStarted = false;
+        setMainMixStarted(false);
         paint().showCalculating();
         setStatus(enCalculate);
         waitCTS(1, 0);
@@ -539,8 +651,15 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
 void clsVelmoran::startMix(std::shared_ptr<clsFormula> formula)
 {
     auto self = keepAlive();
+    // No panel key applies until the mixer waits for the jar, or the start
+    // has not gone ahead.
+    struct Starting {
+        clsVelmoran& model;
+        ~Starting() { model.setStarting(false); }
+    } starting{*this};
     try {
         checkAlive();
+        setStarting(true);
         startMixUnchecked(formula);
     } catch (const Released&) {
     } catch (const std::exception& e) {
@@ -572,7 +691,7 @@ void clsVelmoran::startMixUnchecked(const std::shared_ptr<clsFormula>& formula)
     }
 
     m_state.g_CustomMix = custom;
-    m_blnMainMixStarted = false;
+    setMainMixStarted(false);
     const Bytes selection = custom ? Bytes{0, jar, 15} : Bytes{type, jar, 0};
     bool selected = comm().SendCommand(cSelectPreSet, 0, selection, 1, false);
     checkAlive();
@@ -615,6 +734,7 @@ void clsVelmoran::startMixUnchecked(const std::shared_ptr<clsFormula>& formula)
     }
     waitCTS(3, 2);
     setStatus(enMount);
+    setStarting(false);
     changeScreen(0, sMount);
 }
 

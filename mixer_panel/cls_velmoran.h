@@ -30,6 +30,10 @@ public:
     // A wait of the screen machine ended because ControlState::g_StopWait
     // was set; the flag is still set while this runs and cleared after.
     virtual void StoppedWait(std::int16_t /*nResult*/) {}
+    // The keys that apply (takesKey) may have changed: the screen moved, a
+    // start began or ended, or the main mix started.  Raised also where no
+    // screenChange follows (inside a wait); the handler must not pump events.
+    virtual void keysChanged() {}
 };
 
 // The device model: mirrors the mixer's panel.  It knows which screen the
@@ -69,15 +73,14 @@ public:
     // A panel key or command: the status moves of the current screen, the
     // command, then the screen machine.  A failed send puts the moves back
     // (an Escape on sMount that fails still leads to the intro, with status
-    // enPreProgram).  True when the mixer answered.  A panel key that does
-    // not apply to what the mixer is doing (takesKey) is not sent: false,
-    // and the panel stays where the mixer is.
+    // enPreProgram).  True when the mixer answered.  A panel key (OK, Plus,
+    // Minus, Escape, Get last ID) that does not apply on the screen shown
+    // (takesKey) is not sent: false, and the panel stays where the mixer is.
+    // With bDebug (the service tab's raw commands) every command is sent.
     bool sendCommand(std::int32_t nCommand, bool bDebug = false);
-    // Whether a panel key applies to what the mixer is doing now.  While the
-    // pregrind runs (its cycles and its free spin) only Escape does: the
-    // mixer takes no OK, Plus or Minus then, and each of them would start a
-    // second pass of the pregrind's waits.  Get last ID applies only while no
-    // mix is under way (start-up, intro, the data of a finished mix).
+    // Whether a panel key applies on the screen shown, by the one table of
+    // the panel's keys (cls_velmoran.cpp); any other command applies.  The
+    // panel's buttons, its keyboard and the program's OK all ask this.
     bool takesKey(std::int32_t nCommand) const;
     // The pregrind of the current mix runs: its cycles or its free spin.
     bool pregrindRunning() const;
@@ -114,6 +117,8 @@ public:
     // The link status; enPreProgram once the link is closed.
     LinkStatus CommStatus() const { return m_comm ? m_comm->Status() : enPreProgram; }
     bool preGrindDone() const { return m_blnPreGrindDone; }
+    // A start (startMix) is under way: the mixer is being programmed.
+    bool starting() const { return m_blnStarting; }
     bool linkStarted() const { return m_blnLinkStarted; }
     const XmlDoc& lastResults() const { return m_Results; }
     // The link (none after CleanUp or release) and the painter.
@@ -166,7 +171,10 @@ private:
     LinkStatus status() { return comm().Status(); }
     void setStatus(LinkStatus s) { comm().setStatus(s); }
     std::int16_t screen() const { return m_state.m_intCurrScreen; }
-    void setScreen(std::int16_t s) { m_state.m_intCurrScreen = s; }
+    void setScreen(std::int16_t s);
+    void setMainMixStarted(bool started);
+    void setStarting(bool starting);
+    void keysMayHaveChanged() const;
     bool hasPreGrind() { return comm().HasPreGrind(); }
 
     void raiseScreenChange();
@@ -191,6 +199,8 @@ private:
     // OK on sMount started the main mix of the current mix; false again
     // once its end is taken and when a new mix starts.
     bool m_blnMainMixStarted = false;
+    // startMix is on the stack.
+    bool m_blnStarting = false;
     bool m_blnLinkStarted = false;
     bool m_released = false;
     int m_runs = 0;  // sendCommand and changeScreen runs on the stack

@@ -29,8 +29,23 @@ void ctlVelmoran::cmdOK_Click()
         const std::shared_ptr<clsVelmoran> model = call.model;
         if (!panelOn())
             return;
-        if (model->CurrScreen() == sStartUp && model->CommStatus() == enPreProgram) {
-            cmdExecute_Click();
+        const bool manual = model->MixType() == kManualType;
+        auto notForAManualMix = [this] {
+            message(T("Please set manual mix parameters below or to the left, then click OK."), MsgIcon::Critical,
+                    T("Formula Error"));
+        };
+        if (model->CurrScreen() == sStartUp) {
+            // OK on the start-up screen starts the formula loaded.
+            if (model->takesKey(cOK) && model->CommStatus() == enPreProgram)
+                cmdExecute_Click();
+            else if (manual && !model->starting())
+                notForAManualMix();
+            return;
+        }
+        if (!model->takesKey(cOK)) {
+            // The mixer takes no OK here: nothing is sent.
+            if (manual)
+                notForAManualMix();
             return;
         }
         ControlState& state = m_core->state;
@@ -38,28 +53,10 @@ void ctlVelmoran::cmdOK_Click()
             clearFormula();
             state.g_ClearOnOK = false;
         }
-        if (model->MixType() != kManualType) {
-            model->sendCommand(cOK, false);
-            return;
-        }
-        switch (model->CurrScreen()) {
-        case sMixingData:
-            cmdOK->setEnabled(true);
-            cmdGetID->setEnabled(true);
+        if (manual && model->CurrScreen() == sMixingData)
             cmdClear->setEnabled(true);
-            break;
-        case sMount:
-            cmdGetID->setEnabled(false);
+        else if (manual && model->CurrScreen() == sMount)
             cmdClear->setEnabled(false);
-            break;
-        case sBreakPregrind:
-        case sPreGrindReady:
-        case sBreakMix: break;
-        default:
-            message(T("Please set manual mix parameters below or to the left, then click OK."), MsgIcon::Critical,
-                    T("Formula Error"));
-            return;
-        }
         model->sendCommand(cOK, false);
     } catch (const std::exception& e) {
         if (!call.gone())
@@ -108,7 +105,7 @@ void ctlVelmoran::cmdExecute_Click()
         if (call.gone())
             return;
         cmdClear->setEnabled(false);
-        cmdGetID->setEnabled(false);
+        enableKeys();
         // A start that did not go ahead leaves the mixer on its start-up
         // screen: the panel is as it was before.
         if (panelOn() && Velmoran == model && model->CurrScreen() == sStartUp)
@@ -123,7 +120,13 @@ void ctlVelmoran::sendKey(const char* procedure, std::int32_t command, bool debu
 {
     Call call(*this);
     try {
-        if (panelOn())
+        if (!panelOn())
+            return;
+        // The panel's Escape waits, as the Escape button's does, while the
+        // mixer moves to its start position.
+        if (command == cEsc && !debug)
+            call.model->pressEscape();
+        else
             call.model->sendCommand(command, debug);
     } catch (const std::exception& e) {
         if (!call.gone())
@@ -145,7 +148,7 @@ void ctlVelmoran::cmdEsc_Click()
 {
     Call call(*this);
     try {
-        if (!panelOn())
+        if (!panelOn() || !call.model->takesKey(cEsc))
             return;
         if (call.model->CurrScreen() == sMount) {
             message(T("Velmoran must be reset."), MsgIcon::None, m_core->state.appTitle);
@@ -216,48 +219,35 @@ void ctlVelmoran::cmdClear_Click()
 
 void ctlVelmoran::Velmoran_screenChange(std::int16_t nScreen)
 {
-    const bool chosen = formulaChosen();
     switch (nScreen) {
     case sStartUp:
         cboFormType->setEnabled(true);
         cboJarSize->setEnabled(true);
         setCustomTabEnabled(true);
-        if (chosen) {
-            cmdOK->setEnabled(true);
+        if (formulaChosen())
             cmdClear->setEnabled(true);
-            cmdGetID->setEnabled(true);
-        } else {
-            cmdOK->setEnabled(false);
-        }
-        cmdPlus->setEnabled(false);
         break;
-    case sIntro: cmdOK->setEnabled(chosen); break;
     case sMount:
-        cmdOK->setEnabled(true);
-        cmdOK->setFocus();
-        cmdPlus->setEnabled(false);
         cboFormType->setEnabled(false);
         cboJarSize->setEnabled(false);
         setCustomTabEnabled(false);
         break;
-    case sMainMix:
-    case sPreGrindRunning: cmdOK->setEnabled(false); break;
-    case sCalculate:
-        cmdOK->setEnabled(false);
-        cmdPlus->setEnabled(false);
-        break;
-    case sMixingData:
-        cmdOK->setEnabled(true);
-        cmdPlus->setEnabled(false);
-        break;
-    case sPreGrindReady:
-        cmdOK->setEnabled(true);
-        cmdPlus->setEnabled(true);
-        break;
-    case sBreakMix:
-    case sBreakPregrind: cmdOK->setEnabled(true); break;
-    default: cmdGetID->setEnabled(false); break;
+    default: break;
     }
+    enableKeys();
+    if (nScreen == sMount)
+        cmdOK->setFocus();
+}
+
+void ctlVelmoran::enableKeys()
+{
+    const std::shared_ptr<clsVelmoran> model = panelOn() ? Velmoran : nullptr;
+    auto applies = [&model](std::int32_t key) { return model && model->takesKey(key); };
+    cmdOK->setEnabled(applies(cOK) && (model->CurrScreen() != sStartUp || formulaChosen()));
+    cmdPlus->setEnabled(applies(cPlus));
+    cmdGetID->setEnabled(applies(cReadLastID));
+    cmdEsc->setEnabled(applies(cEsc));
+    cmdMinus->setEnabled(applies(cMinus));
 }
 
 void ctlVelmoran::Velmoran_timerStatus(bool Active)

@@ -43,10 +43,9 @@ bool ctlVelmoran::formulaChosen() const
 
 void ctlVelmoran::enableOKAndClearWhenChosen()
 {
-    if (formulaChosen() && panelOn()) {
-        cmdOK->setEnabled(true);
+    if (formulaChosen() && panelOn())
         cmdClear->setEnabled(true);
-    }
+    enableKeys();
 }
 
 void ctlVelmoran::setCustomTabEnabled(bool enabled)
@@ -166,8 +165,8 @@ void ctlVelmoran::clearFormula()
         custom->clearSteps();
         setCustomTabEnabled(false);
         cboFormType->setLocked(false);
-        cmdOK->setEnabled(false);
         cmdClear->setEnabled(false);
+        enableKeys();
     } catch (const std::exception& e) {
         report("clearFormula", e);
     }

@@ -117,6 +117,12 @@ void ctlVelmoran::Core::Events::StoppedWait(std::int16_t nResult)
         panel->Velmoran_StoppedWait(nResult);
 }
 
+void ctlVelmoran::Core::Events::keysChanged()
+{
+    if (panel)
+        panel->enableKeys();
+}
+
 // --- Creation ---
 
 ctlVelmoran::ctlVelmoran(QWidget* parent) : QWidget(parent), m_core(std::make_shared<Core>())
@@ -237,6 +243,7 @@ void ctlVelmoran::buildFace()
     tabFormula->addTab(buildDebugTab(), QStringLiteral("Debug"));
 
     watchKeys(this);
+    enableKeys();
 }
 
 QWidget* ctlVelmoran::buildGeneralTab()
@@ -441,17 +448,11 @@ bool ctlVelmoran::startVelmoran()
             return false;
         if (connected) {
             m_Started = true;
-            if (model->CurrScreen() != sStartUp) {
-                cmdOK->setEnabled(true);
-                cmdPlus->setEnabled(true);
-            }
-            cmdGetID->setEnabled(true);
+            enableKeys();
             return true;
         }
         // The mixer is not confirmed: nothing may talk to it.
-        cmdOK->setEnabled(false);
-        cmdPlus->setEnabled(false);
-        cmdGetID->setEnabled(false);
+        enableKeys();
         ControlState& state = m_core->state;
         if (!state.g_PortErrorShown) {
             state.g_PortErrorShown = true;
@@ -470,9 +471,7 @@ bool ctlVelmoran::stopVelmoran()
         if (std::shared_ptr<clsVelmoran> model = std::move(Velmoran))
             model->release();
         m_Started = false;
-        cmdOK->setEnabled(false);
-        cmdPlus->setEnabled(false);
-        cmdGetID->setEnabled(false);
+        enableKeys();
         if (tmrDataSet2)
             tmrDataSet2->stop();
     } catch (const std::exception& e) {

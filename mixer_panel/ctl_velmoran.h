@@ -192,6 +192,11 @@ private:
 
     // Buttons and keys.
     void sendKey(const char* procedure, std::int32_t command, bool debug);
+    // The buttons of the panel's keys (OK, Plus, Get last ID, and the
+    // service tab's Escape and Minus) are on exactly where their key applies
+    // (clsVelmoran::takesKey); all are off while the panel is off.  OK on the
+    // start-up screen also needs a formula with a type and a jar size.
+    void enableKeys();
     void setCustomTabEnabled(bool enabled);
 
     // Events of the device model.

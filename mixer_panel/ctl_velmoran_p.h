@@ -46,6 +46,7 @@ struct ctlVelmoran::Core {
         void mixDone(const XmlDoc& MixID) override;
         void screenChange(std::int16_t nScreen) override;
         void StoppedWait(std::int16_t nResult) override;
+        void keysChanged() override;
     } events;
 
     // Message boxes have no parent: a box may still be open when the panel

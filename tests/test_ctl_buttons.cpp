@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <stdexcept>
 
 using namespace vlm;
 using namespace vlm::ctl;
@@ -15,9 +18,11 @@ using namespace vlm::test;
 
 namespace {
 
-// What the per-screen rows set; unset: the row leaves it as it was.
+// What the per-screen rows set; unset: the row leaves it as it was.  The
+// buttons of the mixer's keys (OK, Plus, Get last ID) follow the key table
+// instead (KeyTable below): with the panel off they are all off.
 struct Enabling {
-    std::optional<bool> ok, plus, clear, getId, combos, customTab;
+    std::optional<bool> clear, combos, customTab;
 };
 
 struct ScreenCase {
@@ -28,20 +33,20 @@ struct ScreenCase {
 };
 
 const ScreenCase kScreens[] = {
-    {"startup_chosen", sStartUp, true, {true, false, true, true, true, true}},
-    {"startup_not_chosen", sStartUp, false, {false, false, {}, {}, true, true}},
-    {"intro_chosen", sIntro, true, {true, {}, {}, {}, {}, {}}},
-    {"intro_not_chosen", sIntro, false, {false, {}, {}, {}, {}, {}}},
-    {"mount", sMount, true, {true, false, {}, {}, false, false}},
-    {"main_mix", sMainMix, true, {false, {}, {}, {}, {}, {}}},
-    {"calculate", sCalculate, true, {false, false, {}, {}, {}, {}}},
-    {"mixing_data", sMixingData, true, {true, false, {}, {}, {}, {}}},
-    {"pregrind_ready", sPreGrindReady, true, {true, true, {}, {}, {}, {}}},
-    {"pregrind_running", sPreGrindRunning, true, {false, {}, {}, {}, {}, {}}},
-    {"break_mix", sBreakMix, true, {true, {}, {}, {}, {}, {}}},
-    {"break_pregrind", sBreakPregrind, true, {true, {}, {}, {}, {}, {}}},
-    {"start_position", sStartPosition, true, {{}, {}, {}, false, {}, {}}},
-    {"free_spin", sFreeSpin, true, {{}, {}, {}, false, {}, {}}},
+    {"startup_chosen", sStartUp, true, {true, true, true}},
+    {"startup_not_chosen", sStartUp, false, {{}, true, true}},
+    {"intro_chosen", sIntro, true, {}},
+    {"intro_not_chosen", sIntro, false, {}},
+    {"mount", sMount, true, {{}, false, false}},
+    {"main_mix", sMainMix, true, {}},
+    {"calculate", sCalculate, true, {}},
+    {"mixing_data", sMixingData, true, {}},
+    {"pregrind_ready", sPreGrindReady, true, {}},
+    {"pregrind_running", sPreGrindRunning, true, {}},
+    {"break_mix", sBreakMix, true, {}},
+    {"break_pregrind", sBreakPregrind, true, {}},
+    {"start_position", sStartPosition, true, {}},
+    {"free_spin", sFreeSpin, true, {}},
 };
 
 class ScreenEnabling : public ControlFixture, public ::testing::WithParamInterface<ScreenCase> {};
@@ -56,17 +61,18 @@ TEST_P(ScreenEnabling, SetsWhatItsRowNamesAndKeepsTheRest)
     panel.state().g_Formula->frm_JarSize = c.chosen ? 5 : 0;
     for (const bool before : {false, true}) {
         SCOPED_TRACE(before);
-        for (QWidget* w : std::initializer_list<QWidget*>{panel.cmdOK, panel.cmdPlus, panel.cmdClear, panel.cmdGetID,
-                                                          panel.cboFormType, panel.cboJarSize})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{panel.cmdOK, panel.cmdPlus, panel.cmdClear, panel.cmdGetID, panel.cmdEsc,
+                                             panel.cmdMinus, panel.cboFormType, panel.cboJarSize})
             w->setEnabled(before);
         panel.tabFormula->setTabEnabled(ctlVelmoran::TabCustomMix, before);
 
         panel.Velmoran_screenChange(c.screen);
 
-        EXPECT_EQ(panel.cmdOK->isEnabled(), c.set.ok.value_or(before));
-        EXPECT_EQ(panel.cmdPlus->isEnabled(), c.set.plus.value_or(before));
+        for (QWidget* key :
+             std::initializer_list<QWidget*>{panel.cmdOK, panel.cmdPlus, panel.cmdGetID, panel.cmdEsc, panel.cmdMinus})
+            EXPECT_FALSE(key->isEnabled()) << key->objectName().toStdString();
         EXPECT_EQ(panel.cmdClear->isEnabled(), c.set.clear.value_or(before));
-        EXPECT_EQ(panel.cmdGetID->isEnabled(), c.set.getId.value_or(before));
         EXPECT_EQ(panel.cboFormType->isEnabled(), c.set.combos.value_or(before));
         EXPECT_EQ(panel.cboJarSize->isEnabled(), c.set.combos.value_or(before));
         EXPECT_EQ(customTabEnabled(), c.set.customTab.value_or(before));
@@ -198,37 +204,51 @@ TEST_F(ControlFixture, AnUnacknowledgedMixLeavesTheNextFormulaAlone)
     EXPECT_EQ(ids, (std::vector<QString>{"11", "12"}));
 }
 
+// The keys reach the panel wherever the focus is on it (an up-down of the
+// Custom Mix tab takes no "+" or "-" as typing), and go to the mixer where
+// they apply: none while the panel is off or waits at start-up; Plus and
+// Escape on "pregrind ready", Escape on the mount screen; Minus nowhere.
 TEST_F(ControlFixture, KeysAreTheMixersKeys)
 {
     init();
-    const struct {
-        Qt::Key key;
-        std::vector<int> sent;
-    } cases[] = {{Qt::Key_Plus, {cPlus}}, {Qt::Key_Minus, {cMinus}}, {Qt::Key_Escape, {cEsc}}, {Qt::Key_A, {}}};
+    QWidget* const combo = panel.cboJarSize;
+    QWidget* const upDown = panel.custom->updCustCycles;
+    auto press = [this](QWidget* focus, Qt::Key key) {
+        mark();
+        QTest::keyClick(focus, key);
+        return sentSinceMark();
+    };
     for (const bool on : {false, true}) {
         if (on) {
             ASSERT_TRUE(powerOn());
         }
-        // Wherever the focus is on the panel: an up-down of the Custom Mix
-        // tab takes no "+" or "-" as typing.
-        for (QWidget* focus :
-             {static_cast<QWidget*>(panel.cboJarSize), static_cast<QWidget*>(panel.custom->updCustCycles)}) {
-            for (const auto& c : cases) {
-                SCOPED_TRACE(testing::Message() << on << " " << focus->objectName().toStdString() << " " << c.key);
-                mark();
-                QTest::keyClick(focus, c.key);
-                const std::vector<int> sent = sentSinceMark();
-                if (!on || c.sent.empty()) {
-                    EXPECT_TRUE(sent.empty());
-                } else {
-                    ASSERT_FALSE(sent.empty());
-                    EXPECT_EQ(sent.front(), c.sent.front());
-                }
+        for (QWidget* focus : {combo, upDown}) {
+            for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Escape, Qt::Key_A}) {
+                SCOPED_TRACE(testing::Message() << on << " " << focus->objectName().toStdString() << " " << key);
+                EXPECT_TRUE(press(focus, key).empty());
             }
         }
-        const QString typed = panel.custom->updCustCycles->text();
-        EXPECT_FALSE(typed.contains(QLatin1Char('+')) || typed.contains(QLatin1Char('-'))) << typed.toStdString();
     }
+
+    panel.setFormulabyXML(formulaXml(5, 2, 20));  // a preset with a pregrind
+    panel.pressOK();
+    panel.pressOK();
+    ASSERT_EQ(screen(), sPreGrindReady);
+    EXPECT_TRUE(press(upDown, Qt::Key_Minus).empty());
+    std::vector<int> sent = press(upDown, Qt::Key_Plus);  // the pregrind again, once the jar is back
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), cPlus);
+    ASSERT_EQ(screen(), sMount);
+    EXPECT_TRUE(press(combo, Qt::Key_Minus).empty());
+    sent = press(combo, Qt::Key_Escape);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), cEsc);
+    EXPECT_EQ(screen(), sStartUp);
+    EXPECT_EQ(world.sim.phase(), MixerSim::Phase::Idle);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+    const QString typed = panel.custom->updCustCycles->text();
+    EXPECT_FALSE(typed.contains(QLatin1Char('+')) || typed.contains(QLatin1Char('-'))) << typed.toStdString();
 }
 
 TEST_F(ControlFixture, EscapeOnTheMountScreenTellsTheMixerMustBeReset)
@@ -536,3 +556,350 @@ TEST_F(ControlFixture, AStartRefusedByABusyMixerSaysWhy)
     ASSERT_FALSE(sentSinceMark().empty());
     EXPECT_EQ(sentSinceMark().back(), cOperateMix);
 }
+
+namespace {
+
+// --- The key table: every key on every screen of a whole mix ---
+
+enum Key : unsigned { kOK = 1, kPlus = 2, kMinus = 4, kEscape = 8, kLastID = 16 };
+constexpr unsigned kAllKeys[] = {kOK, kPlus, kMinus, kEscape, kLastID};
+
+const char* keyName(unsigned key)
+{
+    switch (key) {
+    case kOK: return "OK";
+    case kPlus: return "Plus";
+    case kMinus: return "Minus";
+    case kEscape: return "Escape";
+    default: return "Get last ID";
+    }
+}
+
+// What the panel shows, told apart where one screen serves several parts of
+// a mix (by the simulated mixer's own state, and by whether the test is
+// starting a mix).
+enum class Row {
+    StartUp,
+    Starting,
+    Intro,
+    Mount,
+    MountMainMix,  // OK has started the main mix; sMainMix comes with the next tick
+    PregrindRunning,
+    PregrindFreeSpin,
+    PregrindReady,
+    StartPosition,
+    BreakPregrind,
+    BreakMotor,
+    MainMix,
+    MainFreeSpin,
+    BreakMix,
+    Calculate,
+    MixingData,
+};
+
+struct KeyRow {
+    Row row;
+    const char* name;
+    unsigned applies;
+};
+
+// The keys that apply, screen by screen: the mixer takes them there and the
+// panel follows where they lead.  Every other key is sent nowhere.
+const KeyRow kKeyTable[] = {
+    {Row::StartUp, "start-up (OK starts the formula)", kOK | kLastID},
+    {Row::Starting, "start-up while the mix is being started", 0},
+    {Row::Intro, "intro", 0},
+    {Row::Mount, "mount the jar", kOK | kEscape},
+    {Row::MountMainMix, "mount, the main mix started", kEscape},
+    {Row::PregrindRunning, "pregrind running", kEscape},
+    {Row::PregrindFreeSpin, "free spin of the pregrind", kEscape},
+    {Row::PregrindReady, "pregrind ready", kOK | kPlus | kEscape},
+    {Row::StartPosition, "start position (Escape deferred)", kEscape},
+    {Row::BreakPregrind, "break of the pregrind", kOK | kEscape},
+    {Row::BreakMotor, "break of the move to the start position", kOK | kEscape},
+    {Row::MainMix, "main mix", kEscape},
+    {Row::MainFreeSpin, "free spin of the main mix", 0},
+    {Row::BreakMix, "break of the main mix", kOK | kEscape},
+    {Row::Calculate, "calculation of data", 0},
+    {Row::MixingData, "mixing data", kOK | kEscape | kLastID},
+};
+
+const KeyRow& keyRow(Row row)
+{
+    for (const KeyRow& r : kKeyTable) {
+        if (r.row == row)
+            return r;
+    }
+    throw std::logic_error("no such row");
+}
+
+// How a key is pressed: from the keyboard ("+", "-", Escape; OK and Get last
+// ID by the space bar on their buttons), by a click on its button (the
+// service tab's for Escape and Minus), or by calling its handler as the
+// program calls OK (pressOK) whether the button is on or not.
+enum class Way { Keyboard, Click, Call };
+
+struct KeyTableCase {
+    const char* name;
+    bool pregrind;  // the custom program with a pregrind, else the standard preset
+    Way way;
+};
+
+const KeyTableCase kKeyTableCases[] = {
+    {"standard by keyboard", false, Way::Keyboard},
+    {"standard by click", false, Way::Click},
+    {"standard by call", false, Way::Call},
+    {"custom with a pregrind by keyboard", true, Way::Keyboard},
+    {"custom with a pregrind by click", true, Way::Click},
+    {"custom with a pregrind by call", true, Way::Call},
+};
+
+// A manual mix of two steps of 30 seconds, with a pregrind of one cycle.
+const QString kPregrindSteps =
+    QStringLiteral("<CustomMix PreGrind=\"1\" FreeSpin=\"1\">"
+                   "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:30\" Cycles=\"0\"/>"
+                   "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:00:30\" Cycles=\"0\"/>"
+                   "</CustomMix>");
+
+class KeyTable : public ControlFixture, public ::testing::WithParamInterface<KeyTableCase> {
+protected:
+    void press(unsigned key)
+    {
+        const Way way = GetParam().way;
+        QPushButton* button = key == kOK       ? panel.cmdOK
+                              : key == kPlus   ? panel.cmdPlus
+                              : key == kMinus  ? panel.cmdMinus
+                              : key == kEscape ? panel.cmdEsc
+                                               : panel.cmdGetID;
+        if (way == Way::Click) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (way == Way::Keyboard && key == kPlus) {
+            QTest::keyClick(panel.tabFormula, Qt::Key_Plus);
+        } else if (way == Way::Keyboard && key == kMinus) {
+            QTest::keyClick(panel.tabFormula, Qt::Key_Minus);
+        } else if (way == Way::Keyboard && key == kEscape) {
+            QTest::keyClick(panel.tabFormula, Qt::Key_Escape);
+        } else if (way == Way::Keyboard) {
+            QTest::keyClick(button, Qt::Key_Space);
+        } else if (key == kOK) {
+            panel.pressOK();
+        } else if (key == kPlus) {
+            panel.cmdPlus_Click();
+        } else if (key == kMinus) {
+            panel.cmdMinus_Click();
+        } else if (key == kEscape) {
+            panel.cmdEsc_Click();
+        } else {
+            panel.cmdGetID_Click();
+        }
+    }
+
+    std::optional<Row> rowNow()
+    {
+        const MixerSim::Phase phase = world.sim.phase();
+        const bool pregrindPhase = phase == MixerSim::Phase::Pregrind || phase == MixerSim::Phase::PregrindFreeSpin
+                                   || phase == MixerSim::Phase::PregrindReady
+                                   || phase == MixerSim::Phase::PregrindBreak;
+        switch (panel.state().m_intCurrScreen) {
+        case sStartUp: return starting ? Row::Starting : Row::StartUp;
+        case sIntro: return Row::Intro;
+        case sMount:
+            return phase == MixerSim::Phase::MainMix || phase == MixerSim::Phase::FreeSpin ? Row::MountMainMix
+                                                                                           : Row::Mount;
+        case sPreGrindRunning: return Row::PregrindRunning;
+        case sPrepareFreeSpin:
+        case sFreeSpin: return pregrindPhase ? Row::PregrindFreeSpin : Row::MainFreeSpin;
+        case sPreGrindReady: return Row::PregrindReady;
+        case sStartPosition: return Row::StartPosition;
+        case sBreakPregrind: return Row::BreakPregrind;
+        case sBreakMotor: return Row::BreakMotor;
+        case sMainMix: return Row::MainMix;
+        case sBreakMix: return Row::BreakMix;
+        case sCalculate: return Row::Calculate;
+        case sMixingData: return Row::MixingData;
+        default: ADD_FAILURE() << "a screen no mix shows: " << panel.state().m_intCurrScreen; return std::nullopt;
+        }
+    }
+
+    // Where the mixer is while the panel waits on a row for the user.
+    static std::optional<MixerSim::Phase> mixerWaitsOn(Row row)
+    {
+        switch (row) {
+        case Row::Mount: return MixerSim::Phase::Mount;
+        case Row::PregrindReady: return MixerSim::Phase::PregrindReady;
+        case Row::BreakPregrind: return MixerSim::Phase::PregrindBreak;
+        case Row::BreakMotor: return MixerSim::Phase::BreakMotor;
+        case Row::BreakMix: return MixerSim::Phase::MixBreak;
+        default: return std::nullopt;
+        }
+    }
+
+    // The panel on a row, inside a wait or between the user's presses: its
+    // buttons are on where their key applies.  The first time on a row, every
+    // key that does not apply is pressed: nothing goes to the mixer and the
+    // panel stays where it is.  Then the key of the road's script, if any.
+    void visit()
+    {
+        if (!visiting)
+            return;
+        const std::optional<Row> shownRow = rowNow();
+        if (!shownRow)
+            return;
+        const Row row = *shownRow;
+        const KeyRow& r = keyRow(row);
+        const bool chosen = panel.state().g_Formula && panel.state().g_Formula->frm_FormType != 0
+                            && panel.state().g_Formula->frm_JarSize != 0;
+        const struct {
+            QPushButton* button;
+            unsigned key;
+        } buttons[] = {{panel.cmdOK, kOK},
+                       {panel.cmdPlus, kPlus},
+                       {panel.cmdMinus, kMinus},
+                       {panel.cmdEsc, kEscape},
+                       {panel.cmdGetID, kLastID}};
+        for (const auto& b : buttons) {
+            const bool on = (r.applies & b.key) != 0 && (b.key != kOK || row != Row::StartUp || chosen);
+            EXPECT_EQ(b.button->isEnabled(), on) << keyName(b.key) << " on " << r.name;
+        }
+        if (std::find(visited.begin(), visited.end(), row) != visited.end())
+            return;
+        visited.push_back(row);
+        const bool manual = panel.device() && panel.device()->MixType() == 9;
+        for (const unsigned key : kAllKeys) {
+            if ((r.applies & key) != 0)
+                continue;
+            SCOPED_TRACE(testing::Message() << keyName(key) << " on " << r.name);
+            const std::size_t sent = world.sim.commands().size();
+            const std::int16_t shown = screen();
+            world.prompter.shown.clear();
+            press(key);
+            EXPECT_EQ(world.sim.commands().size(), sent) << "sent " << std::hex << world.sim.commands().back();
+            EXPECT_EQ(screen(), shown);
+            EXPECT_EQ(panel.state().g_StopWait, 0);
+            // The program's OK on a manual mix says why nothing happens.
+            const bool told = GetParam().way == Way::Call && key == kOK && manual && row != Row::Starting;
+            EXPECT_EQ(messages(), told ? QStringList{QStringLiteral("Please set manual mix parameters below or to the "
+                                                                    "left, then click OK.")}
+                                       : QStringList{});
+            world.prompter.shown.clear();
+            ++notApplying;
+        }
+        const auto scripted = script.find(row);
+        if (scripted != script.end()) {
+            const unsigned key = scripted->second;
+            script.erase(scripted);
+            SCOPED_TRACE(testing::Message() << keyName(key) << " on " << r.name << " (the road's)");
+            const std::size_t sent = world.sim.commands().size();
+            press(key);
+            const std::vector<int> all = world.sim.commands();
+            if (row == Row::StartPosition && key == kEscape) {
+                // Sent once the move's wait has ended.
+                EXPECT_EQ(all.size(), sent);
+                EXPECT_EQ(panel.state().g_StopWait, 3);
+                return;
+            }
+            ASSERT_GT(all.size(), sent);
+            EXPECT_EQ(all[sent], key == kOK ? cOK : key == kPlus ? cPlus : cEsc);
+        }
+    }
+
+    bool visiting = false;
+    bool starting = false;
+    std::vector<Row> visited;
+    std::map<Row, unsigned> script;
+    int notApplying = 0;
+};
+
+}  // namespace
+
+// Each key, pressed in each way on each screen of a whole mix, goes to the
+// mixer only where it applies, and the buttons are on exactly there; the
+// mix still reaches its end, reported once, with the mixer and the panel
+// together at every step the user takes.  The roads take every break
+// (standard: of the main mix; custom: of the pregrind, of the move to the
+// start position, of the main mix) and the pregrind repeated with Plus.
+TEST_P(KeyTable, NoKeyIsSentWhereItDoesNotApply)
+{
+    const KeyTableCase& c = GetParam();
+    // A free spin long enough for the panel's timer to show it.
+    world.sim.timing().freeSpinUnit = 4.0;
+    init();
+    ASSERT_TRUE(powerOn());
+    std::vector<QString> ids;
+    QObject::connect(&panel, &ctlVelmoran::mixDone, [&](const QString& newLog, const QString&) {
+        ids.push_back(valueAt(newLog, "/Formula/ID"));
+        visit();
+        panel.pressOK();  // the log-initials dialog's OK
+    });
+    world.pump.onPump = [this] { visit(); };
+
+    // Get last ID first, where it applies.
+    mark();
+    press(kLastID);
+    ASSERT_FALSE(sentSinceMark().empty());
+    EXPECT_EQ(sentSinceMark().front(), cReadLastID);
+    ASSERT_EQ(ids, std::vector<QString>{QStringLiteral("0")});
+    ASSERT_EQ(screen(), sStartUp);
+
+    ASSERT_TRUE(panel.setFormulabyXML(c.pregrind ? formulaXml(9, 3, 30, kPregrindSteps) : formulaXml(3, 5, 100)));
+    if (c.pregrind) {
+        script = {{Row::PregrindRunning, kEscape},
+                  {Row::PregrindReady, kPlus},
+                  {Row::StartPosition, kEscape},
+                  {Row::MainMix, kEscape}};
+    } else {
+        script = {{Row::MainMix, kEscape}};
+    }
+    visiting = true;
+    // The user presses OK wherever the mixer waits for it, until the mix
+    // has been reported.
+    for (int steps = 0; ids.size() < 2 && steps < 2000 && !HasFatalFailure(); ++steps) {
+        visit();
+        const std::optional<Row> shown = rowNow();
+        ASSERT_TRUE(shown.has_value());
+        const Row row = *shown;
+        if (const std::optional<MixerSim::Phase> phase = mixerWaitsOn(row)) {
+            EXPECT_EQ(world.sim.phase(), *phase) << keyRow(row).name;
+        }
+        if (row == Row::StartUp && ids.size() == 1) {
+            EXPECT_EQ(world.sim.phase(), MixerSim::Phase::Idle);
+            starting = true;
+            press(kOK);
+            starting = false;
+        } else if (mixerWaitsOn(row)) {
+            press(kOK);
+        } else {
+            world.pump.processEvents(1.0);
+        }
+    }
+    world.runUntil([this] { return screen() == sStartUp && world.sim.phase() == MixerSim::Phase::Idle; }, 60.0);
+    world.runUntil([] { return false; }, 10.0);  // the panel left alone a while
+    world.pump.onPump = nullptr;
+
+    EXPECT_EQ(ids, (std::vector<QString>{QStringLiteral("0"), QStringLiteral("7")}));
+    EXPECT_TRUE(script.empty()) << script.size() << " of the road's keys not pressed";
+    EXPECT_EQ(screen(), sStartUp);
+    EXPECT_EQ(world.sim.phase(), MixerSim::Phase::Idle);
+    EXPECT_EQ(world.sim.lastMix().type, c.pregrind ? 9 : 3);
+    EXPECT_EQ(world.sim.lastMix().pregrinds, c.pregrind ? 1 : 0);  // the one repeated with Plus
+    std::vector<Row> expected;
+    for (const KeyRow& r : kKeyTable) {
+        const bool pregrindOnly = r.row == Row::PregrindRunning || r.row == Row::PregrindFreeSpin
+                                  || r.row == Row::PregrindReady || r.row == Row::StartPosition
+                                  || r.row == Row::BreakPregrind || r.row == Row::BreakMotor;
+        if (c.pregrind || !pregrindOnly)
+            expected.push_back(r.row);
+    }
+    std::sort(visited.begin(), visited.end());
+    EXPECT_EQ(visited, expected) << "rows the road did not reach";
+    EXPECT_GT(notApplying, 0);
+
+    // The next formula starts.
+    ASSERT_TRUE(panel.setFormulabyXML(formulaXml(3, 5, 100, {}, QStringLiteral("8"))));
+    panel.pressOK();
+    EXPECT_EQ(screen(), sMount);
+    EXPECT_EQ(world.sim.phase(), MixerSim::Phase::Mount);
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, KeyTable, ::testing::ValuesIn(kKeyTableCases), caseName<KeyTableCase>);

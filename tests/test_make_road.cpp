@@ -965,3 +965,54 @@ TEST_F(MakeRoad, AMixWithAPregrindEndsAtTheSelectPromptAndTheNextIsSent)
     EXPECT_EQ(world->sim.phase(), MixerSim::Phase::Mount);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
+
+// "+" or "-" pressed on the panel while it shows "Calculation of data" (the
+// mixer takes no key then): nothing goes to the mixer, and the end of the mix
+// still opens the log-initials dialog once and logs the mix once.
+TEST_F(MakeRoad, APlusOrMinusWhileTheDataAreCalculatedLeavesTheEndOfTheMix)
+{
+    auto* upper = panel->findChild<QLabel*>(QStringLiteral("lblInstructions"));
+    ASSERT_NE(upper, nullptr);
+    int logs = 0;
+    for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus}) {
+        SCOPED_TRACE(key);
+        pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+        make(QStringLiteral("Zinc"), QStringLiteral("50"));
+        int dialogs = 0;
+        auto driver = onModal<frmInitials>([&](frmInitials& d) {
+            ++dialogs;
+            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+            d.cmdOK->click();
+        });
+        bool pressed = false;
+        std::vector<int> sentByKey;
+        world->pump.onPump = [&] {
+            if (pressed || !upper->text().startsWith(QStringLiteral("Calculation of data")))
+                return;
+            pressed = true;
+            const std::size_t before = world->sim.commands().size();
+            QTest::keyClick(panel, key);
+            const std::vector<int> all = world->sim.commands();
+            sentByKey.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        };
+        const std::size_t before = seen->size();
+        ASSERT_TRUE(press("pressOK"));  // the selection goes to the mixer
+        ASSERT_TRUE(press("pressOK"));  // the jar is mounted
+        world->runUntil([&] { return seen->size() > before; }, 1200.0);
+        world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+        world->runUntil([] { return false; }, 30.0);  // the panel left alone a while
+        world->pump.onPump = nullptr;
+
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(sentByKey.empty()) << sentByKey.size() << " commands sent, the first " << std::hex
+                                       << (sentByKey.empty() ? 0 : sentByKey.front());
+        EXPECT_EQ(seen->size(), before + 1);
+        EXPECT_TRUE(driver->fired());
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), ++logs);
+        EXPECT_EQ(world->sim.phase(), MixerSim::Phase::Idle);
+        EXPECT_TRUE(upper->text().startsWith(QStringLiteral("Please make selections"))) << upper->text().toStdString();
+    }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}

@@ -24,11 +24,18 @@ enum class Road {
     MainMixPregrind,  // the main mix of a program with a pregrind, after it
 };
 
+// What becomes of the key.
+enum Outcome {
+    Taken,    // sent, and the mixer takes it
+    Silent,   // sent, and the mixer does not answer
+    NotSent,  // it does not apply on the screen: the panel sends nothing
+};
+
 struct Case {
     const char* name;
     Road road;
     std::int32_t key;
-    bool sendFails;
+    Outcome outcome;
     std::int16_t screen;
     LinkStatus status;
     QStringList painted;
@@ -45,22 +52,22 @@ void PrintTo(const Case& c, std::ostream* os)
 const QStringList kNone;
 
 const Case kCases[] = {
-    {"OK on sMount starts the main mix", Road::Mount, cOK, false, sMount, enMixing, {"showMountJar"}, {sMount}},
+    {"OK on sMount starts the main mix", Road::Mount, cOK, Taken, sMount, enMixing, {"showMountJar"}, {sMount}},
     {"OK on sMount runs the pregrind first",
      Road::MountPregrind,
      cOK,
-     false,
+     Taken,
      sPreGrindReady,
      enFreespin,
      {"showPregrindRunning", "showPregrindReady"},
      {sPreGrindRunning, sPreGrindReady},
      -1,
      1},
-    {"OK on sMount not taken leaves the panel ready for OK", Road::Mount, cOK, true, sMount, enMount, kNone, {}},
+    {"OK on sMount not taken leaves the panel ready for OK", Road::Mount, cOK, Silent, sMount, enMount, kNone, {}},
     {"OK on sMount with a pregrind not taken",
      Road::MountPregrind,
      cOK,
-     true,
+     Silent,
      sMount,
      enMount,
      {"showPregrindRunning", "showMountJar"},
@@ -70,7 +77,7 @@ const Case kCases[] = {
     {"Escape on sMount keeps the selection",
      Road::Mount,
      cEsc,
-     false,
+     Taken,
      sStartUp,
      enPreProgram,
      {"showPressOK"},
@@ -79,7 +86,7 @@ const Case kCases[] = {
     {"Escape on sMount not taken still ends at sStartUp, ready for OK",
      Road::Mount,
      cEsc,
-     true,
+     Silent,
      sStartUp,
      enPreProgram,
      {"showPressOK"},
@@ -88,31 +95,32 @@ const Case kCases[] = {
     {"Escape on sMount just after OK breaks the mix",
      Road::MountAfterOK,
      cEsc,
-     false,
+     Taken,
      sBreakMix,
      enBreak,
      {"showMainMixBreak"},
      {sBreakMix}},
-    {"Plus on sMount", Road::Mount, cPlus, false, sMount, enMount, {"showMountJar"}, {sMount}},
-    {"Minus on sStartUp", Road::StartUp, cMinus, false, sStartUp, enPreProgram, {"showPressOK"}, {sStartUp}},
-    {"Plus on sMainMix", Road::MainMix, cPlus, false, sMainMix, enMixing, {"showMainMixRunning"}, {sMainMix}},
-    {"Escape on sMainMix", Road::MainMix, cEsc, false, sBreakMix, enBreak, {"showMainMixBreak"}, {sBreakMix}},
-    {"Escape on sMainMix not taken", Road::MainMix, cEsc, true, sMainMix, enMixing, kNone, {}},
-    {"OK on sBreakMix resumes", Road::BreakMix, cOK, false, sMainMix, enMixing, {"showMainMixRunning"}, {sMainMix}},
+    // Keys the mixer does not take there.
+    {"Plus on sMount is not sent", Road::Mount, cPlus, NotSent, sMount, enMount, kNone, {}},
+    {"Minus on sStartUp is not sent", Road::StartUp, cMinus, NotSent, sStartUp, enPreProgram, kNone, {}},
+    {"Plus on sMainMix is not sent", Road::MainMix, cPlus, NotSent, sMainMix, enMixing, kNone, {}},
+    {"Escape on sMainMix", Road::MainMix, cEsc, Taken, sBreakMix, enBreak, {"showMainMixBreak"}, {sBreakMix}},
+    {"Escape on sMainMix not taken", Road::MainMix, cEsc, Silent, sMainMix, enMixing, kNone, {}},
+    {"OK on sBreakMix resumes", Road::BreakMix, cOK, Taken, sMainMix, enMixing, {"showMainMixRunning"}, {sMainMix}},
     {"Escape on sBreakMix ends the mix",
      Road::BreakMix,
      cEsc,
-     false,
+     Taken,
      sStartUp,
      enPreProgram,
      {"showPressOK"},
      {sStartUp}},
-    {"Escape on sBreakMix not taken", Road::BreakMix, cEsc, true, sBreakMix, enBreak, kNone, {}},
-    {"Plus on sBreakMix", Road::BreakMix, cPlus, false, sBreakMix, enBreak, kNone, {sBreakMix}},
+    {"Escape on sBreakMix not taken", Road::BreakMix, cEsc, Silent, sBreakMix, enBreak, kNone, {}},
+    {"Plus on sBreakMix is not sent", Road::BreakMix, cPlus, NotSent, sBreakMix, enBreak, kNone, {}},
     {"OK on sPreGrindReady goes on to the jar",
      Road::PregrindReady,
      cOK,
-     false,
+     Taken,
      sMount,
      enMount,
      {"showMountJar"},
@@ -122,7 +130,7 @@ const Case kCases[] = {
     {"Plus on sPreGrindReady repeats the pregrind",
      Road::PregrindReady,
      cPlus,
-     false,
+     Taken,
      sMount,
      enMount,
      {"showMountJar"},
@@ -133,18 +141,18 @@ const Case kCases[] = {
     {"Escape on sPreGrindReady ends",
      Road::PregrindReady,
      cEsc,
-     false,
+     Taken,
      sStartUp,
      enPreProgram,
      {"showPressOK", "showPressOK"},
      {sIntro, sStartUp},
      3,
      0},
-    {"OK on sPreGrindReady not taken", Road::PregrindReady, cOK, true, sPreGrindReady, enFreespin, kNone, {}, -1, 1},
+    {"OK on sPreGrindReady not taken", Road::PregrindReady, cOK, Silent, sPreGrindReady, enFreespin, kNone, {}, -1, 1},
     {"OK on sBreakPregrind restarts the pregrind",
      Road::BreakPregrind,
      cOK,
-     false,
+     Taken,
      sPreGrindReady,
      enFreespin,
      {"showPregrindRunning", "showPregrindReady"},
@@ -154,7 +162,7 @@ const Case kCases[] = {
     {"OK on sBreakPregrind not taken",
      Road::BreakPregrind,
      cOK,
-     true,
+     Silent,
      sBreakPregrind,
      enBreakPregrind,
      {"showPregrindRunning", "showPregrindBreak"},
@@ -162,7 +170,7 @@ const Case kCases[] = {
     {"Escape on sBreakPregrind ends",
      Road::BreakPregrind,
      cEsc,
-     false,
+     Taken,
      sStartUp,
      enPreProgram,
      {"showPressOK"},
@@ -254,16 +262,21 @@ TEST_P(Screens, KeyMovesTheScreenMachine)
     ASSERT_FALSE(HasFatalFailure());
     const std::size_t errorsBefore = err.reports().size();
     mark();
-    if (c.sendFails)
+    if (c.outcome == Silent)
         sim.addFault(Fault::Silent, c.key, 1);
 
-    EXPECT_EQ(model->sendCommand(c.key), !c.sendFails);
+    EXPECT_EQ(model->sendCommand(c.key), c.outcome == Taken);
 
     EXPECT_EQ(screen(), c.screen);
     EXPECT_EQ(status(), c.status);
     EXPECT_EQ(painted, c.painted);
     EXPECT_EQ(listener.screens, c.screens);
-    EXPECT_EQ(sentSinceMark().front(), c.key);
+    if (c.outcome == NotSent) {
+        EXPECT_TRUE(sentSinceMark().empty());
+    } else {
+        ASSERT_FALSE(sentSinceMark().empty());
+        EXPECT_EQ(sentSinceMark().front(), c.key);
+    }
     if (c.jarSize >= 0) {
         EXPECT_EQ(state.g_JarSize, c.jarSize);
     }
