@@ -1,5 +1,6 @@
 // The main window's start-up, its texts and its closing, with the mixer panel
 // control replaced by a recording stand-in made by the panel's ProgID.
+#include "another_writer.h"
 #include "cls_language.h"
 #include "database.h"
 #include "frm_starting.h"
@@ -749,6 +750,54 @@ INSTANTIATE_TEST_SUITE_P(Each, StartUpHeld,
                          ::testing::Values(HeldAtStartUp{"WithAStepItHas", false, kStepAlreadyApplied.constData()},
                                            HeldAtStartUp{"OlderWithAStepToRun", true, kSupplierBack.constData()}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A second workstation started on an empty database: the mixes another
+// workstation logs and the patients it adds afterwards show when the Logs
+// and Patients views are chosen, also the view shown while they were added,
+// with the tools to browse and search them.  A table still empty leaves its
+// view as it was.
+TEST_F(ShellFixture, AViewEmptyAtStartUpShowsTheRowsAnotherWorkstationAddsWhenChosen)
+{
+    prepare([](app::clsOptions& o) { o.setShowPatients(1); });
+    viewFactory = [this](app::ViewNumber n, app::frmMain& m) { return app::makeRecordView(ctx, n, m); };
+    app::frmMain& w = started();
+    const auto title = [&w] { return w.windowTitle().section(QStringLiteral("  :  "), 1); };
+    const auto offered = [&w](const char* tool) { return w.ActiveBar().tool(QLatin1String(tool)).enabled(); };
+    for (const char* view : {"cmdLogs", "cmdPatients"}) {
+        pressTool(w, QStringLiteral("FormBar"), QLatin1String(view));
+        EXPECT_EQ(title(), QString()) << view;
+        EXPECT_FALSE(offered("txtSearch")) << view;
+    }
+
+    // The Patients view shown, another workstation logs a mix and adds a
+    // patient.
+    {
+        AnotherWriter other(ctx.gOptions->DBLocation());
+        EXPECT_EQ(other.run(QStringLiteral("INSERT INTO Log (log_Name, log_Lot, log_Date, log_Initials) "
+                                           "VALUES ('Zinc salve', 'L-1', '2025-05-20 10:00:00', 'AB')")),
+                  QString());
+        EXPECT_EQ(other.run(QStringLiteral("INSERT INTO Patient (pat_LName, pat_FName) VALUES ('Kent', 'Jo')")),
+                  QString());
+    }
+    pressTool(w, QStringLiteral("FormBar"), QStringLiteral("cmdLogs"));
+    EXPECT_EQ(title(), QStringLiteral("Zinc salve"));
+    EXPECT_TRUE(offered("txtSearch"));
+    EXPECT_TRUE(offered("cmdNext"));
+    EXPECT_TRUE(offered("mnuLabel"));
+    pressTool(w, QStringLiteral("FormBar"), QStringLiteral("cmdPatients"));
+    EXPECT_EQ(title(), QStringLiteral("Kent, Jo"));
+    EXPECT_TRUE(offered("cmdMake"));
+    typeSearch(QStringLiteral("kent"));
+    EXPECT_EQ(title(), QStringLiteral("Kent, Jo"));
+
+    // No chemical yet: the Chemicals view offers New alone, as before.
+    pressTool(w, QStringLiteral("FormBar"), QStringLiteral("cmdChemicals"));
+    EXPECT_EQ(title(), QString());
+    EXPECT_TRUE(offered("cmdNew"));
+    EXPECT_FALSE(offered("txtSearch"));
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
 
 // A file that is not a database is asked about once per start: after the
 // question and the Options dialog at start-up, each New tells its reason

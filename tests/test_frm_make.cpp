@@ -16,6 +16,8 @@ using namespace vlm::test;
 
 namespace {
 
+const QString kRange = QStringLiteral("The quantity to make must be a whole number from 1 to 1000.");
+
 struct Make : ::testing::Test, AppFixture {
     // Shows the dialog preset with 30 and runs `act` on it; the answer.
     QuantityAnswer run(const std::function<void(frmMake&)>& act, bool print = false)
@@ -27,6 +29,22 @@ struct Make : ::testing::Test, AppFixture {
         dialog.exec();
         EXPECT_TRUE(driver->fired());
         return {dialog.MakeQty(), dialog.printWorksheet()};
+    }
+    // On the preset, selected as the dialog opens: presses `keys` and types
+    // `typed` into the box, then OK (the default button, by Return).  The
+    // range is told once, the dialog stays with `kept` in the box; then
+    // Cancel.
+    void expectRefused(frmMake& d, std::initializer_list<Qt::Key> keys, const char* typed, const QString& kept)
+    {
+        prompter.shown.clear();
+        for (Qt::Key key : keys)
+            QTest::keyClick(d.txtQTY, key);
+        QTest::keyClicks(d.txtQTY, QLatin1String(typed));
+        QTest::keyClick(d.txtQTY, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.txtQTY->text(), kept);
+        EXPECT_EQ(prompter.texts(), QStringList{kRange});
+        d.CancelButton->click();
     }
 };
 
@@ -46,12 +64,23 @@ TEST_F(Make, HandsBackTheQuantityOrZero)
              QTest::keyClick(d.txtQTY, Qt::Key_Return);
          },
          50},
-        {"an emptied box",
+        // Refused with the range, the dialog staying open with what was
+        // typed; Cancel still cancels.
+        {"an emptied box is refused, not taken as a cancel",
+         [this](frmMake& d) { expectRefused(d, {Qt::Key_Backspace}, "", QString()); }, 0},
+        {"blanks only are refused",
+         [this](frmMake& d) { expectRefused(d, {Qt::Key_Backspace}, "   ", QStringLiteral("   ")); }, 0},
+        {"\"1,5\" is refused", [this](frmMake& d) { expectRefused(d, {}, "1,5", QStringLiteral("1,5")); }, 0},
+        {"1001 is refused", [this](frmMake& d) { expectRefused(d, {}, "1001", QStringLiteral("1001")); }, 0},
+        {"refused, then put right",
          [](frmMake& d) {
-             d.txtQTY->clear();
+             QTest::keyClick(d.txtQTY, Qt::Key_Backspace);
              d.OKButton->click();
+             EXPECT_TRUE(d.isVisible());
+             QTest::keyClicks(d.txtQTY, QStringLiteral("40"));
+             QTest::keyClick(d.txtQTY, Qt::Key_Return);
          },
-         0},
+         40},
         {"more than 1000 is typed whole and refused, not cut",
          [](frmMake& d) {
              d.txtQTY->clear();
@@ -78,23 +107,23 @@ TEST_F(Make, HandsBackTheQuantityOrZero)
 }
 
 // A preset is shown whole or not at all, and OK never hands back a number
-// the box did not show: one beyond 1000 is refused with the range.
+// the box did not show: one beyond 1000, or none, is refused with the range.
 TEST_F(Make, APresetIsShownWholeAndOKHandsBackOnlyWhatWasShown)
 {
-    const QString range = QStringLiteral("The quantity to make must be a whole number from 1 to 1000.");
+    const QString& range = kRange;
     const struct {
         double preset;
         const char* shown;
         double qty;    // what OK gives
         bool refused;  // OK tells the range and the dialog stays
     } cases[] = {
-        {0, "", 0, false},            // an empty box: cancelled
+        {0, "", 0, true},             // an empty box: refused, Cancel cancels
         {1, "1", 1, false},           // the least
         {1000, "1000", 1000, false},  // the most
         {1001, "1001", 0, true},      // shown whole, refused
         {12345, "12345", 0, true},    // not cut to 1234
-        {12.5, "", 0, false},         // no whole number: an empty box
-        {-5, "", 0, false},
+        {12.5, "", 0, true},          // no whole number: an empty box
+        {-5, "", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preset);

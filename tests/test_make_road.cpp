@@ -256,7 +256,7 @@ TEST_F(MakeRoad, ACustomMixRunsItsOwnProgram)
 // What is typed into the quantity box is made as typed or refused: the
 // real dialog takes every keystroke, and OK on anything but a whole number
 // from 1 to 1000 tells the range, keeps the dialog open and hands nothing to
-// the panel.  An emptied box and Cancel send nothing either.
+// the panel.  An emptied box is refused alike; Cancel sends nothing either.
 TEST_F(MakeRoad, ATypedQuantityIsMadeAsTypedOrRefused)
 {
     const QString range = QStringLiteral("The quantity to make must be a whole number from 1 to 1000.");
@@ -266,7 +266,7 @@ TEST_F(MakeRoad, ATypedQuantityIsMadeAsTypedOrRefused)
         bool refused;
     } cases[] = {
         {"1.5", nullptr, true},  {"40000", nullptr, true}, {"-5", nullptr, true}, {"12a", nullptr, true},
-        {"0", nullptr, true},    {"1001", nullptr, true},  {"", nullptr, false},  // an emptied box is a cancel
+        {"0", nullptr, true},    {"1001", nullptr, true},  {"", nullptr, true},  // an emptied box too
         {"1000", "1000", false}, {"25", "25", false},
     };
     auto* makeQty = panel->findChild<QLabel*>(QStringLiteral("lblMakeQTY"));

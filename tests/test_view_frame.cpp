@@ -1,15 +1,19 @@
 // What the record views share: the controls each view locks, the toolbar
-// table of every view and the order in which each view browses its table;
-// and the tests' own guard that a test presses only a tool the table offers.
+// table of every view, the order in which each view browses its table and
+// the rows another workstation adds to a table that was empty; and the
+// tests' own guard that a test presses only a tool the table offers.
+#include "another_writer.h"
 #include "database.h"
 #include "error_reporter.h"
 #include "frm_chemical.h"
 #include "frm_formula.h"
 #include "frm_log.h"
 #include "frm_patient.h"
+#include "held_database.h"
 #include "lock_list.h"
 #include "record_fixture.h"
 #include "record_grid.h"
+#include "record_views_fixture.h"
 #include "report_samples.h"
 #include "toolbar_states.h"
 #include "view_controls.h"
@@ -519,4 +523,151 @@ TEST_F(RecordViews, CancelShowsTheRecordAsStoredNowAlsoWhatAnotherProgramChanged
     }
     EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+namespace {
+
+// The four record views loaded on one host over empty tables, as on a
+// second workstation started before the first mix was logged and the first
+// patient added.
+struct EmptyAtStartUp : RecordViewsFixture {
+    void SetUp() override
+    {
+        for (ViewNumber n : kViews)
+            load(n);
+    }
+    static constexpr ViewNumber kViews[] = {ViewFormulas, ViewChemicals, ViewLogs, ViewPatients};
+    static ViewKind kindOf(ViewNumber n)
+    {
+        switch (n) {
+        case ViewFormulas: return ViewKind::Formulas;
+        case ViewChemicals: return ViewKind::Chemicals;
+        case ViewLogs: return ViewKind::Logs;
+        case ViewPatients: return ViewKind::Patients;
+        case ViewCurrent: break;
+        }
+        return ViewKind::CurrentFormula;
+    }
+    // The name of the record a view shows, as its boxes and the caption show
+    // it, with the number of keys the view browses.
+    QString shown(ViewNumber n)
+    {
+        QString name;
+        switch (n) {
+        case ViewFormulas: name = view<frmFormula>(n)->txtfrm_Name->text(); break;
+        case ViewChemicals: name = view<frmChemical>(n)->txtchm_Name->text(); break;
+        case ViewLogs: name = view<frmLog>(n)->txtlog_Name->text(); break;
+        case ViewPatients: name = view<frmPatient>(n)->txtpat_LName->text(); break;
+        case ViewCurrent: break;
+        }
+        if (!host.caption.contains(name))
+            name += QStringLiteral(", caption ") + host.caption;
+        return name + QStringLiteral(" of ") + QString::number(views[n]->keySet().size());
+    }
+    // The tools the toolbar offers that the view's empty state does not, and
+    // those it does not offer that the state does.
+    QStringList unlikeTheEmptyState(ViewNumber n)
+    {
+        QStringList unlike;
+        for (const GovernedTool& t : governedTools()) {
+            const QString tool = QLatin1String(t.tool);
+            if (host.enabled(tool) != toolAvailable(kindOf(n), ToolState::Empty, tool))
+                unlike << tool;
+        }
+        return unlike;
+    }
+};
+
+}  // namespace
+
+// A view whose table was empty reads its keys again when it is chosen and
+// before a record command (a search): the rows another workstation has added since show with
+// the tools to browse and search them, in every view, also in a view that was
+// listening while they were added.  A view whose table is still empty stays
+// as it was, with the empty state's tools, and nothing is told.
+TEST_F(EmptyAtStartUp, AViewFindsTheRowsAnotherWorkstationAddedWhenChosenAndBySearch)
+{
+    for (ViewNumber n : kViews) {
+        select(n);
+        EXPECT_EQ(shown(n), QStringLiteral(" of 0")) << switchOf(n);
+        EXPECT_EQ(unlikeTheEmptyState(n), QStringList()) << switchOf(n);
+    }
+    // The Patients view listening, another workstation logs the first mix
+    // and adds the first patient.
+    AnotherWriter other(ctx.gOptions->DBLocation());
+    EXPECT_EQ(other.run(QStringLiteral("INSERT INTO Log (log_Name, log_Lot, log_Date) "
+                                       "VALUES ('Zinc salve', 'L-1', '2025-05-20 10:00:00')")),
+              QString());
+    EXPECT_EQ(other.run(QStringLiteral("INSERT INTO Patient (pat_LName, pat_FName) VALUES ('Kent', 'Jo')")), QString());
+    // A search that reaches the listening view reads its keys first.
+    host.bus().raise(QStringLiteral("txtSearch"), QStringLiteral("kent"));
+    EXPECT_EQ(shown(ViewPatients), QStringLiteral("Kent of 1"));
+    const struct {
+        ViewNumber view;
+        const char* shown;  // when chosen
+        const char* added;  // then added by the other workstation, and searched
+        const char* found;
+    } cases[] = {
+        // Still empty: as before.
+        {ViewFormulas, " of 0", nullptr, nullptr},
+        {ViewChemicals, " of 0", nullptr, nullptr},
+        {ViewLogs, "Zinc salve of 1",
+         "INSERT INTO Log (log_Name, log_Lot, log_Date) VALUES ('Urea cream', 'L-2', '2025-05-21 10:00:00')",
+         "Urea cream of 1"},
+        {ViewPatients, "Kent of 1", "INSERT INTO Patient (pat_LName, pat_FName) VALUES ('Moe', 'Bob')", "Moe of 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(switchOf(c.view));
+        select(c.view);
+        EXPECT_EQ(shown(c.view), QLatin1String(c.shown));
+        if (!c.added) {
+            EXPECT_EQ(unlikeTheEmptyState(c.view), QStringList());
+            continue;
+        }
+        EXPECT_FALSE(views[c.view]->isEmpty());
+        for (const char* tool : {"cmdFirst", "cmdNext", "cmdSearch", "txtSearch", "cmdEdit"})
+            EXPECT_TRUE(host.enabled(QLatin1String(tool))) << tool;
+        // A row added after the view was chosen is found by a search.
+        EXPECT_EQ(other.run(QLatin1String(c.added)), QString());
+        const QString found = QLatin1String(c.found);
+        host.press(QStringLiteral("txtSearch"), found.section(QLatin1Char(' '), 0, 0).toLower());
+        EXPECT_EQ(shown(c.view), found);
+    }
+    // The first formula and chemical: found when their views are chosen.
+    EXPECT_EQ(other.run(QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, frm_GUID) "
+                                       "VALUES ('Zinc salve', 100, 'G-1')")),
+              QString());
+    EXPECT_EQ(other.run(QStringLiteral("INSERT INTO Chemical (chm_Name, chm_GUID) VALUES ('Zinc oxide', 'G-2')")),
+              QString());
+    select(ViewFormulas);
+    EXPECT_EQ(shown(ViewFormulas), QStringLiteral("Zinc salve of 1"));
+    EXPECT_TRUE(host.enabled(QStringLiteral("cmdMake")));
+    select(ViewChemicals);
+    EXPECT_EQ(shown(ViewChemicals), QStringLiteral("Zinc oxide of 1"));
+    host.press(QStringLiteral("cmdNext"));
+    EXPECT_EQ(shown(ViewChemicals), QStringLiteral("Zinc oxide of 1"));
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// An empty view chosen while another program holds the database stays as it
+// was (nothing is taken as read); chosen again once the database is free, it
+// shows the rows added meanwhile.
+TEST_F(EmptyAtStartUp, AViewChosenWhileTheDatabaseIsHeldShowsTheRowsOnceItIsFree)
+{
+    AnotherWriter other(ctx.gOptions->DBLocation());
+    EXPECT_EQ(other.run(QStringLiteral("INSERT INTO Log (log_Name, log_Lot, log_Date) "
+                                       "VALUES ('Zinc salve', 'L-1', '2025-05-20 10:00:00')")),
+              QString());
+    {
+        HeldDatabase held(ctx.gOptions->DBLocation(), ctx.openDB());
+        select(ViewLogs);
+        EXPECT_EQ(shown(ViewLogs), QStringLiteral(" of 0"));
+        EXPECT_EQ(unlikeTheEmptyState(ViewLogs), QStringList());
+    }
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmLog:getData")});  // in the error log
+    select(ViewLogs);
+    EXPECT_EQ(shown(ViewLogs), QStringLiteral("Zinc salve of 1"));
+    EXPECT_TRUE(host.enabled(QStringLiteral("txtSearch")));
 }

@@ -99,16 +99,12 @@ void frmMake::showEvent(QShowEvent* event)
 
 void frmMake::OKButton_Click()
 {
-    // An empty box is cancelled (0).  Anything else must be a whole number
-    // from 1 to 1000 as typed: "1.5", "-5" or "40000" is not made as some
-    // other quantity; the user is told the range and the dialog stays.
-    if (txtQTY->text().trimmed().isEmpty()) {
-        m_qty = 0;
-        accept();
-        return;
-    }
-    // The quantity is read as the user's locale writes numbers ("1,000"
-    // where "," groups thousands), like every other number typed.
+    // The box must hold a whole number from 1 to 1000 as typed: an emptied
+    // box, "1.5", "-5" or "40000" is not made as some other quantity (nor
+    // taken as a cancel); the user is told the range and the dialog stays,
+    // Cancel being the way out.  The quantity is read as the user's locale
+    // writes numbers ("1,000" where "," groups thousands), like every other
+    // number typed.
     int typed = 0;
     if (readWholeNumber(txtQTY->text(), 1, kMaxQuantity, &typed) != NumberProblem::None) {
         m_ctx.message(m_ctx.T(QStringLiteral("The quantity to make must be a whole number from 1 to 1000.")),

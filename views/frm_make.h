@@ -12,13 +12,13 @@ namespace vlm::app {
 class AppContext;
 
 // The quantity dialog: how much of a formula to make (a whole number from 1
-// to 1000; the box may be emptied) and whether to print the worksheet.  OK
-// hands back the number in the box (an empty box gives 0), Cancel, Escape
-// and the close box give 0; every caller reads 0 or less as cancelled.  The
-// preset is shown whole (an empty box for none, 0 or a fraction).  The box
-// takes whatever is typed; OK on anything but an empty box or a whole number
-// from 1 to 1000 ("1.5", "-5", "0", "40000", "12a") tells the range and
-// keeps the dialog open, so no typing is ever made as another quantity.
+// to 1000) and whether to print the worksheet.  OK hands back the number in
+// the box; Cancel, Escape and the close box give 0, which every caller reads
+// as cancelled.  The preset is shown whole (an empty box for none, 0 or a
+// fraction).  The box takes whatever is typed; OK on anything but a whole
+// number from 1 to 1000 (an emptied box, "1.5", "-5", "0", "40000", "12a")
+// tells the range and keeps the dialog open, so no typing is ever made as
+// another quantity or taken as a cancel.
 // A line above the box names the formula asked for (name and strength), so
 // a search that opens the dialog at once shows what it found.
 class frmMake : public QDialog {

@@ -98,10 +98,12 @@ void RecordView::getData()
 
 void RecordView::loadWhenReadable()
 {
-    if (m_keysRead || !m_locked || m_newRecord)
+    if (!keysToRead() || !m_locked || m_newRecord)
         return;
+    const bool wasRead = m_keysRead;
     getData();
-    if (!m_keysRead)
+    // Not read (still held), or read and still empty: the view as it was.
+    if (!m_keysRead || (wasRead && m_empty))
         return;
     try {
         openCurrent();
@@ -273,8 +275,10 @@ void RecordView::m_frmMain_btnClick(const QString& strKey, const QString& strSea
         // A view that could not read its key set reads it once the
         // database is open (another action opened it): before the command,
         // so that the command sees the records, and after it, keeping the
-        // record the command showed (a search's).
-        if (!m_keysRead && m_ctx.gConn().isOpen())
+        // record the command showed (a search's).  One whose table was empty
+        // reads it again before a record command (a search, New); chosen, it
+        // has just read it.
+        if (keysToRead() && m_ctx.gConn().isOpen() && (!m_keysRead || isGovernedTool(k)))
             loadWhenReadable();
         // Nothing is edited, deleted, copied, made or printed from the blank
         // record, whatever sent the command.

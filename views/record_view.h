@@ -134,10 +134,15 @@ protected:
     // Opens the record at the current row of the key set, or an empty record.
     void openCurrent();
     // A view whose key set could not be read (the database held by another
-    // program at start-up) reads it and shows its first record: when it is
-    // chosen, and before a command once the database is open.  Nothing while
-    // the user edits.
+    // program at start-up) or had no row (another workstation may have added
+    // the first since) reads it and shows its first record: when it is
+    // chosen, and once the database is open before a command (one of the
+    // toolbar tables' tools, for a key set that had no row).  Nothing while
+    // the user edits; a view whose table is still empty stays as it is.
     void loadWhenReadable();
+    // Whether the key set is read again before the view is used: it could
+    // not be read, or it had no row.
+    bool keysToRead() const { return !m_keysRead || m_empty; }
     // Goes to a row (clamped to the key set) and shows its record; nothing on
     // an empty key set.  A record that cannot be read is told, and the record
     // shown keeps its row: the same move can be tried again.
