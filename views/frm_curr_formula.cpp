@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "grid_columns.h"
 #include "make_quantity.h"
 #include "mixer_panel.h"
@@ -94,14 +95,6 @@ void frmCurrFormula::report(const char* operation, const std::exception& e) cons
     m_ctx.gErr->report(QStringLiteral("frmCurrFormula:") + QLatin1String(operation), e);
 }
 
-void frmCurrFormula::tellFailed(const char* english, const QString& why) const
-{
-    QString text = m_ctx.T(QLatin1String(english));
-    if (!why.isEmpty())
-        text += QLatin1Char('\n') + why;
-    m_ctx.message(text, MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
-}
-
 void frmCurrFormula::Form_Load()
 {
     translateForm();
@@ -188,7 +181,7 @@ bool frmCurrFormula::searchFormula(const QString& strSearch)
         QString why;
         std::shared_ptr<clsFormula> found = clsFormula(m_ctx).openFormula(0, search, &why);
         if (!found) {
-            tellFailed("The search could not be run.", why);
+            tellFailure(m_ctx, QStringLiteral("The search could not be run."), why);
             return false;
         }
         m_formula = found;
@@ -224,7 +217,7 @@ bool frmCurrFormula::handToPanel()
     QString why;
     std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID, &why);
     if (!copy) {
-        tellFailed("The formula could not be read from the database.", why);
+        tellFailure(m_ctx, QStringLiteral("The formula could not be read from the database."), why);
         return false;
     }
     if (copy->FormulaID <= 0)

@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "formula_maker.h"
 #include "initials_dialog.h"
 #include "make_dialogs.h"
@@ -19,16 +20,6 @@ namespace {
 void report(AppContext& ctx, const char* operation, const std::exception& e)
 {
     ctx.gErr->report(QStringLiteral("frmInitials:") + QLatin1String(operation), e);
-}
-
-// A search the record store could not run: T("The search could not be
-// run.") and, on the next line, why.
-void tellSearchFailed(AppContext& ctx, const QString& why)
-{
-    QString text = ctx.T(QStringLiteral("The search could not be run."));
-    if (!why.isEmpty())
-        text += QLatin1Char('\n') + why;
-    ctx.message(text, MsgButtons::OK, MsgIcon::Warning, ctx.title);
 }
 
 // The formula of a name typed in the log-initials dialog, made in the
@@ -49,7 +40,7 @@ std::optional<InitialsDialog::Choice> formulaNamed(AppContext& ctx, ViewHost& ho
         found = clsFormula(ctx).openFormula(0, search, &why);
         if (!found) {
             chosen.reset();
-            tellSearchFailed(ctx, why);
+            tellFailure(ctx, QStringLiteral("The search could not be run."), why);
             return InitialsDialog::Choice{typed, false};
         }
     } catch (const std::exception& e) {
