@@ -178,13 +178,12 @@ bool frmCurrFormula::searchFormula(const QString& strSearch)
 {
     try {
         QString search = strSearch;
-        QString why;
-        std::shared_ptr<clsFormula> found = clsFormula(m_ctx).openFormula(0, search, &why);
-        if (!found) {
-            tellFailure(m_ctx, QStringLiteral("The search could not be run."), why);
+        const RecordRead<clsFormula> found = clsFormula(m_ctx).openFormula(0, search);
+        if (found.isFailed()) {
+            tellFailure(m_ctx, QStringLiteral("The search could not be run."), found.why());
             return false;
         }
-        m_formula = found;
+        m_formula = found.value();
         return true;
     } catch (const std::exception& e) {
         report("searchFormula", e);
@@ -214,14 +213,14 @@ bool frmCurrFormula::handToPanel()
 {
     // The make works from the formula as stored, never from the object
     // that was handed over.
-    QString why;
-    std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID, &why);
-    if (!copy) {
-        tellFailure(m_ctx, QStringLiteral("The formula could not be read from the database."), why);
+    const RecordRead<clsFormula> stored = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
+    if (stored.isFailed()) {
+        tellFailure(m_ctx, QStringLiteral("The formula could not be read from the database."), stored.why());
         return false;
     }
-    if (copy->FormulaID <= 0)
+    if (stored.isNone())
         return false;
+    const std::shared_ptr<clsFormula> copy = stored.value();
     const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, false);
     if (!answer.formula)
         return false;
@@ -279,16 +278,16 @@ void frmCurrFormula::printFormula(bool bExport)
                            std::make_shared<clsFormula>(*m_made));
             return;
         }
-        QString why;
-        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID, &why);
-        if (!copy) {
-            reports::tellReportFailed(m_ctx, why);  // reported by the record store
+        const RecordRead<clsFormula> stored = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
+        if (stored.isFailed()) {
+            reports::tellReportFailed(m_ctx, stored.why());  // reported by the record store
             return;
         }
-        if (copy->FormulaID <= 0) {
+        if (stored.isNone()) {
             nothingSelected();  // deleted since
             return;
         }
+        const std::shared_ptr<clsFormula>& copy = stored.value();
         if (copy->frm_Quantity <= 0) {
             tellQuantityZero(m_ctx);
             return;
