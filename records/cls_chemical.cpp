@@ -70,13 +70,13 @@ clsChemical::clsChemical(AppContext& ctx)
 {
 }
 
-std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID)
+RecordRead<clsChemical> clsChemical::openChemical(qint64 intChemicalID)
 {
     QString search;
     return openChemical(intChemicalID, search);
 }
 
-std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QString& strSearch, QString* why)
+RecordRead<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QString& strSearch)
 {
     try {
         QVariantList values;
@@ -97,12 +97,12 @@ std::shared_ptr<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QSt
         auto chemical = std::make_shared<clsChemical>(*m_ctx);
         if (key != 0)
             chemicalPickList().readRow(db, key, *chemical);
-        return chemical;
+        if (chemical->ChemicalID == 0)
+            return RecordRead<clsChemical>::none(std::move(chemical));
+        return RecordRead<clsChemical>::found(std::move(chemical));
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("chemicalOpen"), e);
-        if (why)
-            *why = failureReason(*m_ctx, e);
-        return nullptr;
+        return RecordRead<clsChemical>::failed(*m_ctx, e);
     }
 }
 
@@ -118,7 +118,13 @@ std::shared_ptr<clsChemical> clsChemical::addChemical(QString* why)
             *why = failureReason(*m_ctx, e);
         return nullptr;
     }
-    return openChemical(key);
+    const RecordRead<clsChemical> added = openChemical(key);
+    if (added.isFailed()) {
+        if (why)
+            *why = added.why();
+        return nullptr;
+    }
+    return added.value();
 }
 
 std::shared_ptr<clsChemical> clsChemical::saveChemical(const std::shared_ptr<clsChemical>& chemical, QString* why,

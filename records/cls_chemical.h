@@ -3,6 +3,7 @@
 // One chemical and the manager of the table Chemical.
 
 #include "db_values.h"
+#include "read_result.h"
 
 #include <QString>
 
@@ -44,17 +45,18 @@ public:
                                               const clsChemical* shown = nullptr);
     // Inserts a blank row with a new GUID and returns it opened (its unit and
     // form are then empty).  Failures: "clsChemical:chemicalAdd" with the
-    // statement as extra text, null, and `why` says why (failureReason).
+    // statement as extra text, null, and `why` says why (failureReason); a
+    // row added but not read back is null with the read's reason.
     std::shared_ptr<clsChemical> addChemical(QString* why = nullptr);
     // Opens by key when strSearch is empty or blank; otherwise a "#" anywhere
     // searches NDC prefixes, else a "$" anywhere lot prefixes (every such
     // marker and the blanks around the text are removed, in the caller's text
     // too), else name prefixes.  No match gives the "No Records" notice;
-    // several go to the pick list.  Not found or nothing chosen: a blank
-    // chemical.  Failures: "clsChemical:chemicalOpen", null, and `why` says
-    // why (failureReason).
-    std::shared_ptr<clsChemical> openChemical(qint64 intChemicalID, QString& strSearch, QString* why = nullptr);
-    std::shared_ptr<clsChemical> openChemical(qint64 intChemicalID);
+    // several go to the pick list.  None (not found or nothing chosen): a
+    // blank chemical.  Failed: reported ("clsChemical:chemicalOpen"), with
+    // the reason (read_result.h).
+    RecordRead<clsChemical> openChemical(qint64 intChemicalID, QString& strSearch);
+    RecordRead<clsChemical> openChemical(qint64 intChemicalID);
 
     // The record's fields; plain values, checked by nothing.
     qint64 ChemicalID = 0;

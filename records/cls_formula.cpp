@@ -166,13 +166,13 @@ void clsFormula::loadLines()
     m_scaled = false;
 }
 
-std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString* why)
+RecordRead<clsFormula> clsFormula::openFormula(qint64 key)
 {
     QString search;
-    return openFormula(key, search, why);
+    return openFormula(key, search);
 }
 
-std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSearch, QString* why)
+RecordRead<clsFormula> clsFormula::openFormula(qint64 key, QString& strSearch)
 {
     try {
         QVariantList values;
@@ -194,12 +194,12 @@ std::shared_ptr<clsFormula> clsFormula::openFormula(qint64 key, QString& strSear
         if (found != 0)
             formulaPickList().readRow(db, found, *formula);
         formula->loadLines();
-        return formula;
+        if (formula->FormulaID == 0)
+            return RecordRead<clsFormula>::none(std::move(formula));
+        return RecordRead<clsFormula>::found(std::move(formula));
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("openFormula"), e);
-        if (why)
-            *why = failureReason(*m_ctx, e);
-        return nullptr;
+        return RecordRead<clsFormula>::failed(*m_ctx, e);
     }
 }
 
@@ -225,7 +225,13 @@ std::shared_ptr<clsFormula> clsFormula::addFormula(QString* why)
             *why = failureReason(*m_ctx, e);
         return nullptr;
     }
-    return openFormula(key);
+    const RecordRead<clsFormula> added = openFormula(key);
+    if (added.isFailed()) {
+        if (why)
+            *why = added.why();
+        return nullptr;
+    }
+    return added.value();
 }
 
 // The fields a user edits (all but the key, the GUID and the totals), with
@@ -304,7 +310,8 @@ std::shared_ptr<clsFormula> clsFormula::copyFormula(const clsFormula& source)
         m_ctx->gErr->report(kTag + QStringLiteral("copyFormula"), e);
         return nullptr;
     }
-    return openFormula(key);
+    const RecordRead<clsFormula> copy = openFormula(key);
+    return copy.isFailed() ? nullptr : copy.value();
 }
 
 bool clsFormula::deleteFormula(const clsFormula& formula, bool skipQuestion)

@@ -3,6 +3,7 @@
 // One formula and the manager of the tables Formula and FormChem.
 
 #include "db_values.h"
+#include "read_result.h"
 #include "record_support.h"
 
 #include <QString>
@@ -62,14 +63,15 @@ public:
     // NDC prefixes (every "#" is removed, in the caller's text too), any other
     // text name prefixes; the blanks around the text and the marker are no
     // part of the prefix (the caller's text is trimmed).  Several matches go
-    // to the pick list; none shows nothing.  Not found or nothing chosen: a
-    // blank formula (FormulaID 0) with totals 0 and no lines.  Null only
-    // after a reported error; `why` then says why (failureReason).
-    std::shared_ptr<clsFormula> openFormula(qint64 key, QString& strSearch, QString* why = nullptr);
-    std::shared_ptr<clsFormula> openFormula(qint64 key, QString* why = nullptr);
+    // to the pick list; none shows nothing.  Found: the formula with its lines
+    // and totals.  None (not found or nothing chosen): a blank formula
+    // (FormulaID 0) with totals 0 and no lines.  Failed: reported
+    // ("clsFormula:openFormula"), with the reason (read_result.h).
+    RecordRead<clsFormula> openFormula(qint64 key, QString& strSearch);
+    RecordRead<clsFormula> openFormula(qint64 key);
     // Inserts a default formula (units "MLS", jar size 3, type 3, a new GUID)
-    // and returns it opened; null when it could not, and `why` says why
-    // (failureReason).
+    // and returns it opened; null when it could not be added or read back,
+    // and `why` says why (failureReason).
     std::shared_ptr<clsFormula> addFormula(QString* why = nullptr);
     // Recomputes the formula's totals from its stored lines and writes them
     // with the formula's fields (texts trimmed; never the key and the GUID):
@@ -81,7 +83,8 @@ public:
     std::shared_ptr<clsFormula> saveFormula(const std::shared_ptr<clsFormula>& formula, QString* why = nullptr,
                                             const clsFormula* shown = nullptr);
     // A new formula "Copy of <name>" with every field and every line of
-    // `source`, written in one transaction, returned opened.
+    // `source`, written in one transaction, returned opened; null when it
+    // could not be written or read back (reported).
     std::shared_ptr<clsFormula> copyFormula(const clsFormula& source);
     // Unless skipQuestion, asks "Delete <name>?" (No and Cancel delete
     // nothing); removes the lines and the formula in one transaction.  True

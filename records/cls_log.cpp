@@ -172,13 +172,13 @@ std::vector<LogChemLine> clsLog::loadSnapshot(const QSqlDatabase& db, qint64 key
     return lines;
 }
 
-void clsLog::openLog(qint64 lngLogID)
+ReadResult clsLog::openLog(qint64 lngLogID)
 {
     QString search;
-    openLog(lngLogID, search);
+    return openLog(lngLogID, search);
 }
 
-bool clsLog::openLog(qint64 lngLogID, QString& strSearch, QString* why)
+ReadResult clsLog::openLog(qint64 lngLogID, QString& strSearch)
 {
     try {
         QVariantList values;
@@ -197,24 +197,28 @@ bool clsLog::openLog(qint64 lngLogID, QString& strSearch, QString* why)
                 found.reset();
         }
         std::vector<LogChemLine> snapshot = loadSnapshot(db, found ? found->LogID : LogID);
+        const bool loaded = found.has_value();
         if (found)
             *this = std::move(*found);
         m_chemical = std::move(snapshot);
-        return true;
+        return loaded ? ReadResult::found() : ReadResult::none();
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("openLog"), e);
-        if (why)
-            *why = failureReason(*m_ctx, e);
-        return false;
+        return ReadResult::failed(*m_ctx, e);
     }
 }
 
-std::optional<qint64> clsLog::formulaOf(qint64 LogID)
+ReadOf<qint64> clsLog::formulaOf(qint64 LogID)
 {
-    QSqlQuery rs = execSql(m_ctx->openDB(), QStringLiteral("SELECT FormulaID FROM Log WHERE LogID = ?"), {LogID});
-    if (!rs.next())
-        return std::nullopt;
-    return dbKey(rs.value(0));
+    try {
+        QSqlQuery rs = execSql(m_ctx->openDB(), QStringLiteral("SELECT FormulaID FROM Log WHERE LogID = ?"), {LogID});
+        if (!rs.next())
+            return ReadOf<qint64>::none(0);
+        return ReadOf<qint64>::found(dbKey(rs.value(0)));
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("formulaOf"), e);
+        return ReadOf<qint64>::failed(*m_ctx, e);
+    }
 }
 
 bool clsLog::saveLog(const clsLog& log, QString* why, const LogRow* shown)
@@ -309,8 +313,11 @@ std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry, QString* why)
         return nullptr;
     }
 
+    // The log is written: a failure to read it back (reported) leaves it its
+    // key, by which the caller reads it again, never a blank log.
     auto log = std::make_shared<clsLog>(*m_ctx);
-    log->openLog(key);
+    if (log->openLog(key).isFailed())
+        log->LogID = key;
     return log;
 }
 

@@ -4,6 +4,7 @@
 // snapshot, and the manager of the table Log; addLog writes a finished mix.
 
 #include "db_values.h"
+#include "read_result.h"
 #include "record_support.h"
 
 #include <QDateTime>
@@ -121,7 +122,8 @@ public:
 
     // Writes a finished mix: the log row and a snapshot row for every line
     // of the formula as made, in one transaction, texts as given (not
-    // trimmed), dated when the dialog closed; the new log is returned opened.
+    // trimmed), dated when the dialog closed; the new log is returned opened
+    // (when it cannot be read back, with its key alone, to be read again).
     // A failed write writes nothing and is reported ("clsLog:addLog"); the
     // result is then null and `why` says why (failureReason), for the caller
     // to tell.  The object it is called on does not change.
@@ -137,12 +139,12 @@ public:
     // and the blanks around the text are removed, in the caller's text too),
     // other texts formula-name prefixes, newest first.  No match gives the
     // "No Records" notice; several go to the pick list.  The entry and its
-    // snapshot are loaded as a whole or not at all: when nothing is found or
-    // chosen the fields stay and the snapshot is read again for the key held.
-    // Failures are reported ("clsLog:openLog") and change nothing; false,
-    // and `why` says why (failureReason).
-    bool openLog(qint64 lngLogID, QString& strSearch, QString* why = nullptr);
-    void openLog(qint64 lngLogID);
+    // snapshot are loaded as a whole or not at all.  Found: the entry is
+    // loaded.  None (nothing found or chosen): the fields stay and the
+    // snapshot is read again for the key held.  Failed: reported
+    // ("clsLog:openLog"), nothing changed, with the reason (read_result.h).
+    ReadResult openLog(qint64 lngLogID, QString& strSearch);
+    ReadResult openLog(qint64 lngLogID);
 
     // Writes the initials, the verifier and the notes of `log` (trimmed):
     // with `shown`, the log as the user was shown it, only those whose values
@@ -152,10 +154,10 @@ public:
     // "clsLog:saveLog", false.
     bool saveLog(const clsLog& log, QString* why = nullptr, const LogRow* shown = nullptr);
 
-    // The key of the formula the log with that key was made from (0 when it
-    // had none; the formula may be gone since); nothing when no log has that
-    // key.  Traps nothing: a failure (DbError) goes to the caller.
-    std::optional<qint64> formulaOf(qint64 LogID);
+    // The key of the formula the log with that key was made from: found (0
+    // when it had none; the formula may be gone since), or none when no log
+    // has that key.  Failed: reported ("clsLog:formulaOf"), with the reason.
+    ReadOf<qint64> formulaOf(qint64 LogID);
 
     // The chemical snapshot, in the order the rows were written.
     const std::vector<LogChemLine>& Chemical() const { return m_chemical; }

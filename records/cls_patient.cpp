@@ -88,13 +88,13 @@ void clsPatient::loadRXs()
     m_rxs = std::move(rxs);
 }
 
-std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID)
+RecordRead<clsPatient> clsPatient::openPatient(qint64 intPatientID)
 {
     QString search;
     return openPatient(intPatientID, search);
 }
 
-std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString& strSearch, QString* why)
+RecordRead<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString& strSearch)
 {
     try {
         QString where = QStringLiteral("PatientID = ?");
@@ -127,12 +127,12 @@ std::shared_ptr<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString
         if (key != 0)
             patientPickList().readRow(db, key, *patient);
         patient->loadRXs();
-        return patient;
+        if (patient->PatientID == 0)
+            return RecordRead<clsPatient>::none(std::move(patient));
+        return RecordRead<clsPatient>::found(std::move(patient));
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("openPatient"), e);
-        if (why)
-            *why = failureReason(*m_ctx, e);
-        return nullptr;
+        return RecordRead<clsPatient>::failed(*m_ctx, e);
     }
 }
 
@@ -153,7 +153,13 @@ std::shared_ptr<clsPatient> clsPatient::addPatient(QString* why)
             *why = failureReason(*m_ctx, e);
         return nullptr;
     }
-    return openPatient(key);
+    const RecordRead<clsPatient> added = openPatient(key);
+    if (added.isFailed()) {
+        if (why)
+            *why = added.why();
+        return nullptr;
+    }
+    return added.value();
 }
 
 bool clsPatient::savePatient(const clsPatient& p, QString* why, const PatientRow* shown)

@@ -4,6 +4,7 @@
 // and RXs.
 
 #include "db_values.h"
+#include "read_result.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -91,15 +92,16 @@ public:
     // else a comma searches last-name and first-name prefixes (before and
     // after the first comma), else last-name prefixes.  The blanks around the
     // text, the "#" and each part are no part of the prefixes.  No match
-    // gives the "No Records" notice; several go to the pick list.  Not found
-    // or nothing chosen: a blank patient.  The prescriptions come newest
-    // first.  Failures: "clsPatient:openPatient", null, and `why` says why
-    // (failureReason).
-    std::shared_ptr<clsPatient> openPatient(qint64 intPatientID, QString& strSearch, QString* why = nullptr);
-    std::shared_ptr<clsPatient> openPatient(qint64 intPatientID);
+    // gives the "No Records" notice; several go to the pick list.  None (not
+    // found or nothing chosen): a blank patient.  The prescriptions come
+    // newest first.  Failed: reported ("clsPatient:openPatient"), with the
+    // reason (read_result.h).
+    RecordRead<clsPatient> openPatient(qint64 intPatientID, QString& strSearch);
+    RecordRead<clsPatient> openPatient(qint64 intPatientID);
     // Inserts a blank patient (no birth date) and returns it opened.
     // Failures: "clsPatient:addPatient", null, and `why` says why
-    // (failureReason).
+    // (failureReason); a row added but not read back is null with the
+    // read's reason.
     std::shared_ptr<clsPatient> addPatient(QString* why = nullptr);
     // Writes the patient's fields (texts trimmed): with `shown`, the patient
     // as the user was shown it, only those whose values differ from it, so

@@ -20,4 +20,12 @@ bool isDatabaseFailure(const std::exception& e)
     return dynamic_cast<const DbError*>(&e) != nullptr;
 }
 
+void tellFailure(const AppContext& ctx, const QString& english, const QString& why)
+{
+    QString text = ctx.T(english);
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    ctx.message(text, MsgButtons::OK, MsgIcon::Warning, ctx.title);
+}
+
 }  // namespace vlm::app

@@ -80,10 +80,7 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportServices& services, c
 
 void tellReportFailed(app::AppContext& ctx, const QString& why)
 {
-    QString text = ctx.T(QStringLiteral("The report could not be made."));
-    if (!why.isEmpty())
-        text += QLatin1Char('\n') + why;
-    ctx.message(text, MsgButtons::OK, MsgIcon::Warning, ctx.title);
+    app::tellFailure(ctx, QStringLiteral("The report could not be made."), why);
 }
 
 bool askLabelPosition(LabelDialog& dialog, LabelPosition& position)

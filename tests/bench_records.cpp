@@ -266,72 +266,72 @@ int main(int argc, char** argv)
     patient->PatientID = 1;
     std::vector<std::shared_ptr<clsFormula>> sources;  // the formulas to copy, opened beforehand
     for (int i = 0; i < repetitions; ++i)
-        sources.push_back(clsFormula(ctx).openFormula(key(i, kFormulas)));
+        sources.push_back(clsFormula(ctx).openFormula(key(i, kFormulas)).value());
 
     const struct {
         const char* name;
         std::function<void(int)> op;
     } rows[] = {
-        {"formula by key", [&](int i) { clsFormula(ctx).openFormula(key(i, kFormulas)); }},
+        {"formula by key", [&](int i) { (void)clsFormula(ctx).openFormula(key(i, kFormulas)); }},
         {"formula by name",
          [&](int i) {
              QString s = numbered("Formula ", key(i, kFormulas), 5);
-             clsFormula(ctx).openFormula(0, s);
+             (void)clsFormula(ctx).openFormula(0, s);
          }},
         {"formula by NDC (#)",
          [&](int i) {
              QString s = numbered("#F", key(i, kFormulas), 5);
-             clsFormula(ctx).openFormula(0, s);
+             (void)clsFormula(ctx).openFormula(0, s);
          }},
-        {"chemical by key", [&](int i) { clsChemical(ctx).openChemical(key(i, kChemicals)); }},
+        {"chemical by key", [&](int i) { (void)clsChemical(ctx).openChemical(key(i, kChemicals)); }},
         {"chemical by name",
          [&](int i) {
              QString s = numbered("Chemical ", key(i, kChemicals), 5);
-             clsChemical(ctx).openChemical(0, s);
+             (void)clsChemical(ctx).openChemical(0, s);
          }},
         {"chemical by NDC (#)",
          [&](int i) {
              QString s = numbered("#C", key(i, kChemicals), 5);
-             clsChemical(ctx).openChemical(0, s);
+             (void)clsChemical(ctx).openChemical(0, s);
          }},
         {"chemical by lot ($)",
          [&](int i) {
              QString s = numbered("$L", key(i, kChemicals), 5);
-             clsChemical(ctx).openChemical(0, s);
+             (void)clsChemical(ctx).openChemical(0, s);
          }},
-        {"log by key", [&](int i) { clsLog(ctx).openLog(key(i, kLogs)); }},
+        {"log by key", [&](int i) { (void)clsLog(ctx).openLog(key(i, kLogs)); }},
         {"log by name",
          [&](int i) {
              const int j = key(i, kLogs);
              QString s = numbered("Formula ", j % kFormulas + 1, 5) + numbered(" run ", j, 6);
-             clsLog(ctx).openLog(0, s);
+             (void)clsLog(ctx).openLog(0, s);
          }},
         {"log by NDC (#)",
          [&](int i) {
              QString s = numbered("#N", key(i, kLogs), 6);
-             clsLog(ctx).openLog(0, s);
+             (void)clsLog(ctx).openLog(0, s);
          }},
         {"log by lot (?)",
          [&](int i) {
              QString s = numbered("?LOT", key(i, kLogs), 6);
-             clsLog(ctx).openLog(0, s);
+             (void)clsLog(ctx).openLog(0, s);
          }},
-        {"patient by key", [&](int i) { clsPatient(ctx).openPatient(key(i, kPatients)); }},
+        {"patient by key", [&](int i) { (void)clsPatient(ctx).openPatient(key(i, kPatients)); }},
         {"patient by last name",
          [&](int i) {
              QString s = numbered("Last", key(i, kPatients), 4);
-             clsPatient(ctx).openPatient(0, s);
+             (void)clsPatient(ctx).openPatient(0, s);
          }},
         {"patient by last,first",
          [&](int i) {
              const int p = key(i, kPatients);
              QString s = numbered("Last", p, 4) + numbered(",First", p, 4);
-             clsPatient(ctx).openPatient(0, s);
+             (void)clsPatient(ctx).openPatient(0, s);
          }},
         {"patient by phone (#)",
          [&](int i) {
              QString s = numbered("#555-", key(i, kPatients), 4);
-             clsPatient(ctx).openPatient(0, s);
+             (void)clsPatient(ctx).openPatient(0, s);
          }},
         {"addRX by lot (?)",
          [&](int i) {
@@ -341,7 +341,7 @@ int main(int argc, char** argv)
         {"addLog",
          [&](int i) {
              // The formula as made, as the log-initials dialog hands it over.
-             auto made = clsFormula(ctx).openFormula(key(i, kFormulas));
+             auto made = clsFormula(ctx).openFormula(key(i, kFormulas)).value();
              made->setMakeQuantity(45);
              clsLog(ctx).addLog({made, &results, clsLog::lotOf(&results), QStringLiteral("AB"), QStringLiteral("CD")});
          }},

@@ -67,6 +67,30 @@ struct AddLogTest : test::RecordFixture {
         return seen;
     }
 
+    // A case of a table starts with no logs, nothing told and nothing
+    // pressed on the panel.
+    void startCase()
+    {
+        run(QStringLiteral("DELETE FROM LogChem"));
+        run(QStringLiteral("DELETE FROM Log"));
+        prompter.shown.clear();
+        host.panel.oks = 0;
+        host.clicked.clear();
+    }
+    // The one question a mix that cannot be logged for now asks: the held
+    // database's reason, Retry or Cancel.
+    void expectRetryOfAHeldDatabase()
+    {
+        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        const QString told = prompter.shown[0].text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("This mix could not be logged.\r\n"
+                                                   "The database is busy: another program is using it.\n")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("database is locked"))) << told.toStdString();
+        EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::RetryCancel);
+        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
+    }
+
     qint64 formulaKey = 0;
     qint64 zinc = 0;
     test::FakeInitials::Script script{QStringLiteral("O'Neil "), QStringLiteral(" JB"), false, QString(), 0};
@@ -183,6 +207,18 @@ TEST_F(AddLogTest, AFormulaWithoutLinesGivesALogWithoutSnapshot)
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
 }
 
+// Runs `then` as each box is shown, before the test's answer is given.
+struct AtQuestion : Prompter {
+    AtQuestion(Prompter& inner, std::function<void()> then) : inner(inner), then(std::move(then)) {}
+    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
+    {
+        then();
+        return inner.message(text, buttons, icon, title);
+    }
+    Prompter& inner;
+    std::function<void()> then;
+};
+
 // The Current Formula view as it holds the copy it handed to the panel.
 struct HeldCopy : app::FormulaMaker {
     void makeFormula(const std::shared_ptr<clsFormula>&) override {}
@@ -200,7 +236,7 @@ struct HeldCopy : app::FormulaMaker {
 TEST_F(AddLogTest, AMixOfTheHeldCopyIsLoggedAsThatCopy)
 {
     HeldCopy held;
-    held.copy = clsFormula(ctx).openFormula(formulaKey);
+    held.copy = clsFormula(ctx).openFormula(formulaKey).value();
     ASSERT_TRUE(held.copy);
     held.copy->setMakeQuantity(45);
     host.formulas = &held;
@@ -239,8 +275,9 @@ TEST_F(AddLogTest, AMixOfTheHeldCopyIsLoggedAsThatCopy)
 // mixing program; none when the mix names no formula or one deleted since.
 TEST_F(AddLogTest, TheFormulaAsMadeIsTheStoredOneScaledWithTheDocumentsWay)
 {
-    std::shared_ptr<clsFormula> made = formulaAsMade(ctx, nullptr, MixDocument::read(document));
-    ASSERT_TRUE(made);
+    const RecordRead<clsFormula> read = formulaAsMade(ctx, nullptr, MixDocument::read(document));
+    ASSERT_TRUE(read.isFound());
+    const std::shared_ptr<clsFormula>& made = read.value();
     EXPECT_EQ(made->FormulaID, formulaKey);
     EXPECT_EQ(made->makeQuantity(), 45);
     EXPECT_EQ(made->frm_FormType, 5);
@@ -249,11 +286,11 @@ TEST_F(AddLogTest, TheFormulaAsMadeIsTheStoredOneScaledWithTheDocumentsWay)
     EXPECT_DOUBLE_EQ(made->Chemical().at(0).fch_Qty, 3.0);
 
     setDocument(0, 45);
-    EXPECT_FALSE(formulaAsMade(ctx, nullptr, MixDocument::read(document)));
+    EXPECT_TRUE(formulaAsMade(ctx, nullptr, MixDocument::read(document)).isNone());
     const qint64 gone = formula(QStringLiteral("Gone"));
     run(QStringLiteral("DELETE FROM Formula WHERE FormulaID = ?"), {gone});
     setDocument(gone, 45);
-    EXPECT_FALSE(formulaAsMade(ctx, nullptr, MixDocument::read(document)));
+    EXPECT_TRUE(formulaAsMade(ctx, nullptr, MixDocument::read(document)).isNone());
 }
 
 // A formula deleted since the mix: the dialog asks a name, with the old one
@@ -423,17 +460,6 @@ TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
     frmLog view(ctx, host);
     view.Form_Load();
     host.select(view, QStringLiteral("cmdLogs"));
-    // Runs `then` as each box is shown, before the test's answer is given.
-    struct AtQuestion : Prompter {
-        AtQuestion(Prompter& inner, std::function<void()> then) : inner(inner), then(std::move(then)) {}
-        MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
-        {
-            then();
-            return inner.message(text, buttons, icon, title);
-        }
-        Prompter& inner;
-        std::function<void()> then;
-    };
     const QString path = ctx.gOptions->DBLocation();
     const struct {
         const char* what;
@@ -446,12 +472,8 @@ TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        run(QStringLiteral("DELETE FROM LogChem"));
-        run(QStringLiteral("DELETE FROM Log"));
-        prompter.shown.clear();
+        startCase();
         const qsizetype reported = err.tags().size();
-        host.panel.oks = 0;
-        host.clicked.clear();
         std::optional<test::HeldDatabase> held;
         QDateTime closed;
         script.onShow = [&] {
@@ -472,14 +494,7 @@ TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
         script.onShow = nullptr;
 
         EXPECT_EQ(acknowledgedAtQuestion, 0);
-        ASSERT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
-        const QString told = prompter.shown[0].text;
-        EXPECT_TRUE(told.startsWith(QStringLiteral("This mix could not be logged.\r\n"
-                                                   "The database is busy: another program is using it.\n")))
-            << told.toStdString();
-        EXPECT_TRUE(told.contains(QLatin1String("database is locked"))) << told.toStdString();
-        EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::RetryCancel);
-        EXPECT_EQ(prompter.shown[0].icon, MsgIcon::Critical);
+        expectRetryOfAHeldDatabase();
         EXPECT_EQ(err.tags().mid(reported), QStringList{QStringLiteral("clsLog:addLog")});
         EXPECT_EQ(host.panel.oks, 1);
         EXPECT_EQ(seen, c.logs);
@@ -492,6 +507,70 @@ TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
             EXPECT_EQ(value(QStringLiteral("SELECT log_Date FROM Log")).toString(),
                       closed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             EXPECT_EQ(view.log().log_Lot, QStringLiteral("03040001A261"));
+        }
+    }
+}
+
+// The formula of a finished mix (its copy not kept: the stored formula is
+// read) while another program holds the database: not taken for a formula
+// deleted since.  Before the log-initials dialog shows, the user is told
+// once with the reason and offered Retry, as for a log that cannot be
+// written.  Retry once the database is free reads the formula: the dialog
+// shows it by name and the mix is logged once with it, no name asked.
+// Cancel logs nothing and shows no dialog; the panel is told once either
+// way, after the question.
+TEST_F(AddLogTest, AFormulaThatCannotBeReadAtTheEndOfAMixIsRetriedNeverAskedByName)
+{
+    frmLog view(ctx, host);
+    view.Form_Load();
+    host.select(view, QStringLiteral("cmdLogs"));
+    script.typed = QStringLiteral("Cream");  // what a name asked would be answered with
+    const struct {
+        const char* what;
+        MsgResult answer;
+        int dialogs;  // log-initials dialogs shown
+        qint64 logs;
+        QStringList clicked;
+    } cases[] = {
+        {"retried once the database is free", MsgResult::Retry, 1, 1, {QStringLiteral("FormBar/cmdLogs")}},
+        {"cancelled", MsgResult::Cancel, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startCase();
+        const qsizetype reported = err.tags().size();
+        host.dialogs.quantityAnswers = {{30, false}};
+        script.shown = 0;
+        script.formulaShown.clear();
+        std::optional<test::HoldingProgram> other;
+        other.emplace(QStringLiteral(HOLDING_WRITER_PATH), ctx.gOptions->DBLocation(), ctx.openDB());
+        int acknowledgedAtQuestion = -1;
+        AtQuestion at(prompter, [&] {
+            acknowledgedAtQuestion = host.panel.oks;
+            other.reset();
+        });
+        ctx.prompter = &at;
+        prompter.answers = {c.answer};
+        const qint64 seen = addLogSeenByPanel(view);
+        ctx.prompter = &prompter;
+
+        expectRetryOfAHeldDatabase();
+        EXPECT_EQ(err.tags().mid(reported), QStringList{QStringLiteral("clsFormula:openFormula")});
+        EXPECT_EQ(acknowledgedAtQuestion, 0);
+        EXPECT_EQ(host.panel.oks, 1);
+        EXPECT_EQ(script.shown, c.dialogs);
+        EXPECT_FALSE(script.formulaAsked);
+        EXPECT_EQ(host.dialogs.quantityPresets.size(), 0u);
+        EXPECT_EQ(seen, c.logs);
+        EXPECT_EQ(count(QStringLiteral("Log")), c.logs);
+        EXPECT_EQ(host.clicked, c.clicked);
+        if (c.logs) {
+            EXPECT_EQ(script.formulaShown, QStringLiteral("Cream A"));
+            EXPECT_EQ(value(QStringLiteral("SELECT FormulaID || ' ' || log_Name || ' ' || log_Quantity || ' ' || "
+                                           "log_FormType || ' ' || log_JarSize FROM Log"))
+                          .toString(),
+                      QStringLiteral("%1 Cream A 45 5 4").arg(formulaKey));
+            EXPECT_EQ(count(QStringLiteral("LogChem")), 2);
         }
     }
 }

@@ -13,7 +13,10 @@ const QString kInUse = QStringLiteral("is currently used in a formula,\rit can n
 struct ChemicalTest : test::RecordFixture {
     clsChemical entry{ctx};
 
-    std::shared_ptr<clsChemical> open(qint64 key, QString search = {}) { return entry.openChemical(key, search); }
+    std::shared_ptr<clsChemical> open(qint64 key, QString search = {})
+    {
+        return entry.openChemical(key, search).value();
+    }
 };
 
 }  // namespace
@@ -46,7 +49,7 @@ TEST_F(ChemicalTest, SearchMarkersAndHostileTexts)
     for (const auto& c : cases) {
         prompter.shown.clear();
         QString search = c.typed;
-        auto found = entry.openChemical(0, search);
+        auto found = entry.openChemical(0, search).value();
         ASSERT_TRUE(found) << c.typed.toStdString();
         EXPECT_EQ(found->ChemicalID, c.found) << c.typed.toStdString();
         EXPECT_EQ(search, c.after);

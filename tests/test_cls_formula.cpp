@@ -11,7 +11,7 @@ namespace {
 struct FormulaTest : test::RecordFixture {
     clsFormula entry{ctx};  // the object the manager operations are called on
 
-    std::shared_ptr<clsFormula> open(qint64 key, QString search = {}) { return entry.openFormula(key, search); }
+    std::shared_ptr<clsFormula> open(qint64 key, QString search = {}) { return entry.openFormula(key, search).value(); }
 };
 
 }  // namespace
@@ -59,7 +59,7 @@ TEST_F(FormulaTest, SearchMarkersAndHostileTexts)
     };
     for (const auto& c : cases) {
         QString search = c.typed;
-        auto found = entry.openFormula(0, search);
+        auto found = entry.openFormula(0, search).value();
         ASSERT_TRUE(found) << c.typed.toStdString();
         EXPECT_EQ(found->FormulaID, c.found) << c.typed.toStdString();
         EXPECT_EQ(search, c.after);

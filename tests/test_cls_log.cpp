@@ -47,7 +47,7 @@ TEST_F(LogTest, SearchMarkersAndHostileTexts)
         held.LogID = 12345;
         prompter.shown.clear();
         QString search = c.typed;
-        held.openLog(0, search);
+        EXPECT_EQ(held.openLog(0, search).isFound(), c.found != 0);
         EXPECT_EQ(held.LogID, c.found ? c.found : 12345) << c.typed.toStdString();
         EXPECT_EQ(search, c.after);
         EXPECT_EQ(prompter.texts(), c.found ? QStringList() : QStringList{QStringLiteral("No Records")});
@@ -66,7 +66,7 @@ TEST_F(LogTest, AMarkerAloneListsEveryEntryNewestFirst)
     dialogs.picks = {older};
     clsLog chosen(ctx);
     QString search = QStringLiteral("?");
-    chosen.openLog(0, search);
+    EXPECT_TRUE(chosen.openLog(0, search).isFound());
     ASSERT_EQ(dialogs.pickLists.size(), 1u);
     EXPECT_EQ(dialogs.pickLists[0].keys, (std::vector<qint64>{newer, older}));
     const QStringList& headers = dialogs.pickLists[0].headers;
@@ -90,7 +90,7 @@ TEST_F(LogTest, OpenLoadsTheEntryItsDocumentsAndSnapshot)
     snapshot(key, QStringLiteral("Gone"), 999);  // its chemical was deleted
 
     clsLog entry(ctx);
-    entry.openLog(key);
+    EXPECT_TRUE(entry.openLog(key).isFound());
     EXPECT_EQ(entry.LogID, 40000);
     EXPECT_EQ(entry.FormulaID, 70000);
     EXPECT_EQ(entry.log_Name, QStringLiteral("Cold cream"));
@@ -112,7 +112,7 @@ TEST_F(LogTest, OpenLoadsTheEntryItsDocumentsAndSnapshot)
 
     // A date never given reads as the zero date.
     run(QStringLiteral("UPDATE Log SET log_Date = NULL WHERE LogID = ?"), {key});
-    entry.openLog(key);
+    EXPECT_TRUE(entry.openLog(key).isFound());
     EXPECT_EQ(entry.log_Date, zeroDate());
     EXPECT_TRUE(err.reports().empty());
 }
@@ -126,8 +126,8 @@ TEST_F(LogTest, AnEntryThatCannotBeReadLeavesTheHeldEntryWhole)
     run(QStringLiteral("UPDATE Log SET log_Initials = 'XY', log_FormType = 70000 WHERE LogID = ?"), {broken});
 
     clsLog entry(ctx);
-    entry.openLog(held);
-    entry.openLog(broken);  // its type does not fit the field
+    EXPECT_TRUE(entry.openLog(held).isFound());
+    EXPECT_TRUE(entry.openLog(broken).isFailed());  // its type does not fit the field
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsLog:openLog")});
     EXPECT_EQ(entry.LogID, held);
     EXPECT_EQ(entry.log_Name, QStringLiteral("Cream"));
@@ -145,7 +145,7 @@ TEST_F(LogTest, SaveWritesOnlyInitialsVerifierAndNotesTrimmed)
 {
     const qint64 key = log(QStringLiteral("Cream"));
     clsLog entry(ctx);
-    entry.openLog(key);
+    EXPECT_TRUE(entry.openLog(key).isFound());
     entry.log_Initials = QStringLiteral(" O'Neil ");
     entry.log_Verified = QStringLiteral("JB  ");
     entry.log_Notes = QStringLiteral("  it's fine");
@@ -168,7 +168,7 @@ TEST_F(LogTest, DeleteAsksAndIsRefusedWhileAPrescriptionUsesTheLog)
     const qint64 rx = insert(QStringLiteral("INSERT INTO RXs (LogID, PatientID) VALUES (?, ?)"),
                              {key, patient(QStringLiteral("Smith"))});
     clsLog entry(ctx);
-    entry.openLog(key);
+    EXPECT_TRUE(entry.openLog(key).isFound());
 
     prompter.answers = {MsgResult::No, MsgResult::Cancel, MsgResult::Yes};
     EXPECT_FALSE(entry.deleteLog(entry));
@@ -199,10 +199,10 @@ TEST_F(LogTest, TheFormulaOfALogIsItsStoredKeyAlsoWhenTheFormulaIsGone)
     run(QStringLiteral("UPDATE Log SET FormulaID = ? WHERE LogID = ?"), {made, withFormula});
     const qint64 without = log(QStringLiteral("Typed by hand"));  // logged without a formula: key 0
     clsLog entry(ctx);
-    EXPECT_EQ(entry.formulaOf(withFormula), made);
-    EXPECT_EQ(entry.formulaOf(without), 0);
-    EXPECT_EQ(entry.formulaOf(without + 1), std::nullopt);
+    EXPECT_EQ(entry.formulaOf(withFormula).value(), made);
+    EXPECT_EQ(entry.formulaOf(without).value(), 0);
+    EXPECT_TRUE(entry.formulaOf(without + 1).isNone());
     run(QStringLiteral("DELETE FROM Formula"));
-    EXPECT_EQ(entry.formulaOf(withFormula), made);
+    EXPECT_EQ(entry.formulaOf(withFormula).value(), made);
     EXPECT_TRUE(prompter.shown.empty());
 }

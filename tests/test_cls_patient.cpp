@@ -10,7 +10,7 @@ namespace {
 struct PatientTest : test::RecordFixture {
     clsPatient entry{ctx};
 
-    std::shared_ptr<clsPatient> open(qint64 key, QString search = {}) { return entry.openPatient(key, search); }
+    std::shared_ptr<clsPatient> open(qint64 key, QString search = {}) { return entry.openPatient(key, search).value(); }
     qint64 rx(qint64 log, qint64 patient, const QString& date)
     {
         return insert(QStringLiteral("INSERT INTO RXs (LogID, PatientID, rxs_Date, rxs_QTY) VALUES (?, ?, ?, 10)"),
@@ -55,7 +55,7 @@ TEST_F(PatientTest, SearchMarkersAndHostileTexts)
     for (const auto& c : cases) {
         prompter.shown.clear();
         QString search = c.typed;
-        auto found = entry.openPatient(0, search);
+        auto found = entry.openPatient(0, search).value();
         ASSERT_TRUE(found) << c.typed.toStdString();
         EXPECT_EQ(found->PatientID, c.found) << c.typed.toStdString();
         EXPECT_EQ(search, c.after);
@@ -271,7 +271,7 @@ TEST_F(PatientTest, AddRXOffersTheLogsPickList)
     dialogs.picks = {0, older};
     clsLog logs(ctx);
     QString all = QStringLiteral("?");
-    logs.openLog(0, all);
+    EXPECT_TRUE(logs.openLog(0, all).isNone());  // nothing chosen
     all = QStringLiteral("?");
     EXPECT_TRUE(p->addRX(all));
     ASSERT_EQ(dialogs.pickLists.size(), 2u);

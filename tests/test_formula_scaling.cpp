@@ -18,7 +18,7 @@ struct ScalingTest : test::RecordFixture {
         line(key, chemical(QStringLiteral("Talc"), {}, {}, 3333, 0), 0.6667);
         line(key, chemical(QStringLiteral("Oil"), {}, {}, 10000, 10000), QVariant());
     }
-    std::shared_ptr<clsFormula> fresh() { return clsFormula(ctx).openFormula(key); }
+    std::shared_ptr<clsFormula> fresh() { return clsFormula(ctx).openFormula(key).value(); }
 
     static inline const QString kMix = QStringLiteral(
         "<CustomMix PreGrind=\"1\" FreeSpin=\"2\"><Mix LiftRPM=\"48\" MixRPM=\"600\" MixTime=\"00:01:30\" "

@@ -81,7 +81,7 @@ struct HeldDatabaseActions : RecordViewsFixture {
     // The prescription the labels and Make of the Patients view are of.
     void selectPrescription() { view<frmPatient>(ViewPatients)->grdRXs->selectRow(0); }
     // The Current Formula view holding the stored formula, not yet made.
-    void holdFormula() { current->setFormula(clsFormula(ctx).openFormula(cream)); }
+    void holdFormula() { current->setFormula(clsFormula(ctx).openFormula(cream).value()); }
     // The record a view shows: its name box and its row in the key set, and
     // whether the caption names another record or the view is in edit.
     QString onScreen(ViewNumber n)

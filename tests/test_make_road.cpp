@@ -611,7 +611,7 @@ TEST_F(MakeRoad, AFormulaEditedOrDeletedDuringItsMixIsLoggedAsItWasMade)
         ASSERT_TRUE(press("pressOK"));
         world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::MainMix; }, 120.0);
         if (c.deleted) {
-            std::shared_ptr<clsFormula> stored = clsFormula(ctx).openFormula(c.key);
+            std::shared_ptr<clsFormula> stored = clsFormula(ctx).openFormula(c.key).value();
             ASSERT_TRUE(clsFormula(ctx).deleteFormula(*stored, true));
         } else {
             execSql(ctx.openDB(),

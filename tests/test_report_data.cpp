@@ -20,7 +20,7 @@ TEST_F(ReportDataTest, WorksheetDataIsTheFormulaScaledToTheQuantityToMake)
     line(key, zinc, 20);
     line(key, base, 80);
 
-    std::shared_ptr<clsFormula> f = clsFormula(ctx).openFormula(key);
+    std::shared_ptr<clsFormula> f = clsFormula(ctx).openFormula(key).value();
     ASSERT_TRUE(f);
     f->setMakeQuantity(250);
     const WorksheetData d = worksheetData(*f);
@@ -41,7 +41,7 @@ TEST_F(ReportDataTest, LogSheetDataIsTheLogWithItsSnapshot)
                        "VALUES (?, 0, 'Zinc oxide', 6.25, 15000, 'L-1', 'Acme')"),
         {key});
     clsLog held(ctx);
-    held.openLog(key);
+    EXPECT_TRUE(held.openLog(key).isFound());
     const LogSheetData d = logSheetData(held);
     EXPECT_EQ(d.log_Name, QStringLiteral("Zinc cream"));
     EXPECT_EQ(d.log_Lot, QStringLiteral("V1-7"));

@@ -145,11 +145,12 @@ bool frmChemical::openRecord(qint64 key, QString& why)
         m_chemical = std::make_shared<clsChemical>(m_ctx);
         return true;
     }
-    QString search;
-    auto c = clsChemical(m_ctx).openChemical(key, search, &why);
-    if (!c)
+    const RecordRead<clsChemical> read = clsChemical(m_ctx).openChemical(key);
+    if (read.isFailed()) {
+        why = read.why();
         return false;
-    m_chemical = c;
+    }
+    m_chemical = read.value();
     return true;
 }
 
@@ -220,11 +221,11 @@ void frmChemical::searchChemical(const QString& text)
 {
     try {
         QString s = text;
-        QString why;
-        if (auto c = clsChemical(m_ctx).openChemical(0, s, &why))
-            m_chemical = c;
+        const RecordRead<clsChemical> found = clsChemical(m_ctx).openChemical(0, s);
+        if (found.isFailed())
+            tellSearchFailed(found.why());
         else
-            tellSearchFailed(why);
+            m_chemical = found.value();
     } catch (const std::exception& e) {
         report("searchChemical", e);
     }
@@ -267,8 +268,10 @@ bool frmChemical::saveForm()
         // The boxes hold what is stored now; the chemical is read again, with
         // what another program stored in the fields the user left alone.
         *m_shown = *edited;
-        const std::shared_ptr<clsChemical> stored = clsChemical(m_ctx).openChemical(saved->ChemicalID);
-        m_chemical = stored && stored->ChemicalID == saved->ChemicalID ? stored : saved;
+        // A chemical that cannot be read again (reported), or is gone since,
+        // stays as saved.
+        const RecordRead<clsChemical> stored = clsChemical(m_ctx).openChemical(saved->ChemicalID);
+        m_chemical = stored.isFound() && stored.value()->ChemicalID == saved->ChemicalID ? stored.value() : saved;
         return true;
     } catch (const std::exception& e) {
         report("saveForm", e);

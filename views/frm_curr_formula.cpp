@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "grid_columns.h"
 #include "make_quantity.h"
 #include "mixer_panel.h"
@@ -94,14 +95,6 @@ void frmCurrFormula::report(const char* operation, const std::exception& e) cons
     m_ctx.gErr->report(QStringLiteral("frmCurrFormula:") + QLatin1String(operation), e);
 }
 
-void frmCurrFormula::tellFailed(const char* english, const QString& why) const
-{
-    QString text = m_ctx.T(QLatin1String(english));
-    if (!why.isEmpty())
-        text += QLatin1Char('\n') + why;
-    m_ctx.message(text, MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
-}
-
 void frmCurrFormula::Form_Load()
 {
     translateForm();
@@ -185,13 +178,12 @@ bool frmCurrFormula::searchFormula(const QString& strSearch)
 {
     try {
         QString search = strSearch;
-        QString why;
-        std::shared_ptr<clsFormula> found = clsFormula(m_ctx).openFormula(0, search, &why);
-        if (!found) {
-            tellFailed("The search could not be run.", why);
+        const RecordRead<clsFormula> found = clsFormula(m_ctx).openFormula(0, search);
+        if (found.isFailed()) {
+            tellFailure(m_ctx, QStringLiteral("The search could not be run."), found.why());
             return false;
         }
-        m_formula = found;
+        m_formula = found.value();
         return true;
     } catch (const std::exception& e) {
         report("searchFormula", e);
@@ -221,14 +213,14 @@ bool frmCurrFormula::handToPanel()
 {
     // The make works from the formula as stored, never from the object
     // that was handed over.
-    QString why;
-    std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID, &why);
-    if (!copy) {
-        tellFailed("The formula could not be read from the database.", why);
+    const RecordRead<clsFormula> stored = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
+    if (stored.isFailed()) {
+        tellFailure(m_ctx, QStringLiteral("The formula could not be read from the database."), stored.why());
         return false;
     }
-    if (copy->FormulaID <= 0)
+    if (stored.isNone())
         return false;
+    const std::shared_ptr<clsFormula> copy = stored.value();
     const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, false);
     if (!answer.formula)
         return false;
@@ -286,16 +278,16 @@ void frmCurrFormula::printFormula(bool bExport)
                            std::make_shared<clsFormula>(*m_made));
             return;
         }
-        QString why;
-        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID, &why);
-        if (!copy) {
-            reports::tellReportFailed(m_ctx, why);  // reported by the record store
+        const RecordRead<clsFormula> stored = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
+        if (stored.isFailed()) {
+            reports::tellReportFailed(m_ctx, stored.why());  // reported by the record store
             return;
         }
-        if (copy->FormulaID <= 0) {
+        if (stored.isNone()) {
             nothingSelected();  // deleted since
             return;
         }
+        const std::shared_ptr<clsFormula>& copy = stored.value();
         if (copy->frm_Quantity <= 0) {
             tellQuantityZero(m_ctx);
             return;

@@ -87,8 +87,6 @@ private:
     // of the formula as stored.
     void printFormula(bool bExport);
     void report(const char* operation, const std::exception& e) const;
-    // T(english) and, on the next line, why; as a warning.
-    void tellFailed(const char* english, const QString& why) const;
 
     AppContext& m_ctx;
     ViewHost& m_host;

@@ -235,10 +235,12 @@ bool frmFormula::openRecord(qint64 key, QString& why)
         m_formula = std::make_shared<clsFormula>(m_ctx);
         return true;
     }
-    auto f = clsFormula(m_ctx).openFormula(key, &why);
-    if (!f)
+    const RecordRead<clsFormula> read = clsFormula(m_ctx).openFormula(key);
+    if (read.isFailed()) {
+        why = read.why();
         return false;
-    m_formula = f;
+    }
+    m_formula = read.value();
     return true;
 }
 
@@ -261,11 +263,11 @@ void frmFormula::searchFormula(const QString& text)
 {
     try {
         QString s = text;
-        QString why;
-        if (auto f = clsFormula(m_ctx).openFormula(0, s, &why))
-            m_formula = f;
+        const RecordRead<clsFormula> found = clsFormula(m_ctx).openFormula(0, s);
+        if (found.isFailed())
+            tellSearchFailed(found.why());
         else
-            tellSearchFailed(why);
+            m_formula = found.value();
     } catch (const std::exception& e) {
         report("searchFormula", e);
     }
@@ -478,8 +480,10 @@ bool frmFormula::saveForm()
         // The fields hold what is stored now; the formula is read again, with
         // what another program stored in the fields the user left alone.
         *m_shown = *edited;
-        const std::shared_ptr<clsFormula> stored = clsFormula(m_ctx).openFormula(saved->FormulaID);
-        m_formula = stored && stored->FormulaID == saved->FormulaID ? stored : saved;
+        // A formula that cannot be read again (reported), or is gone since,
+        // stays as saved.
+        const RecordRead<clsFormula> stored = clsFormula(m_ctx).openFormula(saved->FormulaID);
+        m_formula = stored.isFound() && stored.value()->FormulaID == saved->FormulaID ? stored.value() : saved;
         refreshForm();
         return true;
     } catch (const std::exception& e) {
@@ -648,13 +652,13 @@ void frmFormula::printFormula(bool bExport)
     try {
         // The worksheet is made from the formula as stored, never from what
         // is being typed.
-        QString why;
-        std::shared_ptr<clsFormula> copy = clsFormula(m_ctx).openFormula(m_formula->FormulaID, &why);
-        if (!copy) {
-            reports::tellReportFailed(m_ctx, why);  // reported by the record store
+        const RecordRead<clsFormula> stored = clsFormula(m_ctx).openFormula(m_formula->FormulaID);
+        if (stored.isFailed()) {
+            reports::tellReportFailed(m_ctx, stored.why());  // reported by the record store
             return;
         }
-        if (copy->FormulaID > 0) {
+        if (stored.isFound()) {
+            const std::shared_ptr<clsFormula>& copy = stored.value();
             const MakeOrder answer = askMakeQuantity(m_ctx, m_host.makeDialogs(), copy, true);
             if (answer.formula
                 && printWorksheet(m_ctx, m_host.reportServices(),

@@ -242,16 +242,18 @@ bool frmLog::openRecord(qint64 key, QString& why)
         m_log = std::make_shared<clsLog>(m_ctx);
         return true;
     }
-    QString search;
-    return m_log->openLog(key, search, &why);  // the one log object is filled in place
+    // The one log object is filled in place.
+    const ReadResult read = m_log->openLog(key);
+    why = read.why();
+    return !read.isFailed();
 }
 
 void frmLog::searchLog(const QString& text)
 {
     try {
         QString s = text;
-        if (QString why; !m_log->openLog(0, s, &why))
-            tellSearchFailed(why);
+        if (const ReadResult found = m_log->openLog(0, s); found.isFailed())
+            tellSearchFailed(found.why());
     } catch (const std::exception& e) {
         report("searchLog", e);
     }
@@ -379,7 +381,7 @@ bool frmLog::saveForm()
         m_log->log_Verified = edited->log_Verified.trimmed();
         // Read again, with what another program stored in the fields the user
         // left alone (a failure is reported and keeps the log as saved).
-        m_log->openLog(m_log->LogID);
+        (void)m_log->openLog(m_log->LogID);
         getData();
         positionOn(m_log->LogID);
         return true;
@@ -430,13 +432,12 @@ void frmLog::printLog(bool bExport)
     // The formula the log was made from; gone formulas give empty
     // instructions.  A formula that cannot be read (the database held by
     // another program) prints no sheet without its instructions: it is told.
-    QString why;
-    std::shared_ptr<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID, &why);
-    if (!formula) {
-        tellReportFailed(m_ctx, why);
+    const RecordRead<clsFormula> formula = clsFormula(m_ctx).openFormula(log->FormulaID);
+    if (formula.isFailed()) {
+        tellReportFailed(m_ctx, formula.why());
         return;
     }
-    const QString instructions = formula->frm_Instructions;
+    const QString instructions = formula.value()->frm_Instructions;
     const PrintOutcome outcome = runPrintProcedure(
         m_ctx, services, reportCommand(PrintProcedure::LogSheet), bExport,
         [this] { return std::make_unique<rptLogFormula>(app::reportContext(m_ctx)); },
@@ -532,7 +533,10 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
             lockForm();
             m_log = logged;
             getData();
-            m_log->openLog(m_log->LogID);
+            // The log is written: one that cannot be read again is told, and
+            // shows as the record store gave it.
+            if (const ReadResult read = m_log->openLog(m_log->LogID); read.isFailed())
+                tellFailed("The record could not be read.", read.why());
             refreshForm();
         } else {
             // The unsaved edits stay shown; the new log is in the key set.

@@ -274,11 +274,12 @@ bool frmPatient::openRecord(qint64 key, QString& why)
         m_patient = std::make_shared<clsPatient>(m_ctx);
         return true;
     }
-    QString search;
-    auto p = clsPatient(m_ctx).openPatient(key, search, &why);
-    if (!p)
+    const RecordRead<clsPatient> read = clsPatient(m_ctx).openPatient(key);
+    if (read.isFailed()) {
+        why = read.why();
         return false;
-    m_patient = p;
+    }
+    m_patient = read.value();
     return true;
 }
 
@@ -286,11 +287,11 @@ void frmPatient::searchPatient(const QString& text)
 {
     try {
         QString s = text;
-        QString why;
-        if (auto p = clsPatient(m_ctx).openPatient(0, s, &why))
-            m_patient = p;
+        const RecordRead<clsPatient> found = clsPatient(m_ctx).openPatient(0, s);
+        if (found.isFailed())
+            tellSearchFailed(found.why());
         else
-            tellSearchFailed(why);
+            m_patient = found.value();
     } catch (const std::exception& e) {
         report("searchPatient", e);
     }
@@ -464,8 +465,9 @@ bool frmPatient::saveForm()
         // stored in the fields the user left alone), with the prescriptions;
         // the boxes hold what is stored now.
         *m_shown = edited;
-        std::shared_ptr<clsPatient> stored = clsPatient(m_ctx).openPatient(edited.PatientID);
-        m_patient = stored ? stored : std::make_shared<clsPatient>(std::move(edited));
+        // A patient that cannot be read again (reported) stays as saved.
+        const RecordRead<clsPatient> stored = clsPatient(m_ctx).openPatient(edited.PatientID);
+        m_patient = stored.isFailed() ? std::make_shared<clsPatient>(std::move(edited)) : stored.value();
         refreshForm();
         return true;
     } catch (const std::exception& e) {
@@ -568,16 +570,22 @@ bool frmPatient::getFormula()
 {
     try {
         m_formulaKey.reset();
-        if (const RXLine* rx = selectedRX())
-            m_formulaKey = clsLog(m_ctx).formulaOf(rx->LogID);
+        if (const RXLine* rx = selectedRX()) {
+            const ReadOf<qint64> made = clsLog(m_ctx).formulaOf(rx->LogID);
+            if (made.isFailed()) {
+                // The log could not be read (the database held by another
+                // program): said as such, not as a formula that is not there.
+                tellFailed("The formula could not be read from the database.", made.why());
+                return false;
+            }
+            if (made.isFound())
+                m_formulaKey = made.value();
+        }
         if (!m_formulaKey)
             tell("Formula not found.");
         return m_formulaKey.has_value();
     } catch (const std::exception& e) {
         report("getFormula", e);
-        // The log could not be read (the database held by another program):
-        // said as such, not as a formula that is not there.
-        tellFailed("The formula could not be read from the database.", failureReason(m_ctx, e));
         return false;
     }
 }
@@ -589,19 +597,22 @@ bool frmPatient::makeFormula()
         // log made without a formula, or whose formula was deleted since,
         // has nothing to make: the user is told instead of being shown an
         // empty Current Formula view.
-        QString why;
-        std::shared_ptr<clsFormula> formula = *m_formulaKey > 0 ? clsFormula(m_ctx).openFormula(*m_formulaKey, &why)
-                                                                : std::make_shared<clsFormula>(m_ctx);
-        if (!formula) {
-            // Reported by the record store; told, as the database may be
-            // held by another program.
-            tellFailed("The formula could not be read from the database.", why);
-            return false;
-        }
-        if (formula->FormulaID <= 0) {
+        if (*m_formulaKey <= 0) {
             tell("Formula not found.");
             return false;
         }
+        const RecordRead<clsFormula> stored = clsFormula(m_ctx).openFormula(*m_formulaKey);
+        if (stored.isFailed()) {
+            // Reported by the record store; told, as the database may be
+            // held by another program.
+            tellFailed("The formula could not be read from the database.", stored.why());
+            return false;
+        }
+        if (stored.isNone()) {
+            tell("Formula not found.");
+            return false;
+        }
+        const std::shared_ptr<clsFormula>& formula = stored.value();
         FormulaMaker* current = m_host.formulaMaker();
         if (!current)
             throw NumberedError(91, QStringLiteral("There is no Current Formula view"));

@@ -3,6 +3,7 @@
 #include "app_context.h"
 #include "cls_formula.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "formula_maker.h"
 #include "initials_dialog.h"
 #include "make_dialogs.h"
@@ -21,14 +22,14 @@ void report(AppContext& ctx, const char* operation, const std::exception& e)
     ctx.gErr->report(QStringLiteral("frmInitials:") + QLatin1String(operation), e);
 }
 
-// A search the record store could not run: T("The search could not be
-// run.") and, on the next line, why.
-void tellSearchFailed(AppContext& ctx, const QString& why)
+// A mix that cannot be logged for now (its formula or its log meets a
+// database held by another program, a full disk): T("This mix could not be
+// logged.") with the reason, Retry or Cancel.  True on Retry.
+bool retryLogging(AppContext& ctx, const QString& why)
 {
-    QString text = ctx.T(QStringLiteral("The search could not be run."));
-    if (!why.isEmpty())
-        text += QLatin1Char('\n') + why;
-    ctx.message(text, MsgButtons::OK, MsgIcon::Warning, ctx.title);
+    return ctx.message(ctx.T(QStringLiteral("This mix could not be logged.")) + QStringLiteral("\r\n") + why,
+                       MsgButtons::RetryCancel, MsgIcon::Critical, ctx.title)
+           == MsgResult::Retry;
 }
 
 // The formula of a name typed in the log-initials dialog, made in the
@@ -36,32 +37,35 @@ void tellSearchFailed(AppContext& ctx, const QString& why)
 // cancelled), and the text its box shows then: the formula's full name; a
 // name that matched nothing is cleared; a quantity cancelled keeps what was
 // typed, to be tried again, and so does a search the record store could
-// not run (the database held by another program), which is told; an earlier
-// choice is given up then, as the box no longer names it.  Nothing when the
-// search failed otherwise (reported).
+// not run or a formula it could not read (the database held by another
+// program), which is told; an earlier choice is given up then, as the box no
+// longer names it.  Nothing when the search failed otherwise (reported).
 std::optional<InitialsDialog::Choice> formulaNamed(AppContext& ctx, ViewHost& host, const MixDocument& mix,
                                                    const QString& typed, std::shared_ptr<clsFormula>& chosen)
 {
-    std::shared_ptr<clsFormula> found;
+    qint64 found = 0;
     try {
         QString search = typed;
-        QString why;
-        found = clsFormula(ctx).openFormula(0, search, &why);
-        if (!found) {
+        const RecordRead<clsFormula> named = clsFormula(ctx).openFormula(0, search);
+        if (named.isFailed()) {
             chosen.reset();
-            tellSearchFailed(ctx, why);
+            tellFailure(ctx, QStringLiteral("The search could not be run."), named.why());
             return InitialsDialog::Choice{typed, false};
         }
+        found = named.value()->FormulaID;
     } catch (const std::exception& e) {
         report(ctx, "txtfrm_Name_KeyPress", e);
         return std::nullopt;
     }
     chosen.reset();
-    if (found->FormulaID <= 0)
+    if (found <= 0)
         return InitialsDialog::Choice{};
     try {
-        std::shared_ptr<clsFormula> copy = clsFormula(ctx).openFormula(found->FormulaID);
-        if (copy && copy->FormulaID > 0) {
+        const RecordRead<clsFormula> stored = clsFormula(ctx).openFormula(found);
+        if (stored.isFailed()) {
+            tellFailure(ctx, QStringLiteral("The formula could not be read from the database."), stored.why());
+        } else if (stored.isFound()) {
+            const std::shared_ptr<clsFormula>& copy = stored.value();
             const MakeOrder answer = askMakeQuantity(ctx, host.makeDialogs(), copy, false);
             if (answer.formula) {
                 if (answer.printWorksheet)
@@ -90,10 +94,10 @@ std::optional<InitialsDialog::Choice> formulaNamed(AppContext& ctx, ViewHost& ho
 
 }  // namespace
 
-std::shared_ptr<clsFormula> formulaAsMade(AppContext& ctx, const FormulaMaker* current, const MixDocument& mix)
+RecordRead<clsFormula> formulaAsMade(AppContext& ctx, const FormulaMaker* current, const MixDocument& mix)
 {
     if (mix.formulaID < 1)
-        return nullptr;
+        return RecordRead<clsFormula>::none(nullptr);
     // What was made: the copy the make road handed to the panel, as it was
     // then; the stored formula (opened again and scaled) only when there is
     // no such copy.
@@ -101,16 +105,16 @@ std::shared_ptr<clsFormula> formulaAsMade(AppContext& ctx, const FormulaMaker* c
     if (std::shared_ptr<const clsFormula> made = current ? current->madeFormula(mix.formulaID, mix.make) : nullptr) {
         formula = std::make_shared<clsFormula>(*made);
     } else {
-        formula = clsFormula(ctx).openFormula(mix.formulaID);
-        if (formula && formula->FormulaID > 0)
-            formula->setMakeQuantity(mix.make);
+        const RecordRead<clsFormula> stored = clsFormula(ctx).openFormula(mix.formulaID);
+        if (!stored.isFound())
+            return stored.isFailed() ? stored : RecordRead<clsFormula>::none(nullptr);
+        formula = stored.value();
+        formula->setMakeQuantity(mix.make);
     }
-    if (!formula || formula->FormulaID <= 0)
-        return nullptr;
     formula->frm_FormType = mix.formType;
     formula->frm_JarSize = mix.jarSize;
     formula->frm_Mix = mix.mixCopy();
-    return formula;
+    return RecordRead<clsFormula>::found(std::move(formula));
 }
 
 MixLogEntry askMixLog(AppContext& ctx, ViewHost& host, InitialsDialog& dialog, const MixDocument& mix,
@@ -120,10 +124,23 @@ MixLogEntry askMixLog(AppContext& ctx, ViewHost& host, InitialsDialog& dialog, c
     // dialog.  Shared with the dialog's look-ups while it is shown.
     auto chosen = std::make_shared<std::shared_ptr<clsFormula>>();
     QString hint;
+    MixLogEntry entry;
+    entry.results = xmlResults;
     try {
         if (!mix.readable)
             throw NumberedError(13, QStringLiteral("The Formula document has no readable ID"));
-        *chosen = formulaAsMade(ctx, host.formulaMaker(), mix);
+        // A formula that cannot be read (the database held by another
+        // program) is not one deleted since: it is told, with Retry, and
+        // never asked by name.  Cancel gives up the log.
+        RecordRead<clsFormula> made = formulaAsMade(ctx, host.formulaMaker(), mix);
+        while (made.isFailed()) {
+            if (!retryLogging(ctx, made.why())) {
+                entry.closedAt = ctx.now();
+                return entry;
+            }
+            made = formulaAsMade(ctx, host.formulaMaker(), mix);
+        }
+        *chosen = made.value();
         // The formula was deleted since it was made: the mix is still
         // logged, under a formula the user names.  Its old name is the hint.
         if (!*chosen && mix.formulaID >= 1)
@@ -140,8 +157,6 @@ MixLogEntry askMixLog(AppContext& ctx, ViewHost& host, InitialsDialog& dialog, c
         });
     }
 
-    MixLogEntry entry;
-    entry.results = xmlResults;
     entry.lot = clsLog::lotOf(xmlResults);
     dialog.setLog_Lot(entry.lot);
     const bool ok = dialog.showModal();
@@ -196,9 +211,7 @@ std::shared_ptr<clsLog> logMix(AppContext& ctx, ViewHost& host, const MixDocumen
         QString why;
         if (auto log = clsLog(ctx).addLog(entry, &why))
             return log;
-        if (ctx.message(ctx.T(QStringLiteral("This mix could not be logged.")) + QStringLiteral("\r\n") + why,
-                        MsgButtons::RetryCancel, MsgIcon::Critical, ctx.title)
-            != MsgResult::Retry)
+        if (!retryLogging(ctx, why))
             return nullptr;
     }
 }

@@ -7,6 +7,7 @@
 // one transaction) and only then tells the panel.
 
 #include "cls_log.h"
+#include "read_result.h"
 
 #include <pugixml.hpp>
 
@@ -25,18 +26,25 @@ struct MixDocument;
 // (`current`, may be null) handed to the panel for that formula in that
 // quantity, as it was then; else the stored formula opened again and scaled
 // to the quantity made.  Either takes the document's type, jar and mixing
-// program.  Null when the mix names no formula, or the formula was deleted
-// since; failures of the record store go to the caller.
-std::shared_ptr<clsFormula> formulaAsMade(AppContext& ctx, const FormulaMaker* current, const MixDocument& mix);
+// program.  None (null) when the mix names no formula, or the formula was
+// deleted since; failed, with the reason, when the stored formula could not
+// be read (reported by the record store).  Other failures (a formula that
+// cannot be scaled) go to the caller.
+RecordRead<clsFormula> formulaAsMade(AppContext& ctx, const FormulaMaker* current, const MixDocument& mix);
 
 // Shows `dialog` for a finished mix: the formula as made by name, or, when
 // there is none, the name asked (the formula deleted since gives its old
 // name as the hint; "frmInitials:setformula" reports a document that cannot
-// be read).  A name typed is looked up, its quantity asked and, when asked,
+// be read).  A formula as made that cannot be read (the database held by
+// another program) is never taken for one deleted: before the dialog shows,
+// "This mix could not be logged." is asked with the reason, as for a failed
+// log write: Retry reads it again, Cancel gives up the log without showing
+// the dialog.  A name typed is looked up, its quantity asked and, when asked,
 // its worksheet printed through the host; a formula deleted since keeps the
 // document's jar and mixing program, a mix without a formula the formula's
 // own.  Returns the entry to write, dated on the context's clock when the
-// dialog closed; its formula is null when the dialog was cancelled.
+// dialog closed; its formula is null when the dialog was cancelled or the
+// log given up.
 MixLogEntry askMixLog(AppContext& ctx, ViewHost& host, InitialsDialog& dialog, const MixDocument& mix,
                       const pugi::xml_document* xmlResults);
 
@@ -50,9 +58,9 @@ void acknowledgeMix(AppContext& ctx, ViewHost& host, bool logged);
 // written as the record store writes it (clsLog::addLog) and the new log is
 // returned opened.  Cancel, or no formula, writes nothing and gives null.  A
 // failed write (reported by the record store) asks "This mix could not be
-// logged." with the reason, Retry or Cancel: Retry writes the same log
-// again, with the initials as typed and dated when the dialog closed; Cancel
-// gives null.  A failure of the dialog is reported ("clsLog:addLog") and
+// logged." with the reason, Retry or Cancel, as a formula that cannot be
+// read does: Retry writes the same log again, with the initials as typed and
+// dated when the dialog closed; Cancel gives null.  A failure of the dialog is reported ("clsLog:addLog") and
 // gives null.  Once on every way out after the dialog closed, and only after
 // the log was written (or given up), the end of the mix is acknowledged on
 // the panel (acknowledgeMix): nothing the panel's waits on the mixer bring,

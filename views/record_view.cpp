@@ -4,6 +4,7 @@
 #include "app_context.h"
 #include "cls_options.h"
 #include "error_reporter.h"
+#include "failure_reason.h"
 #include "record_grid.h"
 #include "typed_number.h"
 #include "view_host.h"
@@ -56,10 +57,7 @@ void RecordView::report(const char* operation, const std::exception& e) const
 
 void RecordView::tellFailed(const char* english, const QString& why) const
 {
-    QString text = T(QString::fromLatin1(english));
-    if (!why.isEmpty())
-        text += QLatin1Char('\n') + why;
-    m_ctx.message(text, MsgButtons::OK, MsgIcon::Warning, m_ctx.title);
+    tellFailure(m_ctx, QString::fromLatin1(english), why);
 }
 
 // --- Load, key set and navigation ---

@@ -1,10 +1,12 @@
 // Another program writing to the database, as a second workstation does:
 //
-//   holding_writer <database> <statement>...
+//   holding_writer [--exclusive] <database> <statement>...
 //
-// It takes the database for writing (BEGIN IMMEDIATE), runs the statements,
-// writes "holding" on a line of its own and waits for a line on its
-// standard input; then it commits, writes "committed" and ends.  A failure
+// It takes the database for writing (BEGIN IMMEDIATE; with --exclusive,
+// BEGIN EXCLUSIVE, which keeps out readers too, as a backup or a workstation
+// in the middle of its write does), runs the statements, writes "holding"
+// on a line of its own and waits for a line on its standard input; then it
+// commits, writes "committed" and ends.  A failure
 // is written as "failed: " and SQLite's text, and it ends with 1.  It uses
 // SQLite alone, no part of the program.
 #include <sqlite3.h>
@@ -29,16 +31,20 @@ bool run(sqlite3* db, const char* sql)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    int first = 1;
+    const bool exclusive = argc > 1 && std::strcmp(argv[1], "--exclusive") == 0;
+    if (exclusive)
+        ++first;
+    if (argc <= first)
         return 2;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(argv[first], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         std::printf("failed: %s\n", sqlite3_errmsg(db));
         return 1;
     }
     sqlite3_busy_timeout(db, 5000);
-    bool ok = run(db, "BEGIN IMMEDIATE");
-    for (int i = 2; ok && i < argc; ++i)
+    bool ok = run(db, exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
+    for (int i = first + 1; ok && i < argc; ++i)
         ok = run(db, argv[i]);
     if (ok) {
         std::printf("holding\n");
