@@ -222,8 +222,9 @@ TEST_F(StoredWorksheet, TheExportedLineCostsAreWhole)
     const qint64 key = formula(QStringLiteral("Menthol cream"), {}, 40);
     for (const auto& l : lines)
         line(key, chemical(QString::fromLatin1(l.chemical), {}, {}, l.cost), l.quantity);
-    std::shared_ptr<app::clsFormula> f = app::clsFormula(ctx).openFormula(key);
-    ASSERT_TRUE(f);
+    const auto read = app::clsFormula(ctx).openFormula(key);
+    ASSERT_TRUE(read.isFound());
+    const std::shared_ptr<app::clsFormula> f = read.value();
     f->setMakeQuantity(100);
     const RenderedReport pages = render(worksheetData(*f));
 
