@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""The end of a mix in the running program, checked as a person would see it.
+
+Starts build/bin/velmoran on a new program folder whose database holds two
+formulas and whose control registry names the control library on the
+simulated mixer in real time (libvlmctl_live.so), answers the first run's
+language question, then makes three mixes from the Formulas view: one where
+"+" is pressed on the panel while it shows "Calculation of data", one with
+"-" there, and one with no key.  Each must reach the log-initials dialog,
+send no key the mixer does not take there (the library writes each key it
+sends to standard error), and be logged exactly once.  The program is left
+through File, Exit.
+
+Run it under the accessibility tool, from the project folder:
+
+    cmake --build build --target velmoran vlmctl_live
+    ../shared/tools/atspi/run_under_atspi.sh --out /tmp/live-mix --timeout 600 - -- \\
+        tests/support/live_mix_probe.py [BUILD_DIR]
+
+The out folder gets velmoran.log (the program's output), summary.json and a
+picture of the panel on "Calculation of data" (calc-KEY.png), of the
+log-initials dialog (initials-KEY.png) and of the Logs view at the end
+(or of the screen where a step failed, failed.png).
+Exit status 0 when every check held.
+"""
+import json
+import os
+import re
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+import probe
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
+OUT = os.environ.get("ATSPI_OUT") or tempfile.mkdtemp(prefix="live-mix.")
+
+CUSTOM = ('<CustomMix PreGrind="0" FreeSpin="1">'
+          '<Mix LiftRPM="480" MixRPM="600" MixTime="00:00:05" Cycles="0"/></CustomMix>')
+# (name, formula type, mix); type 9 runs the formula's own program, type 3
+# the mixer's preset.
+FORMULAS = [("Zinc salve", 9, CUSTOM), ("Lanolin cream", 3, '<CustomMix PreGrind="0" FreeSpin="1"/>')]
+# (formula, key pressed on "Calculation of data": xdotool name, or None)
+MIXES = [("Zinc salve", "plus"), ("Lanolin cream", "minus"), ("Zinc salve", None)]
+
+failures = []
+summary = {"home": None, "mixes": []}
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def holds(fn, timeout):
+    """Whether fn() comes true within timeout seconds."""
+    try:
+        probe.until(fn, timeout)
+        return True
+    except probe.ProbeError:
+        return False
+
+
+def lay_down_home():
+    home = tempfile.mkdtemp(prefix="velmoran-live.")
+    db = os.path.join(home, "velmoran.db")
+    with open(os.path.join(SOURCE, "records", "schema.sql")) as f:
+        subprocess.run(["sqlite3", db], stdin=f, check=True)
+    con = sqlite3.connect(db)
+    zinc = con.execute("INSERT INTO Chemical (chm_Name, chm_Lot, chm_Cost, chm_AWP, chm_GUID) "
+                       "VALUES ('Zinc oxide', 'Z-17', 10000, 20000, 'live-zinc')").lastrowid
+    for name, kind, mix in FORMULAS:
+        key = con.execute("INSERT INTO Formula (frm_Name, frm_Quantity, frm_FormType, frm_JarSize, frm_Mix, "
+                          "frm_GUID) VALUES (?, 100, ?, 5, ?, ?)", (name, kind, mix, "live-" + name)).lastrowid
+        con.execute("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty) VALUES (?, ?, 20)", (key, zinc))
+    con.commit()
+    con.close()
+    library = os.path.join(BUILD, "bin", "libvlmctl_live.so")
+    with open(os.path.join(home, "controls.json"), "w") as f:
+        json.dump({"controls": {"VlmCtl.ctlVelmoran": {"library": library}}}, f)
+    return home
+
+
+def logs(home, lot=None):
+    con = sqlite3.connect(os.path.join(home, "velmoran.db"), timeout=10)
+    try:
+        if lot is None:
+            return con.execute("SELECT COUNT(*) FROM Log").fetchone()[0]
+        return con.execute("SELECT log_Name, log_Initials, log_Verified FROM Log WHERE log_Lot = ?",
+                           (lot,)).fetchall()
+    finally:
+        con.close()
+
+
+class Output:
+    """The program's output, read from where the last mark was set."""
+
+    def __init__(self, path):
+        self.path = path
+        self.at = 0
+
+    def mark(self):
+        self.at = os.path.getsize(self.path)
+
+    def keys_sent(self):
+        with open(self.path, errors="replace") as f:
+            f.seek(self.at)
+            return re.findall(r"vlmctl_live: sent (.+)", f.read())
+
+
+def is_inside(node, root):
+    while node is not None:
+        if node.path == root.path:
+            return True
+        node = probe._safe(node.get_parent)
+    return False
+
+
+def main():
+    home = lay_down_home()
+    summary["home"] = home
+    log_path = os.path.join(OUT, "velmoran.log")
+    env = dict(os.environ, VELMORAN_HOME=home)
+    with open(log_path, "w") as out:
+        program = subprocess.Popen([os.path.join(BUILD, "bin", "velmoran")], env=env, stdout=out,
+                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    exited = False
+    try:
+        exited = run(program.pid, home, Output(log_path))
+    except probe.ProbeError as e:
+        check(False, str(e))
+        probe.screenshot(os.path.join(OUT, "failed.png"))
+    finally:
+        try:
+            program.wait(20 if exited else 0.1)
+        except subprocess.TimeoutExpired:
+            if exited:
+                check(False, "the program ends after File, Exit")
+            program.terminate()
+            program.wait(10)
+        summary["failures"] = failures
+        probe.write_json(summary, os.path.join(OUT, "summary.json"))
+    print("%d failure(s); out %s" % (len(failures), OUT))
+    return 1 if failures else 0
+
+
+def run(pid, home, output):
+    app = probe.find_app(pid=pid, timeout=30)
+    wizard = probe.wait_window(app, re.compile("Language"), timeout=20)
+    probe.click(probe.find(wizard, "radio button", "English"))
+    frame = probe.wait_window(app, re.compile("Control Panel"), timeout=30)
+    panel = probe._safe(probe.find(frame, "push button", "Get last ID", timeout=10).get_parent)
+    display = [c for c in probe.children(panel) if probe.role(c) == "label"][0]
+
+    def shown():
+        return probe.name(probe.fresh(display)).replace("\n", " ")
+
+    probe.until(lambda: "Please make selections" in shown(), 30, "the panel to be on")
+    for formula, key in MIXES:
+        mix(app, frame, panel, shown, home, output, formula, key)
+
+    probe.click(probe.find(frame, "check box", "Logs"))
+    last = probe.find(frame, "push button", "Last Record", timeout=5)
+    probe.until(lambda: probe.enabled(probe.fresh(last)), 10, "Last Record")
+    probe.do_action(last)
+    lots = [m["lot"] for m in summary["mixes"]]
+    lot_box = probe.find(frame, "text", "Lot #", timeout=5, only_showing=True)
+    check(holds(lambda: probe.text(probe.fresh(lot_box)) == lots[-1], 5),
+          "the Logs view shows the last mix's log, lot %s" % lots[-1])
+    probe.screenshot(os.path.join(OUT, "logs-view.png"))
+    check(logs(home) == len(MIXES), "the database holds %d logs, one a mix (holds %d)" % (len(MIXES), logs(home)))
+
+    probe.do_action(probe.find_path(frame, "menu item:File/menu item:Exit", timeout=5))
+    return True
+
+
+def mix(app, frame, panel, shown, home, output, formula, key):
+    label = key or "none"
+    record = {"formula": formula, "key": label}
+    summary["mixes"].append(record)
+    print("--- %s, key %s on \"Calculation of data\"" % (formula, label), flush=True)
+    before = logs(home)
+
+    # The formula in the Formulas view, made from there.
+    probe.click(probe.find(frame, "check box", "Formulas"))
+    first = probe.find(frame, "push button", "First Record", timeout=5)
+    probe.until(lambda: probe.enabled(probe.fresh(first)), 10, "First Record")
+    probe.do_action(first)
+    name_box = probe.find(frame, "text", "Formula Name", timeout=5, only_showing=True)
+    for _ in range(len(FORMULAS)):
+        if probe.until(lambda: probe.text(probe.fresh(name_box)), 5, "a formula") == formula:
+            break
+        probe.do_action(probe.find(frame, "push button", "Next Record"))
+        time.sleep(0.5)
+    make = probe.find(frame, "push button", "Make Formula")
+    probe.until(lambda: probe.enabled(probe.fresh(make)), 10, "Make Formula")
+    probe.do_action(make)
+    quantity = probe.wait_window(app, "Quantity to Make", timeout=10)
+    probe.do_action(probe.find(quantity, "push button", "OK"))
+    probe.wait_gone(quantity)
+
+    # The panel's OK starts the mix, its OK on "Mount jar" runs it.
+    ok = probe.find(panel, "push button", "OK")
+    probe.until(lambda: "Press OK" in shown(), 10, "Press OK to begin the mix")
+    output.mark()
+    probe.click(ok)
+    probe.until(lambda: "Mount jar" in shown(), 20, "Mount jar and press OK")
+    probe.until(lambda: probe.enabled(probe.fresh(ok)), 5, "OK on Mount jar")
+    probe.click(ok)
+    started = time.monotonic()
+    probe.until(lambda: "Calculation of data" in shown(), 120, "Calculation of data")
+    calc = time.monotonic()
+    record["seconds_to_calculation"] = round(calc - started, 1)
+    probe.screenshot(os.path.join(OUT, "calc-%s.png" % label))
+
+    if key:
+        focused = [o for o in probe.walk(panel, only_showing=True) if "focused" in probe.states(o)]
+        record["focus"] = ["%s %r" % (probe.role(o), probe.name(o)) for o in focused]
+        if not focused:
+            # Keys reach the panel only from a widget of its own.
+            probe.focus(probe.find(panel, "page tab list"))
+            record["focus"] = ["page tab list (focused by the probe)"]
+        check("Calculation of data" in shown(), "the panel still shows Calculation of data when %s is pressed" % key)
+        probe.key(key)
+        record["key_after_seconds"] = round(time.monotonic() - calc, 1)
+
+    dialog = probe.wait_window(app, "Log Initials", timeout=60)
+    record["calculation_to_dialog_seconds"] = round(time.monotonic() - calc, 1)
+    print("     the log-initials dialog opens %.1f s after Calculation of data"
+          % record["calculation_to_dialog_seconds"], flush=True)
+    record["panel_at_dialog"] = shown()
+    # OK on "Mount jar", then the two reads of the mix's data at its end:
+    # nothing of the key pressed.
+    record["keys_until_dialog"] = output.keys_sent()
+    check(record["keys_until_dialog"] == ["OK", "Get last ID", "Get last ID"],
+          "sent from the start to the dialog: OK, Get last ID twice (sent: %s)" % record["keys_until_dialog"])
+    lot = [probe.name(c) for c in probe.children(dialog) if probe.role(c) == "label"][0]
+    record["lot"] = lot
+    probe.screenshot(os.path.join(OUT, "initials-%s.png" % label))
+
+    output.mark()
+    probe.type_text(probe.find(dialog, "text", "Logged"), "jm")
+    probe.type_text(probe.find(dialog, "text", "Verified"), "ab")
+    probe.do_action(probe.find(dialog, "push button", "OK"))
+    probe.wait_gone(dialog)
+    probe.until(lambda: "Please make selections" in shown(), 20, "the panel back on its start-up screen")
+    time.sleep(3)  # time for a second dialog or log, should one come
+    again = [probe.name(w) for w in probe.windows(app) if probe.role(w) in ("dialog", "alert")]
+    check(not again, "no dialog after the log (%s)" % again)
+    record["keys_after_dialog"] = output.keys_sent()
+    check(record["keys_after_dialog"] == ["OK"],
+          "the panel is told to leave the end of the mix with one OK (sent: %s)" % record["keys_after_dialog"])
+    rows = logs(home, lot)
+    check(rows == [(formula, "JM", "AB")], "one log of lot %s: %s" % (lot, rows))
+    check(logs(home) == before + 1, "the mix added one log")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
