@@ -331,8 +331,9 @@ bool clsFormula::deleteFormula(const clsFormula& formula, bool skipQuestion)
     }
 }
 
-bool clsFormula::addChemical(QString& strSearch)
+ReadResult clsFormula::addChemical(QString& strSearch)
 {
+    QSqlDatabase db;
     try {
         QVariantList values;
         QString where = QStringLiteral("ChemicalID = ?");
@@ -345,26 +346,33 @@ bool clsFormula::addChemical(QString& strSearch)
                                      {QLatin1Char('?'), QStringLiteral("chm_Lot")}},
                                     QStringLiteral("chm_Name"), false, values);
         }
-        const QSqlDatabase db = m_ctx->openDB();
+        db = m_ctx->openDB();
         const qint64 chemical = m_ctx->gSearch().searchList(
             ingredientPickList().search(*m_ctx, where, values,
                                         byName({QStringLiteral("chm_Name")}, QStringLiteral("ChemicalID"))));
         if (chemical == 0)
-            return false;
+            return ReadResult::none();
 
         // The box cancelled (or left empty) is the user's choice, not a fault.
         const std::optional<double> quantity = askLineQuantity(*m_ctx);
         if (!quantity)
-            return false;
-        const bool added =
-            execSql(db, kInsertLine, {FormulaID, chemical, *quantity, false, true}).numRowsAffected() > 0;
-        loadLines();
-        storeAWP(db, FormulaID, frm_AWP);
-        return added;
+            return ReadResult::none();
+        if (execSql(db, kInsertLine, {FormulaID, chemical, *quantity, false, true}).numRowsAffected() <= 0)
+            return ReadResult::none();
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("addChemical"), e);
-        return false;
+        return ReadResult::failed(*m_ctx, e);
     }
+    // The line is in the database: lines and totals that cannot be read
+    // again now are reported, and the line stays added (tried again, it
+    // would be added twice).
+    try {
+        loadLines();
+        storeAWP(db, FormulaID, frm_AWP);
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("addChemical"), e);
+    }
+    return ReadResult::found();
 }
 
 bool clsFormula::deleteChemical(qint64 FormChemID)

@@ -97,8 +97,12 @@ public:
     // leading "#" NDC prefixes, "?" lot prefixes, with every marker and the
     // blanks around it removed; else name prefixes), asks its quantity and
     // inserts the line.  A quantity that is not a number is told and asked
-    // again (with what was typed); a cancelled one adds nothing.
-    bool addChemical(QString& strSearch);
+    // again (with what was typed).  Found: the line was added.  None: no
+    // chemical found or chosen, or the quantity cancelled; nothing added.
+    // Failed (the search or the insert refused, the database held by another
+    // program): reported ("clsFormula:addChemical"), with the reason
+    // (read_result.h); nothing added, the lines and totals as they were.
+    ReadResult addChemical(QString& strSearch);
     // Removes the line with that key; true when a row was deleted.
     bool deleteChemical(qint64 FormChemID);
     // Writes the quantity and the two flags of one of this formula's lines

@@ -202,15 +202,15 @@ bool clsPatient::deletePatient(const clsPatient& patient, bool Override)
     }
 }
 
-bool clsPatient::addRX(QString& strSearch)
+ReadResult clsPatient::addRX(QString& strSearch)
 {
+    bool added = false;
     try {
         QVariantList pattern;
         const QString where = searchCondition(strSearch, logMarkers(), QStringLiteral("log_Name"), false, pattern);
         const QSqlDatabase db = m_ctx->openDB();
         const qint64 key = m_ctx->gSearch().searchList(logPickList().search(*m_ctx, where, pattern, logsNewestFirst()));
         clsLog log(*m_ctx);
-        bool added = false;
         if (key != 0 && logPickList().readRow(db, key, log)) {
             // The amounts cross over: the log's AWP becomes the prescription's
             // cost and the log's cost its price, as prescriptions always were.
@@ -222,12 +222,19 @@ bool clsPatient::addRX(QString& strSearch)
                         .numRowsAffected()
                     > 0;
         }
-        loadRXs();
-        return added;
     } catch (const std::exception& e) {
         m_ctx->gErr->report(kTag + QStringLiteral("addRX"), e);
-        return false;
+        return ReadResult::failed(*m_ctx, e);
     }
+    // Prescriptions that cannot be read again now are reported and stay as
+    // they were; one added stays added (tried again, it would be added
+    // twice).
+    try {
+        loadRXs();
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kTag + QStringLiteral("addRX"), e);
+    }
+    return added ? ReadResult::found() : ReadResult::none();
 }
 
 bool clsPatient::deleteRX(qint64 intID)

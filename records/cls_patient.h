@@ -115,10 +115,13 @@ public:
     // prefixes, with every such marker removed; other texts log-name
     // prefixes; newest first) and adds a prescription of it for this patient:
     // today's date, the log's quantity, the log's AWP as cost and the log's
-    // cost as price, no doctor.  Reads the prescriptions again either way.
-    // True when a row was added.  Failures: "clsPatient:addRX", false, the
-    // prescriptions unchanged.
-    bool addRX(QString& strSearch);
+    // cost as price, no doctor.  Found: the prescription was added.  None: no
+    // log found or chosen (or gone since); nothing added.  Either way the
+    // prescriptions are read again.  Failed (the search or the insert
+    // refused, the database held by another program): reported
+    // ("clsPatient:addRX"), with the reason (read_result.h); nothing added,
+    // the prescriptions as they were.
+    ReadResult addRX(QString& strSearch);
     // Deletes the prescription with that key and reads the prescriptions
     // again; true when a row was deleted.  Traps nothing.
     bool deleteRX(qint64 intID);

@@ -3,7 +3,10 @@
 // What a read of the record classes came to: found, none (no row has that
 // key, the search matched nothing, or nothing was chosen in the pick list),
 // or failed, with the reason for the user.  A failed read is never "none":
-// its record cannot be had without the failure coming with it.
+// its record cannot be had without the failure coming with it.  An addition
+// that starts with a pick list (an ingredient line, a prescription) comes to
+// the same: found when it added its row, none when nothing was chosen or the
+// user cancelled, failed with the reason.
 
 #include <QString>
 

@@ -336,7 +336,7 @@ int main(int argc, char** argv)
         {"addRX by lot (?)",
          [&](int i) {
              QString s = numbered("?LOT", key(i, kLogs), 6);
-             patient->addRX(s);
+             (void)patient->addRX(s);
          }},
         {"addLog",
          [&](int i) {

@@ -272,7 +272,9 @@ TEST_F(FormulaTest, AddChemicalFindsItsChemicalByMarker)
         prompter.shown.clear();
         dialogs.inputAnswers = {QStringLiteral("2.5")};
         QString search = c.typed;
-        EXPECT_EQ(f->addChemical(search), c.chemical != 0) << c.typed.toStdString();
+        EXPECT_EQ(f->addChemical(search).outcome(),
+                  c.chemical != 0 ? ReadResult::Outcome::Found : ReadResult::Outcome::None)
+            << c.typed.toStdString();
         EXPECT_EQ(search, c.after);
         if (c.chemical == 0) {
             EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("No Records")});
@@ -323,7 +325,7 @@ TEST_F(FormulaTest, OnlyANumberTypedAsQuantityAddsALine)
         prompter.shown.clear();
         dialogs.inputAnswers.assign(c.answers.begin(), c.answers.end());
         QString search = QStringLiteral("Zinc");
-        EXPECT_EQ(f->addChemical(search), c.added);
+        EXPECT_EQ(f->addChemical(search).outcome(), c.added ? ReadResult::Outcome::Found : ReadResult::Outcome::None);
         EXPECT_EQ(f->Chemical().size(), before + (c.added ? 1 : 0));
         if (c.added) {
             EXPECT_EQ(f->Chemical().back().ChemicalID, zinc);

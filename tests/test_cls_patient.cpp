@@ -179,7 +179,8 @@ TEST_F(PatientTest, AddRXCrossesTheLogsAmounts)
     size_t expected = 0;
     for (const auto& c : cases) {
         QString search = c.typed;
-        EXPECT_EQ(p->addRX(search), c.log != 0) << c.typed.toStdString();
+        EXPECT_EQ(p->addRX(search).outcome(), c.log != 0 ? ReadResult::Outcome::Found : ReadResult::Outcome::None)
+            << c.typed.toStdString();
         EXPECT_EQ(search, c.after);
         expected += c.log != 0;
         ASSERT_EQ(p->RXs().size(), expected);  // read again either way
@@ -197,14 +198,16 @@ TEST_F(PatientTest, AddRXCrossesTheLogsAmounts)
     // Several matches: the pick list; cancelled, nothing is added.
     dialogs.picks = {0};
     QString all = QStringLiteral("?");
-    EXPECT_FALSE(p->addRX(all));
+    EXPECT_TRUE(p->addRX(all).isNone());
     EXPECT_EQ(dialogs.pickLists.size(), 1u);
     EXPECT_EQ(p->RXs().size(), 4u);
 
     // A patient never stored cannot take a prescription.
     clsPatient blank(ctx);
     QString cream = QStringLiteral("Cream");
-    EXPECT_FALSE(blank.addRX(cream));
+    const ReadResult refused = blank.addRX(cream);
+    EXPECT_TRUE(refused.isFailed());
+    EXPECT_FALSE(refused.why().isEmpty());
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("clsPatient:addRX")});
     EXPECT_EQ(count(QStringLiteral("RXs")), 4);
 }
@@ -273,7 +276,7 @@ TEST_F(PatientTest, AddRXOffersTheLogsPickList)
     QString all = QStringLiteral("?");
     EXPECT_TRUE(logs.openLog(0, all).isNone());  // nothing chosen
     all = QStringLiteral("?");
-    EXPECT_TRUE(p->addRX(all));
+    EXPECT_TRUE(p->addRX(all).isFound());
     ASSERT_EQ(dialogs.pickLists.size(), 2u);
     EXPECT_EQ(dialogs.pickLists[1].headers, dialogs.pickLists[0].headers);
     EXPECT_EQ(dialogs.pickLists[0].keys, (std::vector<qint64>{tied, newer, older}));

@@ -1,12 +1,13 @@
 // Every action that reads the database for the user, while another program
 // holds it: each report and export of the views, the Make of the Formulas
 // and Patients views, the Current Formula view's search, browsing the record
-// views, Cancel and a formula's name typed in the log-initials dialog.  Each
-// tells the user once, with the reason, shows and writes nothing (an earlier
-// export stays byte for byte, the record shown and its row stay), and works
-// once the database is free.  The views on
-// the test host, with the Current Formula view as the host's, over a real
-// database file that a second connection holds.
+// views, Cancel, a formula's name typed in the log-initials dialog, and the
+// Add of an ingredient line or a prescription.  Each tells the user once,
+// with the reason, shows and writes nothing (an earlier export stays byte for
+// byte, the record shown and its row stay), and works once the database is
+// free.  The views on the test host, with the Current Formula view as the
+// host's, over a real database file that a second connection (for the Adds,
+// a second process) holds.
 #include "fake_make_dialogs.h"
 #include "frm_curr_formula.h"
 #include "held_database.h"
@@ -19,8 +20,10 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <functional>
+#include <optional>
 
 using namespace vlm;
 using namespace vlm::app;
@@ -347,4 +350,170 @@ TEST_F(HeldDatabaseActions, EachActionIsToldOnceKeepsTheEarlierExportAndWorksOnc
         dropAnswers();
     }
     EXPECT_EQ(host.dateRanges.shown, 12);  // six date-range actions, held and free
+}
+
+namespace {
+
+// The pick list as the user answers it, with a step of its own as it opens:
+// another program takes the database while the user chooses.
+class PickListOpening : public FakeSearchDialog {
+public:
+    PickListOpening(std::deque<qint64>& picks, std::vector<PickListShown>& shown, std::function<void()> opening)
+        : FakeSearchDialog(picks, shown), m_opening(std::move(opening))
+    {
+    }
+    void showModal() override
+    {
+        m_opening();
+        FakeSearchDialog::showModal();
+    }
+
+private:
+    std::function<void()> m_opening;
+};
+
+}  // namespace
+
+// Add of the Formulas view (a chemical, then its quantity, then the line)
+// and Add Prescription of the Patients view (a log, then the prescription),
+// with another program in a process of its own taking the database at a
+// moment of the command: told once with the reason; nothing added, saved or
+// shown otherwise (the grid, the fields typed and the edit stay); then, the
+// database free, the same command adds the line or the prescription and
+// tells nothing.
+TEST_F(HeldDatabaseActions, AnAddOfALineOrAPrescriptionIsToldWhenHeldAndWorksOnceFree)
+{
+    const char* const pickList = "the pick list";
+    const qint64 titanium =
+        value(QStringLiteral("SELECT ChemicalID FROM Chemical WHERE chm_Name = 'Titanium dioxide'")).toLongLong();
+    const qint64 urea = value(QStringLiteral("SELECT LogID FROM Log WHERE log_Lot = 'L-2'")).toLongLong();
+    const struct {
+        const char* what;
+        ViewNumber view;
+        const char* heldAt;  // the input box whose prompt shows, or the pick list opening
+        QStringList answers;
+        qint64 pick;  // the row taken in the pick list; 0: none is shown
+        const char* addedName;
+    } adds[] = {
+        {"Add of the Formulas view, held at its search",
+         ViewFormulas,
+         "Enter all or part of chemical name",
+         {QStringLiteral("titanium"), QStringLiteral("2.5")},
+         0,
+         "Titanium dioxide"},
+        {"Add of the Formulas view, held while its pick list is open",
+         ViewFormulas,
+         pickList,
+         {QStringLiteral("?"), QStringLiteral("2.5")},
+         titanium,
+         "Titanium dioxide"},
+        {"Add of the Formulas view, held at its quantity",
+         ViewFormulas,
+         "Input desired quantity for chemical",
+         {QStringLiteral("titanium"), QStringLiteral("2.5")},
+         0,
+         "Titanium dioxide"},
+        {"Add Prescription, held at its search",
+         ViewPatients,
+         "Enter all or part of Log name",
+         {QStringLiteral("?L-2")},
+         0,
+         "Urea cream"},
+        {"Add Prescription, held while its pick list is open",
+         ViewPatients,
+         pickList,
+         {QStringLiteral("?L-")},
+         urea,
+         "Urea cream"},
+    };
+    // Another program takes the database at the moment `holdAt` names (an
+    // input box's prompt, or the pick list opening), when it names one.
+    std::optional<HoldingProgram> other;
+    const char* holdAt = nullptr;
+    const auto holdIf = [&](const QString& moment) {
+        if (holdAt && moment == QLatin1String(holdAt) && !other)
+            other.emplace(QStringLiteral(HOLDING_WRITER_PATH), ctx.gOptions->DBLocation(), ctx.openDB());
+    };
+    dialogs.newSearch = [&](AppContext&) {
+        return std::make_unique<PickListOpening>(dialogs.picks, dialogs.pickLists,
+                                                 [&] { holdIf(QLatin1String(pickList)); });
+    };
+    dialogs.onInput = holdIf;
+    for (const auto& a : adds) {
+        SCOPED_TRACE(a.what);
+        const bool formulas = a.view == ViewFormulas;
+        frmFormula* f = view<frmFormula>(ViewFormulas);
+        frmPatient* p = view<frmPatient>(ViewPatients);
+        RecordGrid* grid = formulas ? f->grdIngredients : p->grdRXs;
+        QPushButton* add = formulas ? f->cmdAdd : p->cmdAddRX;
+        QLineEdit* typedBox = formulas ? f->txtfrm_Desc : p->txtpat_City;
+        const QString table = QLatin1String(formulas ? "FormChem" : "RXs");
+        const QString storedTyped = formulas ? QStringLiteral("SELECT frm_Desc FROM Formula WHERE FormulaID = ?")
+                                             : QStringLiteral("SELECT pat_City FROM Patient WHERE PatientID = ?");
+        const QString nameColumn = QLatin1String(formulas ? "chm_Name" : "log_Name");
+        const auto gridRows = [grid, nameColumn] {
+            QStringList rows;
+            for (int r = 0; r < grid->gridModel()->rowCount(); ++r)
+                rows << grid->gridModel()->value(r, nameColumn).toString();
+            return rows;
+        };
+        show(a.view);
+        views[a.view]->moveFirst();
+        host.press(QStringLiteral("cmdEdit"));
+        const qint64 record = formulas ? f->formula().FormulaID : p->patient().PatientID;
+        const QString typed = QStringLiteral("typed before the Add");
+        typedBox->setText(typed);
+        const QString stored = value(storedTyped, {record}).toString();
+        const QStringList rowsBefore = gridRows();
+        const qint64 rowsStored = count(table);
+        const QString captionBefore = host.caption;
+        const auto perform = [&](const char* heldAt) {
+            prompter.shown.clear();
+            dialogs.inputAnswers.assign(a.answers.begin(), a.answers.end());
+            if (a.pick != 0)
+                dialogs.picks = {a.pick};
+            holdAt = heldAt;
+            add->click();
+            holdAt = nullptr;
+        };
+
+        const qsizetype reported = err.tags().size();
+        perform(a.heldAt);
+        ASSERT_TRUE(other.has_value()) << "the database was never held";
+        other.reset();
+        EXPECT_EQ(prompter.shown.size(), 1u) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        const QString told = prompter.shown.empty() ? QString() : prompter.shown[0].text;
+        EXPECT_TRUE(told.startsWith(
+            QStringLiteral("The record could not be added.\nThe database is busy: another program is using it.\n")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("database is locked"))) << told.toStdString();
+        EXPECT_TRUE(!prompter.shown.empty() && prompter.shown[0].icon == MsgIcon::Warning);
+        EXPECT_EQ(err.tags().mid(reported),
+                  QStringList{QLatin1String(formulas ? "clsFormula:addChemical" : "clsPatient:addRX")});
+        // Nothing added or saved, and the view as it was: the same rows, the
+        // field typed still in its box and unsaved, still in edit.
+        EXPECT_EQ(count(table), rowsStored);
+        EXPECT_EQ(gridRows(), rowsBefore);
+        EXPECT_EQ(typedBox->text(), typed);
+        EXPECT_EQ(value(storedTyped, {record}).toString(), stored);
+        EXPECT_FALSE(views[a.view]->formLocked());
+        EXPECT_EQ(host.caption, captionBefore);
+        dialogs.picks.clear();
+
+        // Free: the same command adds, with the fields typed, and tells
+        // nothing.
+        perform(nullptr);
+        EXPECT_FALSE(other.has_value());
+        EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(dialogs.inputAnswers.empty() && dialogs.picks.empty()) << "an answer the Add did not take";
+        EXPECT_EQ(count(table), rowsStored + 1);
+        EXPECT_EQ(gridRows().size(), rowsBefore.size() + 1);
+        EXPECT_TRUE(gridRows().contains(QLatin1String(a.addedName))) << gridRows().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(value(storedTyped, {record}).toString(), typed);
+        EXPECT_EQ(err.tags().size() - reported, 1);
+
+        host.press(QStringLiteral("cmdCancel"));
+    }
+    dialogs.onInput = nullptr;
+    dialogs.newSearch = nullptr;
 }

@@ -1,6 +1,8 @@
 // The reads of the record classes, as one table: a row that is there is
 // found, one that is not is none, and any read while another program (a
 // process of its own) holds the database fails with the reason: never none.
+// The additions that start with a pick list (an ingredient line, a
+// prescription) come to the same.
 #include "cls_chemical.h"
 #include "cls_formula.h"
 #include "cls_log.h"
@@ -41,6 +43,8 @@ TEST_F(ReadResultTest, FoundNoneAndFailedAreToldApart)
                                               "VALUES (?, 'Zinc cream', 'L-1', '2025-05-20 10:00:00')"),
                                {cream});
     const qint64 lee = patient(QStringLiteral("Lee"), QStringLiteral("Ann"));
+    const std::shared_ptr<clsFormula> creamShown = clsFormula(ctx).openFormula(cream).value();
+    const std::shared_ptr<clsPatient> leeShown = clsPatient(ctx).openPatient(lee).value();
 
     // Each read, by key or by search text, with a text of what is there and
     // one of what is not.
@@ -64,6 +68,13 @@ TEST_F(ReadResultTest, FoundNoneAndFailedAreToldApart)
         {"patient by key", [&](QString k) { return clsPatient(ctx).openPatient(k.toLongLong()); }, key(lee),
          key(lee + 100)},
         {"patient by name", [&](QString s) { return clsPatient(ctx).openPatient(0, s); }, "Lee, Ann", "Moe"},
+        {"an ingredient line added by name",
+         [&](QString s) {
+             dialogs.inputAnswers = {QStringLiteral("2")};  // the quantity
+             return creamShown->addChemical(s);
+         },
+         "zinc", "Nothing like it"},
+        {"a prescription added by lot", [&](QString s) { return leeShown->addRX(s); }, "?L-1", "?Q-9"},
     };
     for (const auto& r : reads) {
         SCOPED_TRACE(r.what);
@@ -89,6 +100,11 @@ TEST_F(ReadResultTest, FoundNoneAndFailedAreToldApart)
         // Free again, the same read finds it.
         EXPECT_STREQ(outcomeName(r.read(r.there).outcome()), "found");
     }
+    // Each added twice, never while held.
+    EXPECT_EQ(creamShown->Chemical().size(), 3u);
+    EXPECT_EQ(count(QStringLiteral("FormChem")), 3);
+    EXPECT_EQ(leeShown->RXs().size(), 2u);
+    EXPECT_EQ(count(QStringLiteral("RXs")), 2);
 
     // A failed read has no record to show: asking for it throws the failure.
     test::HoldingProgram other(QStringLiteral(HOLDING_WRITER_PATH), ctx.gOptions->DBLocation(), ctx.openDB());

@@ -547,7 +547,15 @@ void frmFormula::cmdAdd_Click()
         // Cancelled, or no chemical or quantity taken: nothing changes.  The
         // formula is held while its pick list and quantity boxes are open.
         const std::shared_ptr<clsFormula> formula = m_formula;
-        if (search.isEmpty() || !formula->addChemical(search))
+        if (search.isEmpty())
+            return;
+        const ReadResult added = formula->addChemical(search);
+        // Not added (the database held by another program): told, and the
+        // formula and its lines stay as shown, for the same Add to be tried
+        // again.
+        if (added.isFailed())
+            tellFailed("The record could not be added.", added.why());
+        if (!added.isFound())
             return;
         saveForm();
         refreshForm();

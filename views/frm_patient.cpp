@@ -510,9 +510,16 @@ void frmPatient::cmdAddRX_Click()
         QString text = m_ctx.dialogs->inputBox(m_ctx, T(QStringLiteral("Enter all or part of Log name")),
                                                T(QStringLiteral("Search Log")), QString());
         // Only a prescription actually added saves the patient: a cancelled
-        // search or pick changes nothing.
-        if (!text.isEmpty() && m_patient->addRX(text))
-            saveForm();
+        // search or pick changes nothing.  One that could not be added (the
+        // database held by another program) is told, and the patient and the
+        // prescriptions stay as shown, for the same Add to be tried again.
+        if (!text.isEmpty()) {
+            const ReadResult added = m_patient->addRX(text);
+            if (added.isFailed())
+                tellFailed("The record could not be added.", added.why());
+            else if (added.isFound())
+                saveForm();
+        }
         refreshForm();
     } catch (const std::exception& e) {
         report("cmdAddRX_Click", e);

@@ -93,6 +93,8 @@ public:
     QString inputBox(app::AppContext&, const QString& prompt, const QString& title, const QString& defaultText) override
     {
         inputs.push_back({prompt, title, defaultText});
+        if (onInput)
+            onInput(prompt);
         if (inputAnswers.empty())
             return {};  // Cancel
         const QString answer = inputAnswers.front();
@@ -113,6 +115,10 @@ public:
     // in order; Cancel once the answers are used up.
     std::vector<QStringList> inputs;
     std::deque<QString> inputAnswers;
+    // Called with each input box's prompt as the box is shown, before it is
+    // answered (what happens meanwhile, such as another program taking the
+    // database).
+    std::function<void(const QString& prompt)> onInput;
     // The pick lists shown, and the key the user takes in each, in order (0:
     // Cancel).  newSearch, when set, makes the window instead (the real one).
     std::vector<PickListShown> pickLists;
