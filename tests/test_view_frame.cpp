@@ -15,6 +15,7 @@
 #include "record_grid.h"
 #include "record_views_fixture.h"
 #include "report_samples.h"
+#include "told_once.h"
 #include "toolbar_states.h"
 #include "view_controls.h"
 #include "view_test_host.h"
@@ -650,8 +651,9 @@ TEST_F(EmptyAtStartUp, AViewFindsTheRowsAnotherWorkstationAddedWhenChosenAndBySe
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }
 
-// An empty view chosen while another program holds the database stays as it
-// was (nothing is taken as read); chosen again once the database is free, it
+// An empty view chosen while another program holds the database says so
+// once and stays as it was (nothing is taken as read: the table may hold rows
+// another workstation added); chosen again once the database is free, it
 // shows the rows added meanwhile.
 TEST_F(EmptyAtStartUp, AViewChosenWhileTheDatabaseIsHeldShowsTheRowsOnceItIsFree)
 {
@@ -665,8 +667,9 @@ TEST_F(EmptyAtStartUp, AViewChosenWhileTheDatabaseIsHeldShowsTheRowsOnceItIsFree
         EXPECT_EQ(shown(ViewLogs), QStringLiteral(" of 0"));
         EXPECT_EQ(unlikeTheEmptyState(ViewLogs), QStringList());
     }
-    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    expectToldOnce(prompter, "The record could not be read.", "The database is busy: another program is using it.");
     EXPECT_EQ(err.tags(), QStringList{QStringLiteral("frmLog:getData")});  // in the error log
+    prompter.shown.clear();
     select(ViewLogs);
     EXPECT_EQ(shown(ViewLogs), QStringLiteral("Zinc salve of 1"));
     EXPECT_TRUE(host.enabled(QStringLiteral("txtSearch")));

@@ -82,24 +82,29 @@ void RecordView::Form_Load()
     }
 }
 
-void RecordView::getData()
+QString RecordView::getData()
 {
     try {
         m_keys = readKeys();
         m_empty = m_keys.empty();
         m_position = 0;
         m_keysRead = true;
+        return {};
     } catch (const std::exception& e) {
         report("getData", e);
+        return failureReason(m_ctx, e);
     }
 }
 
-void RecordView::loadWhenReadable()
+void RecordView::loadWhenReadable(bool chosen)
 {
     if (!keysToRead() || !m_locked || m_newRecord)
         return;
     const bool wasRead = m_keysRead;
-    getData();
+    if (const QString why = getData(); !why.isEmpty() && wasRead && chosen) {
+        tellFailed("The record could not be read.", why);
+        return;
+    }
     // Not read (still held), or read and still empty: the view as it was.
     if (!m_keysRead || (wasRead && m_empty))
         return;
@@ -225,7 +230,7 @@ void RecordView::setListener(bool on)
     m_listener = on;
     m_host.bus().setSubscribed(this, on);
     if (on) {
-        loadWhenReadable();
+        loadWhenReadable(true);
         setMenuOptions();
     }
 }

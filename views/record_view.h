@@ -63,7 +63,9 @@ public:
     const std::vector<qint64>& keySet() const { return m_keys; }
     int position() const { return m_position; }
 
-    void getData();
+    // Reads the key set; why it could not be read (reported), empty when it
+    // was read.
+    QString getData();
     // Whether the key set has been read (not: the database could not be
     // read when it was last asked for).
     bool keysRead() const { return m_keysRead; }
@@ -139,7 +141,11 @@ protected:
     // chosen, and once the database is open before a command (one of the
     // toolbar tables' tools, for a key set that had no row).  Nothing while
     // the user edits; a view whose table is still empty stays as it is.
-    void loadWhenReadable();
+    // `chosen`: the view was chosen, and a table read empty before that cannot
+    // be read now is told (it may hold rows another workstation added; one
+    // never read was told at start-up); before a command, the command tells
+    // its own failure.
+    void loadWhenReadable(bool chosen = false);
     // Whether the key set is read again before the view is used: it could
     // not be read, or it had no row.
     bool keysToRead() const { return !m_keysRead || m_empty; }
