@@ -349,8 +349,10 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
         }
         break;
     case sMainMix:
-        if (nCommand == cEsc && s == enMixing)
+        if (nCommand == cEsc && s == enMixing) {
+            m_blnBreakPastMainMix = false;
             setStatus(enBreak);
+        }
         break;
     case sPrepareFreeSpin:
     case sFreeSpin:
@@ -526,6 +528,7 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
                 setScreen(sIntro);
                 bKeepSelection = true;
             } else if (s == enMixing) {
+                m_blnBreakPastMainMix = false;
                 setStatus(enBreak);
                 setScreen(sBreakMix);
             }
@@ -840,11 +843,16 @@ void clsVelmoran::functionStatus(bool Active, bool Successful)
             return;
         // The mixer reports an interruption.
         const LinkStatus s = status();
-        if ((s == enMixing || s == enFreespin) && screen() != sBreakMix && !hasPreGrind()) {
+        if (s == enBreak && screen() == sMainMix && m_state.g_VlmCommand == cEsc) {
+            // The answer to the Escape on the main mix, before the break
+            // shows: the mixer had already left its main mix.
+            m_blnBreakPastMainMix = true;
+        } else if ((s == enMixing || s == enFreespin) && screen() != sBreakMix && !hasPreGrind()) {
+            m_blnBreakPastMainMix = false;
             m_state.g_VlmCommand = cEsc;
             setStatus(enBreak);
             changeScreen(0, sBreakMix);
-        } else if (screen() == sBreakMix && s == enBreak) {
+        } else if (screen() == sBreakMix && s == enBreak && !m_blnBreakPastMainMix) {
             m_state.g_VlmCommand = cEsc;
             setStatus(enBreak2);
             changeScreen(cEsc, sBreakMix);  // ends the mix

@@ -199,6 +199,13 @@ private:
     // OK on sMount started the main mix of the current mix; false again
     // once its end is taken and when a new mix starts.
     bool m_blnMainMixStarted = false;
+    // The break of the main mix shown began with an Escape that the mixer
+    // took when its main mix was already over: the panel shows the main mix
+    // until its timer has run 2 % past the program's time, while the mixer
+    // goes on to its free spin when the time is up.  Its report that no
+    // main mix runs is then no news and does not end the mix: the break
+    // stays until OK resumes it or Escape ends it.
+    bool m_blnBreakPastMainMix = false;
     // startMix is on the stack.
     bool m_blnStarting = false;
     bool m_blnLinkStarted = false;

@@ -166,6 +166,16 @@ struct MakeRoad : ShellFixture {
         EXPECT_TRUE(driver->fired());
         world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
     }
+    // Answers each log-initials dialog with AB/CD and OK, counting them.
+    std::unique_ptr<ModalDriver> answerInitials(int& dialogs)
+    {
+        return onModal<frmInitials>([&dialogs](frmInitials& d) {
+            ++dialogs;
+            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+            d.cmdOK->click();
+        });
+    }
     QVariant one(const QString& sql, const QVariantList& values = {})
     {
         QSqlQuery q = execSql(ctx.openDB(), sql, values);
@@ -979,12 +989,7 @@ TEST_F(MakeRoad, APlusOrMinusWhileTheDataAreCalculatedLeavesTheEndOfTheMix)
         pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
         make(QStringLiteral("Zinc"), QStringLiteral("50"));
         int dialogs = 0;
-        auto driver = onModal<frmInitials>([&](frmInitials& d) {
-            ++dialogs;
-            QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
-            QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
-            d.cmdOK->click();
-        });
+        auto driver = answerInitials(dialogs);
         bool pressed = false;
         std::vector<int> sentByKey;
         world->pump.onPump = [&] {
@@ -1014,5 +1019,52 @@ TEST_F(MakeRoad, APlusOrMinusWhileTheDataAreCalculatedLeavesTheEndOfTheMix)
         EXPECT_EQ(world->sim.phase(), MixerSim::Phase::Idle);
         EXPECT_TRUE(upper->text().startsWith(QStringLiteral("Please make selections"))) << upper->text().toStdString();
     }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// Escape pressed on the main mix at the moment the mixer moves into its free
+// spin (the panel shows the main mix a little longer): the mixer holds its
+// free spin and the panel stays on the break with it; OK there resumes, and
+// the end of the mix opens the log-initials dialog once and logs the mix once.
+TEST_F(MakeRoad, AnEscapeThatReachesTheFreeSpinLeavesTheMixToItsBreak)
+{
+    auto* lower = panel->findChild<QLabel*>(QStringLiteral("lblStatus"));
+    ASSERT_NE(lower, nullptr);
+    world->sim.timing().freeSpinUnit = 4.0;  // a free spin the panel would show
+    make(QStringLiteral("Zinc"), QStringLiteral("50"));
+    int dialogs = 0;
+    auto driver = answerInitials(dialogs);
+    ASSERT_TRUE(press("pressOK"));  // the selection goes to the mixer
+    ASSERT_TRUE(press("pressOK"));  // the jar is mounted: the main mix starts
+    double okAt = 0.0;
+    for (const MixerSim::Frame& f : world->sim.frames()) {
+        if (f.command == ctl::cOK)
+            okAt = f.time;
+    }
+    const double freeSpinAt = okAt + world->sim.mainMixSeconds(world->sim.programInForce());
+    bool pressed = false;
+    world->pump.callAt(freeSpinAt, [&] {
+        pressed = true;
+        EXPECT_EQ(world->sim.phase(), MixerSim::Phase::FreeSpin);
+        EXPECT_EQ(world->sim.ctsUndelivered(), 1);
+        EXPECT_TRUE(lower->text().contains(QStringLiteral("Main mix is running"))) << lower->text().toStdString();
+        QTest::keyClick(panel, Qt::Key_Escape);
+    });
+    world->runUntil([&] { return pressed; }, 120.0);
+    ASSERT_TRUE(pressed);
+    world->runUntil([] { return false; }, 30.0);  // the panel left alone a while
+    EXPECT_TRUE(lower->text().contains(QStringLiteral("Break of Main Mix"))) << lower->text().toStdString();
+    EXPECT_EQ(world->sim.phase(), MixerSim::Phase::MixBreak);
+    EXPECT_TRUE(seen->empty());
+
+    ASSERT_TRUE(press("pressOK"));  // resumes
+    world->runUntil([&] { return !seen->empty(); }, 120.0);
+    world->runUntil([&] { return world->sim.phase() == MixerSim::Phase::Idle; }, 120.0);
+    world->runUntil([] { return false; }, 30.0);
+    EXPECT_EQ(seen->size(), 1u);
+    EXPECT_TRUE(driver->fired());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), 1);
+    EXPECT_EQ(world->sim.phase(), MixerSim::Phase::Idle);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
 }

@@ -450,3 +450,112 @@ TEST_F(Roads, EscapeInThePregrindsFreeSpinBreaksThePregrind)
     EXPECT_EQ(sim.phase(), MixerSim::Phase::PregrindReady);
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(' ')).toStdString();
 }
+
+// --- An Escape on the main mix at the end of its time ---
+
+// The panel shows the main mix until its timer has run 2 % past the
+// program's time, at its next 2-second tick; the mixer goes on to its free
+// spin as soon as the time is up.  An Escape pressed on the main mix
+// meanwhile reaches the mixer in its free spin, which the mixer holds: the
+// panel shows the break as for the main mix, and the mixer's reports that
+// its main mix is over do not end the mix.  Left alone, panel and mixer stay
+// on the break; OK resumes and the mix's data are read once; Escape ends the
+// mix, as on any break.
+enum class Then { OK, Escape };
+
+struct EscapeCase {
+    const char* name;
+    double at;                  // seconds from the mixer's move into its free spin
+    double freeSpinUnit;        // the preset's free spin is 2 units
+    MixerSim::Phase pressedIn;  // the mixer when the key is pressed
+    int ctsPending;             // the mixer's CTS changes not yet taken by the panel then
+    MixerSim::Phase held;       // the mixer while the panel shows the break
+    Then then;
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+using Phase = MixerSim::Phase;
+
+const EscapeCase kEscapeCases[] = {
+    {"during the last step, then OK", -10.0, 4.0, Phase::MainMix, 0, Phase::MixBreak, Then::OK},
+    {"during the last step, then Escape", -10.0, 4.0, Phase::MainMix, 0, Phase::MixBreak, Then::Escape},
+    {"just before the free spin, then OK", -0.1, 4.0, Phase::MainMix, 0, Phase::MixBreak, Then::OK},
+    {"just before the free spin, then Escape", -0.1, 4.0, Phase::MainMix, 0, Phase::MixBreak, Then::Escape},
+    // The mixer has moved; its CTS change waits to be taken.
+    {"as the mixer moves into its free spin, then OK", 0.0, 4.0, Phase::FreeSpin, 1, Phase::MixBreak, Then::OK},
+    {"as the mixer moves into its free spin, then Escape", 0.0, 4.0, Phase::FreeSpin, 1, Phase::MixBreak, Then::Escape},
+    {"in the free spin, then OK", 0.1, 4.0, Phase::FreeSpin, 0, Phase::MixBreak, Then::OK},
+    {"late in the free spin the panel has not shown, then OK", 1.5, 4.0, Phase::FreeSpin, 0, Phase::MixBreak, Then::OK},
+    {"late in the free spin the panel has not shown, then Escape", 1.5, 4.0, Phase::FreeSpin, 0, Phase::MixBreak,
+     Then::Escape},
+    // A short free spin: the mixer has finished the mix and calculates; it
+    // goes on to its data, where OK leads to them.
+    {"as the mixer finishes its free spin, then OK", 1.0, 0.5, Phase::Calculate, 1, Phase::Data, Then::OK},
+};
+
+class EscapeAtTheEndOfTheMainMix : public Roads, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeAtTheEndOfTheMainMix, LeavesTheMixToItsBreakOrItsData)
+{
+    const EscapeCase& c = GetParam();
+    sim.timing().freeSpinUnit = c.freeSpinUnit;
+    drive(Road::MainMix);
+    ASSERT_FALSE(HasFatalFailure());
+    double okAt = 0.0;
+    for (const MixerSim::Frame& f : sim.frames()) {
+        if (f.command == cOK)
+            okAt = f.time;
+    }
+    const double freeSpinAt = okAt + sim.mainMixSeconds(sim.programInForce());
+    const int preparation = sim.lastMix().preparation;
+
+    bool pressed = false;
+    pump.callAt(freeSpinAt + c.at, [&] {
+        pressed = true;
+        EXPECT_EQ(screen(), sMainMix);
+        EXPECT_EQ(sim.phase(), c.pressedIn);
+        EXPECT_EQ(sim.ctsUndelivered(), c.ctsPending);
+        model->pressEscape();
+    });
+    runUntil([&] { return pressed; }, 60.0);
+    ASSERT_TRUE(pressed);
+
+    // Left alone, the panel stays on the break that the mixer holds, with
+    // OK and Escape to go on.
+    runUntil([] { return false; }, 30.0);
+    EXPECT_EQ(screen(), sBreakMix);
+    EXPECT_EQ(status(), enBreak);
+    EXPECT_EQ(sim.phase(), c.held);
+    EXPECT_EQ(painted.back(), QStringLiteral("showMainMixBreak"));
+    EXPECT_TRUE(model->takesKey(cOK));
+    EXPECT_TRUE(model->takesKey(cEsc));
+    EXPECT_TRUE(listener.mixDones.empty());
+
+    // The log-initials dialog presses OK on the panel.
+    listener.onMixDone = [this](const ctl::XmlDoc&) { model->sendCommand(cOK); };
+    mark();
+    EXPECT_TRUE(model->sendCommand(c.then == Then::OK ? cOK : cEsc));
+    runUntil([this] { return screen() == sStartUp && sim.phase() == Phase::Idle; }, 60.0);
+    runUntil([] { return false; }, 30.0);
+    EXPECT_EQ(screen(), sStartUp);
+    EXPECT_EQ(status(), enPreProgram);
+    EXPECT_EQ(sim.phase(), Phase::Idle);
+    if (c.then == Then::OK) {
+        ASSERT_EQ(listener.mixDones.size(), 1u);
+        ASSERT_TRUE(listener.mixDones[0]);
+        const pugi::xpath_node read = listener.mixDones[0]->select_node("/Results/PreparationNumber/@Value");
+        EXPECT_EQ(QString::fromUtf8(read.attribute().value()), QString::number(preparation + 1));
+        EXPECT_EQ(sim.lastMix().preparation, preparation + 1);
+    } else {
+        // The mix is broken off: the mixer keeps no data of it.
+        EXPECT_TRUE(listener.mixDones.empty());
+        EXPECT_EQ(sim.lastMix().preparation, preparation);
+    }
+    EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, EscapeAtTheEndOfTheMainMix, ::testing::ValuesIn(kEscapeCases), caseName<EscapeCase>);

@@ -657,6 +657,16 @@ void MixerSim::resume(double t)
 
 // --- SimPort ---
 
+SimPort::SimPort(MixerSim& sim, ManualClock& clock) : m_sim(sim), m_clock(clock)
+{
+    // Connected before the link's own handler: a change being handled is
+    // no longer waiting.
+    QObject::connect(this, &SerialPort::ctsChanged, this, [this] {
+        if (m_ctsUndelivered > 0)
+            --m_ctsUndelivered;
+    });
+}
+
 void SimPort::open(int /*portNumber*/)
 {
     if (m_open)
@@ -674,6 +684,7 @@ void SimPort::open(int /*portNumber*/)
 void SimPort::close()
 {
     dropCtsChanges();
+    m_ctsUndelivered = 0;
     if (!m_open)
         return;
     m_sim.detach(this);
@@ -737,6 +748,7 @@ void SimPort::bytes(const Bytes& data)
 
 void SimPort::ctsToggle()
 {
+    ++m_ctsUndelivered;
     postCtsChanges(1);
 }
 
@@ -763,7 +775,8 @@ void SimPump::processEvents(double maxWaitSeconds)
     double next = m_sim.nextEventTime();
     for (const auto& [id, timer] : m_timers)
         next = std::min(next, timer.due);
-    m_clock.set(std::max(now, std::min(next, now + std::max(0.0, maxWaitSeconds))));
+    if (m_sim.ctsUndelivered() == 0)
+        m_clock.set(std::max(now, std::min(next, now + std::max(0.0, maxWaitSeconds))));
     m_sim.advance(m_clock.now());
 
     std::vector<int> due;
@@ -794,6 +807,16 @@ int SimPump::startTimer(double interval, std::function<void()> fn)
 {
     const int id = m_nextTimer++;
     m_timers[id] = Timer{interval, m_clock.now() + interval, std::move(fn)};
+    return id;
+}
+
+int SimPump::callAt(double time, std::function<void()> fn)
+{
+    const int id = m_nextTimer++;
+    m_timers[id] = Timer{0.0, time, [this, id, fn = std::move(fn)] {
+                             stopTimer(id);
+                             fn();
+                         }};
     return id;
 }
 

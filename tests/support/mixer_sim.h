@@ -96,6 +96,8 @@ public:
         virtual ~Sink() = default;
         virtual void bytes(const Bytes& data) = 0;
         virtual void ctsToggle() = 0;
+        // CTS changes handed on but not yet delivered to the host.
+        virtual int ctsUndelivered() const { return 0; }
     };
 
     struct Frame {
@@ -132,6 +134,8 @@ public:
     // Time of the next thing the device will do; infinity when none.
     double nextEventTime() const;
     double time() const { return m_now; }
+    // CTS changes the host has not yet been told of (its events not run).
+    int ctsUndelivered() const { return m_sink ? m_sink->ctsUndelivered() : 0; }
 
     // --- Faults and scripts ---
     void addFault(Fault fault, int command = -1, int times = -1);
@@ -274,7 +278,7 @@ private:
 // reach the link only when events are processed.
 class SimPort : public SerialPort, private MixerSim::Sink {
 public:
-    SimPort(MixerSim& sim, ManualClock& clock) : m_sim(sim), m_clock(clock) {}
+    SimPort(MixerSim& sim, ManualClock& clock);
     ~SimPort() override { close(); }
 
     void open(int portNumber) override;
@@ -293,17 +297,21 @@ public:
 private:
     void bytes(const Bytes& data) override;
     void ctsToggle() override;
+    int ctsUndelivered() const override { return m_ctsUndelivered; }
     void catchUp() { m_sim.advance(m_clock.now()); }
 
     MixerSim& m_sim;
     ManualClock& m_clock;
     bool m_open = false;
     Bytes m_rx;
+    int m_ctsUndelivered = 0;
 };
 
 // The event loop of a test: processing events moves the ManualClock on to the
 // next thing the simulator or a timer does (at most the wait asked for), then
-// delivers the posted events.  Counts what it is asked to do.
+// delivers the posted events; as a real event loop, it delivers a CTS change
+// already posted at once, without moving the clock.  Counts what it is asked
+// to do.
 class SimPump : public EventPump {
 public:
     SimPump(MixerSim& sim, ManualClock& clock) : m_sim(sim), m_clock(clock) {}
@@ -314,6 +322,10 @@ public:
     // A repeating timer on the manual clock (the panel's 2-second timer).
     int startTimer(double interval, std::function<void()> fn);
     void stopTimer(int id);
+    // Runs `fn` once when the clock reaches `time`: after what the simulator
+    // does at that time, before the CTS changes that posted are delivered
+    // (as a key pressed at the moment the mixer moves).
+    int callAt(double time, std::function<void()> fn);
 
     // Runs at the start of every processEvents (to act "inside" a wait).
     std::function<void()> onPump;
