@@ -12,8 +12,6 @@ namespace vlm::ctl {
 
 namespace {
 
-// The types of mix the panel knows: 9 runs a program the panel uploads.
-constexpr std::int16_t kManualType = 9;
 // g_StopWait: the deferred Escape.
 constexpr std::int16_t kStopEscape = 3;
 

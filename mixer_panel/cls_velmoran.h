@@ -12,6 +12,9 @@ class QLabel;
 
 namespace vlm::ctl {
 
+// The types of mix the panel knows: 9 runs a program the panel uploads.
+constexpr std::int16_t kManualType = 9;
+
 // Receives the device model's events, synchronously, on the control's
 // thread.  A handler may send keys, pump events and even release the device
 // model: the model stays valid until its own methods have returned, and

@@ -11,12 +11,6 @@
 
 namespace vlm::ctl {
 
-namespace {
-
-constexpr std::int16_t kManualType = 9;
-
-}  // namespace
-
 void ctlVelmoran::pressOK()
 {
     cmdOK_Click();

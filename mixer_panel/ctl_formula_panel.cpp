@@ -22,7 +22,7 @@ const char* const kFormulaTypeNames[] = {"Combination Mix", "Emulsion +", "Emuls
                                          "Suspension > 2%", "Gel",        "Paste",    "Powder", "Manual"};
 const char* const kJarSizeNames[] = {"15 ml",  "20 ml",  "30 ml",  "50 ml",  "100 ml",
                                      "200 ml", "300 ml", "500 ml", "1000 ml"};
-constexpr int kManualType = 9;
+constexpr int kManualPosition = 9;
 
 // The text of the first element `path` selects; throws when there is none.
 QString elementText(const pugi::xml_document& doc, const char* path)
@@ -178,7 +178,7 @@ void ctlVelmoran::cboFormType_Click()
     try {
         const int position = cboFormType->currentIndex();
         m_core->state.g_Formula->frm_FormType = static_cast<std::int16_t>(position);
-        if (position == kManualType) {
+        if (position == kManualPosition) {
             setCustomTabEnabled(true);
         } else if (position == 0) {
             message(T("Combination Mix is unsupported at this time"), MsgIcon::None, m_core->state.appTitle);

@@ -13,7 +13,7 @@ namespace vlm::app {
 
 namespace {
 
-const QString kTag = QStringLiteral("clsChemical:");
+const QString kChemicalTag = QStringLiteral("clsChemical:");
 
 const QString kInsert = QStringLiteral(
     "INSERT INTO Chemical (chm_Name, chm_Units, chm_Lot, chm_NDC, chm_Cost, chm_AWP, chm_Notes, chm_Form, chm_GUID, "
@@ -101,7 +101,7 @@ RecordRead<clsChemical> clsChemical::openChemical(qint64 intChemicalID, QString&
             return RecordRead<clsChemical>::none(std::move(chemical));
         return RecordRead<clsChemical>::found(std::move(chemical));
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("chemicalOpen"), e);
+        m_ctx->gErr->report(kChemicalTag + QStringLiteral("chemicalOpen"), e);
         return RecordRead<clsChemical>::failed(*m_ctx, e);
     }
 }
@@ -112,7 +112,7 @@ std::shared_ptr<clsChemical> clsChemical::addChemical(QString* why)
     try {
         key = insertedKey(execSql(m_ctx->openDB(), kInsert, {GUIDFactory().CreateGUID()}));
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("chemicalAdd"), e, statementOf(e, kInsert));
+        m_ctx->gErr->report(kChemicalTag + QStringLiteral("chemicalAdd"), e, statementOf(e, kInsert));
         // A closed connection: the opening has told why.
         if (why && !dynamic_cast<const ClosedDatabase*>(&e))
             *why = failureReason(*m_ctx, e);
@@ -144,7 +144,7 @@ std::shared_ptr<clsChemical> clsChemical::saveChemical(const std::shared_ptr<cls
             *why = recordGone(*m_ctx);
         return nullptr;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("saveChemical"), e,
+        m_ctx->gErr->report(kChemicalTag + QStringLiteral("saveChemical"), e,
                             statementOf(e, QStringLiteral("UPDATE Chemical")));
         if (why)
             *why = failureReason(*m_ctx, e);
@@ -161,7 +161,7 @@ bool clsChemical::deleteChemical(const clsChemical& chemical, bool Override)
                                 chemical.ChemicalID, chemical.chm_Name,
                                 QStringLiteral("is currently used in a formula,\rit can not be deleted."));
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("deleteChemical"), e);
+        m_ctx->gErr->report(kChemicalTag + QStringLiteral("deleteChemical"), e);
         return false;
     }
 }

@@ -20,7 +20,7 @@ namespace vlm::app {
 
 namespace {
 
-const QString kTag = QStringLiteral("clsFormula:");
+const QString kFormulaTag = QStringLiteral("clsFormula:");
 
 const QString kSelectLines = QStringLiteral(
     "SELECT Chemical.chm_Name, Chemical.chm_Units, FormChem.fch_Qty, FormChem.fch_Active, FormChem.fch_QS, "
@@ -198,7 +198,7 @@ RecordRead<clsFormula> clsFormula::openFormula(qint64 key, QString& strSearch)
             return RecordRead<clsFormula>::none(std::move(formula));
         return RecordRead<clsFormula>::found(std::move(formula));
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("openFormula"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("openFormula"), e);
         return RecordRead<clsFormula>::failed(*m_ctx, e);
     }
 }
@@ -219,7 +219,7 @@ std::shared_ptr<clsFormula> clsFormula::addFormula(QString* why)
     try {
         key = insertDefault(m_ctx->openDB(), GUIDFactory().CreateGUID());
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("addFormula"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("addFormula"), e);
         // A closed connection: the opening has told why.
         if (why && !dynamic_cast<const ClosedDatabase*>(&e))
             *why = failureReason(*m_ctx, e);
@@ -273,7 +273,7 @@ std::shared_ptr<clsFormula> clsFormula::saveFormula(const std::shared_ptr<clsFor
             *why = recordGone(*m_ctx);
         return nullptr;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("saveFormula"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("saveFormula"), e);
         if (why)
             *why = failureReason(*m_ctx, e);
         return nullptr;
@@ -307,7 +307,7 @@ std::shared_ptr<clsFormula> clsFormula::copyFormula(const clsFormula& source)
             execSql(db, kInsertLine, {key, line.ChemicalID, line.fch_Qty, line.fch_QS, line.fch_Active});
         transaction.commit();
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("copyFormula"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("copyFormula"), e);
         return nullptr;
     }
     const RecordRead<clsFormula> copy = openFormula(key);
@@ -326,7 +326,7 @@ bool clsFormula::deleteFormula(const clsFormula& formula, bool skipQuestion)
         transaction.commit();
         return true;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("deleteFormula"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("deleteFormula"), e);
         return false;
     }
 }
@@ -360,7 +360,7 @@ ReadResult clsFormula::addChemical(QString& strSearch)
         if (execSql(db, kInsertLine, {FormulaID, chemical, *quantity, false, true}).numRowsAffected() <= 0)
             return ReadResult::none();
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("addChemical"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("addChemical"), e);
         return ReadResult::failed(*m_ctx, e);
     }
     // The line is in the database: lines and totals that cannot be read
@@ -370,7 +370,7 @@ ReadResult clsFormula::addChemical(QString& strSearch)
         loadLines();
         storeAWP(db, FormulaID, frm_AWP);
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("addChemical"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("addChemical"), e);
     }
     return ReadResult::found();
 }
@@ -386,7 +386,7 @@ bool clsFormula::deleteChemical(qint64 FormChemID)
         storeAWP(m_ctx->openDB(), FormulaID, frm_AWP);
         return deleted;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("deleteChemical"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("deleteChemical"), e);
         return false;
     }
 }
@@ -417,7 +417,7 @@ bool clsFormula::updateIngredient(qint64 FormChemID, std::optional<double> fch_Q
             storeAWP(m_ctx->openDB(), FormulaID, frm_AWP);  // the flags do not count in the totals
         return changed;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("updateIngredient"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("updateIngredient"), e);
         return false;
     }
 }
@@ -469,7 +469,7 @@ XmlDocPtr clsFormula::getFormulaXML() const
         root.append_copy(mix);
         return doc;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("getFormulaXML"), e);
+        m_ctx->gErr->report(kFormulaTag + QStringLiteral("getFormulaXML"), e);
         return nullptr;
     }
 }

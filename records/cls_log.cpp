@@ -16,7 +16,7 @@ namespace vlm::app {
 
 namespace {
 
-const QString kTag = QStringLiteral("clsLog:");
+const QString kLogTag = QStringLiteral("clsLog:");
 
 const QString kSelectSnapshot = QStringLiteral(
     "SELECT LogChem.LogChemID, LogChem.LogID, LogChem.ChemicalID, LogChem.lch_Name, LogChem.lch_Units, "
@@ -203,7 +203,7 @@ ReadResult clsLog::openLog(qint64 lngLogID, QString& strSearch)
         m_chemical = std::move(snapshot);
         return loaded ? ReadResult::found() : ReadResult::none();
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("openLog"), e);
+        m_ctx->gErr->report(kLogTag + QStringLiteral("openLog"), e);
         return ReadResult::failed(*m_ctx, e);
     }
 }
@@ -216,7 +216,7 @@ ReadOf<qint64> clsLog::formulaOf(qint64 LogID)
             return ReadOf<qint64>::none(0);
         return ReadOf<qint64>::found(dbKey(rs.value(0)));
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("formulaOf"), e);
+        m_ctx->gErr->report(kLogTag + QStringLiteral("formulaOf"), e);
         return ReadOf<qint64>::failed(*m_ctx, e);
     }
 }
@@ -240,7 +240,7 @@ bool clsLog::saveLog(const clsLog& log, QString* why, const LogRow* shown)
             *why = recordGone(*m_ctx);
         return false;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("saveLog"), e);
+        m_ctx->gErr->report(kLogTag + QStringLiteral("saveLog"), e);
         if (why)
             *why = failureReason(*m_ctx, e);
         return false;
@@ -255,7 +255,7 @@ bool clsLog::deleteLog(const clsLog& log)
         return deleteUnlessUsed(*m_ctx, QStringLiteral("DELETE FROM Log WHERE LogID = ?"), log.LogID, log.log_Name,
                                 QStringLiteral("is currently used in a prescription,\rit can not be deleted."));
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("deleteLog"), e);
+        m_ctx->gErr->report(kLogTag + QStringLiteral("deleteLog"), e);
         return false;
     }
 }
@@ -307,7 +307,7 @@ std::shared_ptr<clsLog> clsLog::addLog(const MixLogEntry& entry, QString* why)
         }
         transaction.commit();
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("addLog"), e);
+        m_ctx->gErr->report(kLogTag + QStringLiteral("addLog"), e);
         if (why)
             *why = failureReason(*m_ctx, e);
         return nullptr;

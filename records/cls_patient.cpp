@@ -18,7 +18,7 @@ namespace vlm::app {
 
 namespace {
 
-const QString kTag = QStringLiteral("clsPatient:");
+const QString kPatientTag = QStringLiteral("clsPatient:");
 
 const QString kSelectRXs = QStringLiteral(
     "SELECT RXs.RXsID, Log.log_Name, Log.log_Strength, Log.log_Date, Log.log_Lot, RXs.rxs_QTY, RXs.rxs_Cost, "
@@ -131,7 +131,7 @@ RecordRead<clsPatient> clsPatient::openPatient(qint64 intPatientID, QString& str
             return RecordRead<clsPatient>::none(std::move(patient));
         return RecordRead<clsPatient>::found(std::move(patient));
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("openPatient"), e);
+        m_ctx->gErr->report(kPatientTag + QStringLiteral("openPatient"), e);
         return RecordRead<clsPatient>::failed(*m_ctx, e);
     }
 }
@@ -147,7 +147,7 @@ std::shared_ptr<clsPatient> clsPatient::addPatient(QString* why)
                                                "pat_Fax, pat_Notes) "
                                                "VALUES ('', '', '', '', '', '', '', '', NULL, '', '', '')")));
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("addPatient"), e);
+        m_ctx->gErr->report(kPatientTag + QStringLiteral("addPatient"), e);
         // A closed connection: the opening has told why.
         if (why && !dynamic_cast<const ClosedDatabase*>(&e))
             *why = failureReason(*m_ctx, e);
@@ -197,7 +197,7 @@ bool clsPatient::deletePatient(const clsPatient& patient, bool Override)
         transaction.commit();
         return true;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("deletePatient"), e);
+        m_ctx->gErr->report(kPatientTag + QStringLiteral("deletePatient"), e);
         return false;
     }
 }
@@ -223,7 +223,7 @@ ReadResult clsPatient::addRX(QString& strSearch)
                     > 0;
         }
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("addRX"), e);
+        m_ctx->gErr->report(kPatientTag + QStringLiteral("addRX"), e);
         return ReadResult::failed(*m_ctx, e);
     }
     // Prescriptions that cannot be read again now are reported and stay as
@@ -232,7 +232,7 @@ ReadResult clsPatient::addRX(QString& strSearch)
     try {
         loadRXs();
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("addRX"), e);
+        m_ctx->gErr->report(kPatientTag + QStringLiteral("addRX"), e);
     }
     return added ? ReadResult::found() : ReadResult::none();
 }
@@ -285,7 +285,7 @@ bool clsPatient::updateRX(qint64 RXsID, const RXEdit& edit, QString* why)
             *why = recordGone(*m_ctx);
         return changed;
     } catch (const std::exception& e) {
-        m_ctx->gErr->report(kTag + QStringLiteral("updateRX"), e);
+        m_ctx->gErr->report(kPatientTag + QStringLiteral("updateRX"), e);
         if (why)
             *why = failureReason(*m_ctx, e);
         return false;

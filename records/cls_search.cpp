@@ -18,7 +18,7 @@ namespace vlm::app {
 
 namespace {
 
-const QString kTag = QStringLiteral("clsSearch:ShowList");
+const QString kSearchTag = QStringLiteral("clsSearch:ShowList");
 
 qint64 toKey(const QVariant& value)
 {
@@ -139,7 +139,7 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
         rows.emplace(std::move(all));
         found = rows->peek(2);
     } catch (const std::exception& e) {
-        m_ctx.gErr->report(kTag, e);
+        m_ctx.gErr->report(kSearchTag, e);
         found = 0;
     }
 
@@ -150,7 +150,7 @@ qint64 clsSearch::searchList(QSqlQuery& rs, const QStringList& headers, qint32 l
         try {
             key = toKey(rows->waiting().front().value(0));
         } catch (const std::exception& e) {
-            m_ctx.gErr->report(kTag, e);
+            m_ctx.gErr->report(kSearchTag, e);
         }
     } else {
         key = showList(columns, *rows, left, top);
@@ -216,7 +216,7 @@ qint64 clsSearch::searchList(const PickSearch& search, qint32 left, qint32 top)
             read = std::move(found);
         } catch (const std::exception& e) {
             // The list keeps the rows it has.
-            m_ctx.gErr->report(kTag, e);
+            m_ctx.gErr->report(kSearchTag, e);
         }
         return read;
     });
@@ -248,7 +248,7 @@ qint64 clsSearch::showList(const QList<SearchColumn>& columns, SearchRowSource& 
         m_succeed = dialog->Succeed();
         return dialog->ID().isValid() ? toKey(dialog->ID()) : 0;
     } catch (const std::exception& e) {
-        m_ctx.gErr->report(kTag, e);
+        m_ctx.gErr->report(kSearchTag, e);
         return 0;
     }
 }

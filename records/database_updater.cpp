@@ -16,7 +16,7 @@ namespace vlm::app {
 
 namespace {
 
-const QString kTag = QStringLiteral("DatabaseUpdater:ApplyScript");
+const QString kUpdaterTag = QStringLiteral("DatabaseUpdater:ApplyScript");
 
 struct Step {
     QStringList statements;
@@ -37,7 +37,7 @@ bool DatabaseUpdater::ApplyScript(QSqlDatabase& conn, const QString& scriptPath,
     const QString shown = QDir::toNativeSeparators(scriptPath);
     QFile file(scriptPath);
     if (!file.exists()) {
-        m_err.report(kTag, QStringLiteral("The update script %1 is not there").arg(shown), QStringLiteral("53"));
+        m_err.report(kUpdaterTag, QStringLiteral("The update script %1 is not there").arg(shown), QStringLiteral("53"));
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -163,7 +163,7 @@ bool DatabaseUpdater::begin(QSqlDatabase& conn)
 void DatabaseUpdater::fail(const QString& problem, const QString& number, const QString& extra)
 {
     m_problem = problem;
-    m_err.report(kTag, problem, number, extra);
+    m_err.report(kUpdaterTag, problem, number, extra);
 }
 
 bool DatabaseUpdater::applyStep(QSqlDatabase& conn, qint64 v, const QStringList& statements)

@@ -53,7 +53,7 @@ QString ListReport::pageLine() const
 
 namespace {
 
-QString entry(const QStringList& names, qint64 code)
+QString codeName(const QStringList& names, qint64 code)
 {
     return code >= 0 && code < names.size() ? names[int(code)] : QString();
 }
@@ -62,12 +62,12 @@ QString entry(const QStringList& names, qint64 code)
 
 QString ListReport::jarSize(qint64 code) const
 {
-    return entry(m_context.jarSizes, code);
+    return codeName(m_context.jarSizes, code);
 }
 
 QString ListReport::formulaType(qint64 code) const
 {
-    return entry(m_context.formulaTypes, code);
+    return codeName(m_context.formulaTypes, code);
 }
 
 void PeriodReport::bindPeriod(const ReportPeriod& period, std::size_t rows)

@@ -6,7 +6,7 @@
 namespace vlm::reports {
 
 namespace {
-constexpr double kRow = 9;
+constexpr double kPatientRow = 9;
 constexpr double kStore = 9.75;
 }  // namespace
 
@@ -22,12 +22,12 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
 
     Section& ph = pageHeader;
     ph.use(1755);
-    ph.text(QStringLiteral("txtPatientID"), {90, 0, 450, 360}, kRow, false, Align::Right).whole = true;
+    ph.text(QStringLiteral("txtPatientID"), {90, 0, 450, 360}, kPatientRow, false, Align::Right).whole = true;
     ph.text(QStringLiteral("txtName"), {540, 0, 5220, 360}, 12, true);
-    ph.text(QStringLiteral("txtpat_BDay"), {7200, 0, 2880, 270}, kRow);
-    ph.text(QStringLiteral("txtAddress"), {90, 360, 3240, 810}, kRow);
-    ph.text(QStringLiteral("txtpat_Phone"), {3330, 360, 2430, 270}, kRow);
-    ph.text(QStringLiteral("txtpat_Fax"), {3330, 630, 2430, 270}, kRow);
+    ph.text(QStringLiteral("txtpat_BDay"), {7200, 0, 2880, 270}, kPatientRow);
+    ph.text(QStringLiteral("txtAddress"), {90, 360, 3240, 810}, kPatientRow);
+    ph.text(QStringLiteral("txtpat_Phone"), {3330, 360, 2430, 270}, kPatientRow);
+    ph.text(QStringLiteral("txtpat_Fax"), {3330, 630, 2430, 270}, kPatientRow);
     ph.text(QStringLiteral("lblRXsID"), {0, 1440, 540, 270}, 10, true);
     ph.text(QStringLiteral("lblrxs_Date"), {540, 1440, 1080, 270}, 10, true);
     ph.text(QStringLiteral("lblfrm_Name"), {1800, 1440, 2700, 270}, 10, true);
@@ -40,14 +40,14 @@ rptPatient::rptPatient(ReportContext context) : PeriodReport(std::move(context))
 
     Section& dt = detail;
     dt.use(795);
-    dt.text(QStringLiteral("txtRXsID"), {0, 90, 540, 270}, kRow, false, Align::Right);
-    dt.text(QStringLiteral("txtrxs_Date"), {540, 90, 1080, 270}, kRow, false, Align::Right).whole = true;
-    dt.text(QStringLiteral("txtfrm_Name"), {1800, 90, 2700, 270}, kRow);
-    dt.text(QStringLiteral("txtfrm_Strength"), {4500, 90, 1260, 270}, kRow);
-    dt.text(QStringLiteral("txtrxs_QTY"), {6030, 90, 540, 270}, kRow, false, Align::Right);
-    dt.text(QStringLiteral("txtlog_Lot"), {6660, 90, 1350, 270}, kRow);
-    dt.text(QStringLiteral("txtrxs_Doctor"), {8010, 90, 1800, 270}, kRow);
-    dt.text(QStringLiteral("txtrxs_Price"), {9900, 90, 900, 270}, kRow, false, Align::Right)
+    dt.text(QStringLiteral("txtRXsID"), {0, 90, 540, 270}, kPatientRow, false, Align::Right);
+    dt.text(QStringLiteral("txtrxs_Date"), {540, 90, 1080, 270}, kPatientRow, false, Align::Right).whole = true;
+    dt.text(QStringLiteral("txtfrm_Name"), {1800, 90, 2700, 270}, kPatientRow);
+    dt.text(QStringLiteral("txtfrm_Strength"), {4500, 90, 1260, 270}, kPatientRow);
+    dt.text(QStringLiteral("txtrxs_QTY"), {6030, 90, 540, 270}, kPatientRow, false, Align::Right);
+    dt.text(QStringLiteral("txtlog_Lot"), {6660, 90, 1350, 270}, kPatientRow);
+    dt.text(QStringLiteral("txtrxs_Doctor"), {8010, 90, 1800, 270}, kPatientRow);
+    dt.text(QStringLiteral("txtrxs_Price"), {9900, 90, 900, 270}, kPatientRow, false, Align::Right)
         .inColumnOf(ph[QStringLiteral("lblrxs_Price")])
         .whole = true;
     dt.line(QStringLiteral("Line2"), 90, 450, 10890, 450);

@@ -112,7 +112,7 @@ int compareShares(const std::vector<double>& a, const std::vector<double>& b)
 }
 
 // Puts a field's box and design size.
-void place(Field& field, TwipsRect rect, double points)
+void placeField(Field& field, TwipsRect rect, double points)
 {
     field.rect = rect;
     field.font.points = points;
@@ -128,7 +128,7 @@ int placeRow(Field& field, TwipsRect box, int top, bool second, double points)
         box.height += kSecondLine;
         points = twoLinePoints(field.font, points, box.height);
     }
-    place(field, box, points);
+    placeField(field, box, points);
     return top + box.height;
 }
 
@@ -177,9 +177,9 @@ void rptRX8160::placeRows(const SecondLines& two)
     if (two.pharmacy) {
         const TwipsRect box{kPharmacy.left, kPharmacy.top, kLotCaption - kTextGap - kPharmacy.left,
                             kPharmacy.height + kSecondLine};
-        place(pharmacy, box, twoLinePoints(pharmacy.font, kSmall, box.height));
+        placeField(pharmacy, box, twoLinePoints(pharmacy.font, kSmall, box.height));
     } else {
-        place(pharmacy, kPharmacy, kSmall);
+        placeField(pharmacy, kPharmacy, kSmall);
     }
     placeRow(dt[QStringLiteral("txtContact")], kContact, kContact.top + (two.pharmacy ? kSecondLine : 0), two.contact,
              kSmall);

@@ -28,7 +28,7 @@ const QStringList frmChemical::kForms = {"BOTTLE", "CAP",  "CRM", "CRYS",  "CUBE
 
 namespace {
 
-RecordView::Traits traits()
+RecordView::Traits chemicalTraits()
 {
     RecordView::Traits t;
     t.name = QStringLiteral("frmChemical");
@@ -44,7 +44,7 @@ RecordView::Traits traits()
 }  // namespace
 
 frmChemical::frmChemical(AppContext& ctx, ViewHost& host, QWidget* parent)
-    : RecordView(ctx, host, traits(), parent),
+    : RecordView(ctx, host, chemicalTraits(), parent),
       m_chemical(std::make_shared<clsChemical>(ctx)),
       m_shown(std::make_unique<clsChemical>(ctx))
 {

@@ -27,7 +27,7 @@ namespace {
 
 // The ingredients of the formula to make: quantities as the make road
 // writes them ("#0.000"), QS as the flag it is.
-const GridColumns<IngredientLine>& ingredientColumns()
+const GridColumns<IngredientLine>& currentIngredientColumns()
 {
     using K = GridColumn::Kind;
     using L = IngredientLine;
@@ -114,7 +114,7 @@ void frmCurrFormula::translateForm()
         for (const auto& [label, text] : m_captions)
             label->setText(m_ctx.T(QLatin1String(text)));
         grdIngredients->gridModel()->setColumns(
-            ingredientColumns().columns([this](const QString& english) { return m_ctx.T(english); }));
+            currentIngredientColumns().columns([this](const QString& english) { return m_ctx.T(english); }));
     } catch (const std::exception& e) {
         report("translateForm", e);
     }
@@ -312,7 +312,7 @@ void frmCurrFormula::refreshForm()
         txtfrm_Name->setText(f->frm_Name);
         txtfrm_JarSize->setText(m_ctx.gJarSizes.value(f->frm_JarSize));
         txtfrm_Type->setText(m_ctx.gFormulaTypes.value(f->frm_FormType));
-        ingredientColumns().bind(*grdIngredients, f->Chemical());
+        currentIngredientColumns().bind(*grdIngredients, f->Chemical());
     } catch (const std::exception& e) {
         report("refreshForm", e);
     }

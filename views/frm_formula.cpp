@@ -33,7 +33,7 @@ namespace {
 
 // The ingredient lines' grid.  An ingredient line's own columns can be
 // edited; the chemical's name and units belong to the chemical.
-const GridColumns<IngredientLine>& ingredientColumns()
+const GridColumns<IngredientLine>& formulaIngredientColumns()
 {
     using K = GridColumn::Kind;
     using L = IngredientLine;
@@ -47,7 +47,7 @@ const GridColumns<IngredientLine>& ingredientColumns()
     return list;
 }
 
-RecordView::Traits traits()
+RecordView::Traits formulaTraits()
 {
     RecordView::Traits t;
     t.name = QStringLiteral("frmFormula");
@@ -66,7 +66,7 @@ constexpr int kCombinationType = 0;
 }  // namespace
 
 frmFormula::frmFormula(AppContext& ctx, ViewHost& host, QWidget* parent)
-    : RecordView(ctx, host, traits(), parent),
+    : RecordView(ctx, host, formulaTraits(), parent),
       m_formula(std::make_shared<clsFormula>(ctx)),
       m_shown(std::make_unique<clsFormula>(ctx))
 {
@@ -206,7 +206,7 @@ void frmFormula::translateForm()
         cmdRemove->setToolTip(T(QStringLiteral("Remove Ingredient")));
         mixEditor->translate();
         grdIngredients->gridModel()->setColumns(
-            ingredientColumns().columns([this](const QString& english) { return T(english); }));
+            formulaIngredientColumns().columns([this](const QString& english) { return T(english); }));
 
         cbofrm_Type->clear();
         for (const QString& type : m_ctx.gFormulaTypes)
@@ -329,7 +329,7 @@ void frmFormula::refreshChrome()
 {
     tabFormula->setEnabled(true);
     showTotals();
-    ingredientColumns().bind(*grdIngredients, m_formula->Chemical());
+    formulaIngredientColumns().bind(*grdIngredients, m_formula->Chemical());
     cbofrm_JarSize_Click();
 }
 

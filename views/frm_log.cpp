@@ -52,7 +52,7 @@ const GridColumns<LogChemLine>& chemicalColumns()
     return list;
 }
 
-RecordView::Traits traits()
+RecordView::Traits logTraits()
 {
     RecordView::Traits t;
     t.name = QStringLiteral("frmLog");
@@ -88,7 +88,7 @@ const ResultRow kResults[] = {
 }  // namespace
 
 frmLog::frmLog(AppContext& ctx, ViewHost& host, QWidget* parent)
-    : RecordView(ctx, host, traits(), parent), m_log(std::make_shared<clsLog>(ctx)), m_shown(std::make_unique<LogRow>())
+    : RecordView(ctx, host, logTraits(), parent), m_log(std::make_shared<clsLog>(ctx)), m_shown(std::make_unique<LogRow>())
 {
     auto* outer = new QVBoxLayout(this);
     tabLog = new QTabWidget(this);

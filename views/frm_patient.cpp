@@ -60,7 +60,7 @@ const GridColumns<RXLine>& rxColumns()
     return list;
 }
 
-RecordView::Traits traits()
+RecordView::Traits patientTraits()
 {
     RecordView::Traits t;
     t.name = QStringLiteral("frmPatient");
@@ -118,7 +118,7 @@ private:
 }  // namespace
 
 frmPatient::frmPatient(AppContext& ctx, ViewHost& host, QWidget* parent)
-    : RecordView(ctx, host, traits(), parent),
+    : RecordView(ctx, host, patientTraits(), parent),
       m_patient(std::make_shared<clsPatient>(ctx)),
       m_shown(std::make_unique<PatientRow>())
 {
