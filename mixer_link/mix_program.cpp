@@ -45,7 +45,7 @@ Bytes encodeProgram(int preGrind, int freeSpin, const std::vector<ProgramStepCod
 
 void parseMix(const Bytes& resp, const std::array<QString, 256>& timeIndexs, ProgramReadBack& program)
 {
-    // Everything between the command byte and the checksum, programByte most 65 bytes.
+    // Everything between the command byte and the checksum, at most 65 bytes.
     const std::size_t first = std::min<std::size_t>(2, resp.size());
     const std::size_t bytesEnd =
         resp.size() > first ? std::min<std::size_t>(resp.size() - 1, 2 + kProgramLength) : first;

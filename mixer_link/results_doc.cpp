@@ -49,7 +49,8 @@ XmlDoc parseID(const Bytes& resp, const ControlState& state)
     try {
         auto doc = std::make_shared<pugi::xml_document>();
         const QString letter = resultByte(resp, 7) == 0x41 ? QStringLiteral("A") : QStringLiteral("U");
-        const QString id = twoDigits(resultByte(resp, 3)) + twoDigits(resultByte(resp, 4)) + twoDigits(resultByte(resp, 5)) + twoDigits(resultByte(resp, 6)) + letter;
+        const QString id = twoDigits(resultByte(resp, 3)) + twoDigits(resultByte(resp, 4))
+                           + twoDigits(resultByte(resp, 5)) + twoDigits(resultByte(resp, 6)) + letter;
 
         pugi::xml_node root = doc->append_child("Results");
         setValueDesc(root, id, "Value Returned for Previous Mix");
@@ -58,14 +59,16 @@ XmlDoc parseID(const Bytes& resp, const ControlState& state)
         addChild(root, "ManualSetting", QString::number(resultByte(resp, 5)), "Manual Program Number");
         addChild(root, "PreGrind", QString::number(resultByte(resp, 6)), "Number of Additional PreGrind Cycles");
         addChild(root, "Interuption", letter, "A = Without Interuption U = With Interuption");
-        const std::uint32_t revolutions =
-            static_cast<std::uint32_t>(resultByte(resp, 8)) | static_cast<std::uint32_t>(resultByte(resp, 9)) << 8
-            | static_cast<std::uint32_t>(resultByte(resp, 10)) << 16 | static_cast<std::uint32_t>(resultByte(resp, 11)) << 24;
+        const std::uint32_t revolutions = static_cast<std::uint32_t>(resultByte(resp, 8))
+                                          | static_cast<std::uint32_t>(resultByte(resp, 9)) << 8
+                                          | static_cast<std::uint32_t>(resultByte(resp, 10)) << 16
+                                          | static_cast<std::uint32_t>(resultByte(resp, 11)) << 24;
         addChild(root, "TotalMixingRevolutions", QString::number(revolutions), "Total Mixing Motor Revolutions");
-        addChild(root, "LiftingCycles", QString::number(resultByte(resp, 13) * 256 + resultByte(resp, 12)), "Lifting Motor Cycles");
+        addChild(root, "LiftingCycles", QString::number(resultByte(resp, 13) * 256 + resultByte(resp, 12)),
+                 "Lifting Motor Cycles");
 
         if (resp.size() < kMinReply) {
-            // The last byte is the checksum: without a data byte resultByte position
+            // The last byte is the checksum: without a data byte at position
             // 15 there is no preparation number.
             const std::size_t highest = resp.size() - 1;
             if (state.prompter)
@@ -73,7 +76,8 @@ XmlDoc parseID(const Bytes& resp, const ControlState& state)
                                         MsgButtons::OK, MsgIcon::None, state.appTitle);
             throw std::out_of_range("Subscript out of range");
         }
-        addChild(root, "PreparationNumber", QString::number(resultByte(resp, 15) * 256 + resultByte(resp, 14)), "Preparation");
+        addChild(root, "PreparationNumber", QString::number(resultByte(resp, 15) * 256 + resultByte(resp, 14)),
+                 "Preparation");
         addChild(root, "HardwareVersion", state.g_HardwareVersion, "Velmoran Hardware Version");
         return doc;
     } catch (const std::exception& e) {

@@ -50,7 +50,8 @@ rptChemicals::rptChemicals(ReportContext context) : ListReport(std::move(context
         // The name is bold; money is never cut.  A value too wide for its
         // column uses the room its neighbours leave before it is drawn
         // smaller, and keeps a gap to them.
-        Field& value = dt.text(field("txtChemical_", c.name), {c.left, 90, c.width, 270}, kChemicalRow, c.left == 0, align);
+        Field& value =
+            dt.text(field("txtChemical_", c.name), {c.left, 90, c.width, 270}, kChemicalRow, c.left == 0, align);
         value.whole = c.money;
         value.roomBeside = true;
     }

@@ -88,7 +88,9 @@ const ResultRow kResults[] = {
 }  // namespace
 
 frmLog::frmLog(AppContext& ctx, ViewHost& host, QWidget* parent)
-    : RecordView(ctx, host, logTraits(), parent), m_log(std::make_shared<clsLog>(ctx)), m_shown(std::make_unique<LogRow>())
+    : RecordView(ctx, host, logTraits(), parent),
+      m_log(std::make_shared<clsLog>(ctx)),
+      m_shown(std::make_unique<LogRow>())
 {
     auto* outer = new QVBoxLayout(this);
     tabLog = new QTabWidget(this);
