@@ -22,8 +22,8 @@ const char* const kResults = "<Results Value=\"03040001A\" Desc=\"Value Returned
                              "<Type Value=\"Normal\" Desc=\"Mix Type\"/><Size Value=\"50 ml\" Desc=\"Jar Size\"/>"
                              "<PreparationNumber Value=\"261\" Desc=\"Preparation\"/>"
                              "<HardwareVersion Value=\"V2.1\" Desc=\"Velmoran Hardware Version\"/></Results>";
-const char* const kMix = "<CustomMix PreGrind=\"1\" FreeSpin=\"0\"><Mix LiftRPM=\"48\" MixRPM=\"600\" "
-                         "MixTime=\"00:01:30\" Cycles=\"0\"/></CustomMix>";
+const char* const kCreamAMix = "<CustomMix PreGrind=\"1\" FreeSpin=\"0\"><Mix LiftRPM=\"48\" MixRPM=\"600\" "
+                               "MixTime=\"00:01:30\" Cycles=\"0\"/></CustomMix>";
 
 // Cream A, base 30, stored as type 3 with jar 3, with a QS line and an
 // inactive line; its Formula document says type 5, make 45, jar 4.
@@ -47,7 +47,7 @@ struct AddLogTest : test::RecordFixture {
                                       "<QTY>30</QTY><Make>%2</Make>%3</Formula>")
                            .arg(key)
                            .arg(make)
-                           .arg(QString::fromUtf8(kMix));
+                           .arg(QString::fromUtf8(kCreamAMix));
         loadXmlText(document, documentText);
     }
     // Hands the mix to the Logs view as the device window does; returns how
@@ -129,7 +129,7 @@ TEST_F(AddLogTest, RecordsTheMixFromBothDocumentsWithItsSnapshot)
     EXPECT_EQ(field("Log", "log_Verified", key).toString(), QStringLiteral(" JB"));
     EXPECT_EQ(field("Log", "log_Results", key).toString(), QString::fromUtf8(kResults));
     EXPECT_EQ(field("Log", "log_Version", key).toString(), QStringLiteral("V2.1"));
-    EXPECT_EQ(field("Log", "log_Mix", key).toString(), QString::fromUtf8(kMix));
+    EXPECT_EQ(field("Log", "log_Mix", key).toString(), QString::fromUtf8(kCreamAMix));
     EXPECT_EQ(field("Log", "log_Notes", key).toString(), QString());
     // 2 x 1.25 + 1 x 1.00 for 30, made as 45; AWP 2 x 2.00.
     EXPECT_EQ(field("Log", "log_Cost", key).toLongLong(), 52500);
@@ -252,7 +252,7 @@ TEST_F(AddLogTest, AMixOfTheHeldCopyIsLoggedAsThatCopy)
     EXPECT_EQ(field("Log", "log_FormType", key).toInt(), 5);
     EXPECT_EQ(field("Log", "log_Quantity", key).toInt(), 45);
     EXPECT_EQ(field("Log", "log_JarSize", key).toInt(), 4);
-    EXPECT_EQ(field("Log", "log_Mix", key).toString(), QString::fromUtf8(kMix));
+    EXPECT_EQ(field("Log", "log_Mix", key).toString(), QString::fromUtf8(kCreamAMix));
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(lch_QTY, ',') FROM LogChem WHERE LogID = ?"), {key}).toString(),
               QStringLiteral("3.0,1.5"));
 
@@ -282,7 +282,7 @@ TEST_F(AddLogTest, TheFormulaAsMadeIsTheStoredOneScaledWithTheDocumentsWay)
     EXPECT_EQ(made->makeQuantity(), 45);
     EXPECT_EQ(made->frm_FormType, 5);
     EXPECT_EQ(made->frm_JarSize, 4);
-    EXPECT_EQ(xmlText(made->frm_Mix->first_child()), QString::fromUtf8(kMix));
+    EXPECT_EQ(xmlText(made->frm_Mix->first_child()), QString::fromUtf8(kCreamAMix));
     EXPECT_DOUBLE_EQ(made->Chemical().at(0).fch_Qty, 3.0);
 
     setDocument(0, 45);
@@ -315,7 +315,7 @@ TEST_F(AddLogTest, AFormulaDeletedSinceTheMixIsLoggedUnderTheNameTyped)
     EXPECT_EQ(field("Log", "log_FormType", added->LogID).toInt(), 3);
     EXPECT_EQ(field("Log", "log_Quantity", added->LogID).toInt(), 45);
     EXPECT_EQ(field("Log", "log_JarSize", added->LogID).toInt(), 4);
-    EXPECT_EQ(field("Log", "log_Mix", added->LogID).toString(), QString::fromUtf8(kMix));
+    EXPECT_EQ(field("Log", "log_Mix", added->LogID).toString(), QString::fromUtf8(kCreamAMix));
 
     setDocument(0, 45);
     host.dialogs.quantityAnswers = {{45, false}};
@@ -323,7 +323,7 @@ TEST_F(AddLogTest, AFormulaDeletedSinceTheMixIsLoggedUnderTheNameTyped)
     ASSERT_TRUE(unnamed);
     EXPECT_EQ(script.hint, QString());
     EXPECT_EQ(field("Log", "FormulaID", unnamed->LogID).toLongLong(), formulaKey);
-    EXPECT_NE(field("Log", "log_Mix", unnamed->LogID).toString(), QString::fromUtf8(kMix));
+    EXPECT_NE(field("Log", "log_Mix", unnamed->LogID).toString(), QString::fromUtf8(kCreamAMix));
 
     // A name that matches nothing chooses nothing, and nothing is logged.
     script.typed = QStringLiteral("Nothing like it");

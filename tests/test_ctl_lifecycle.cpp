@@ -289,12 +289,12 @@ namespace {
 // after a custom mix, in Reset's two-second wait, in the wait after the
 // mix is operated, while the main mix runs, and in the calculation wait,
 // which an event of the link runs with no member of the panel below it.
-enum class Where { MixDoneHandler, PauseAfterCustomMix, ResetWait, StartMixWait, MainMix, CalculateWait };
+enum class WhereInPanel { MixDoneHandler, PauseAfterCustomMix, ResetWait, StartMixWait, MainMix, CalculateWait };
 enum class Action { Power, Reset, Kill, Delete };
 
 struct InsideCase {
     const char* name;
-    Where where;
+    WhereInPanel where;
     Action action;
 };
 
@@ -305,25 +305,25 @@ protected:
 };
 
 const InsideCase kInside[] = {
-    {"power_in_mixDone", Where::MixDoneHandler, Action::Power},
-    {"reset_in_mixDone", Where::MixDoneHandler, Action::Reset},
-    {"kill_in_mixDone", Where::MixDoneHandler, Action::Kill},
-    {"delete_in_mixDone", Where::MixDoneHandler, Action::Delete},
-    {"power_in_pause", Where::PauseAfterCustomMix, Action::Power},
-    {"kill_in_pause", Where::PauseAfterCustomMix, Action::Kill},
-    {"delete_in_pause", Where::PauseAfterCustomMix, Action::Delete},
-    {"power_in_reset_wait", Where::ResetWait, Action::Power},
-    {"kill_in_reset_wait", Where::ResetWait, Action::Kill},
-    {"delete_in_reset_wait", Where::ResetWait, Action::Delete},
-    {"power_in_start", Where::StartMixWait, Action::Power},
-    {"reset_in_start", Where::StartMixWait, Action::Reset},
-    {"kill_in_start", Where::StartMixWait, Action::Kill},
-    {"delete_in_start", Where::StartMixWait, Action::Delete},
-    {"kill_in_main_mix", Where::MainMix, Action::Kill},
-    {"delete_in_main_mix", Where::MainMix, Action::Delete},
-    {"power_in_calculation", Where::CalculateWait, Action::Power},
-    {"kill_in_calculation", Where::CalculateWait, Action::Kill},
-    {"delete_in_calculation", Where::CalculateWait, Action::Delete},
+    {"power_in_mixDone", WhereInPanel::MixDoneHandler, Action::Power},
+    {"reset_in_mixDone", WhereInPanel::MixDoneHandler, Action::Reset},
+    {"kill_in_mixDone", WhereInPanel::MixDoneHandler, Action::Kill},
+    {"delete_in_mixDone", WhereInPanel::MixDoneHandler, Action::Delete},
+    {"power_in_pause", WhereInPanel::PauseAfterCustomMix, Action::Power},
+    {"kill_in_pause", WhereInPanel::PauseAfterCustomMix, Action::Kill},
+    {"delete_in_pause", WhereInPanel::PauseAfterCustomMix, Action::Delete},
+    {"power_in_reset_wait", WhereInPanel::ResetWait, Action::Power},
+    {"kill_in_reset_wait", WhereInPanel::ResetWait, Action::Kill},
+    {"delete_in_reset_wait", WhereInPanel::ResetWait, Action::Delete},
+    {"power_in_start", WhereInPanel::StartMixWait, Action::Power},
+    {"reset_in_start", WhereInPanel::StartMixWait, Action::Reset},
+    {"kill_in_start", WhereInPanel::StartMixWait, Action::Kill},
+    {"delete_in_start", WhereInPanel::StartMixWait, Action::Delete},
+    {"kill_in_main_mix", WhereInPanel::MainMix, Action::Kill},
+    {"delete_in_main_mix", WhereInPanel::MainMix, Action::Delete},
+    {"power_in_calculation", WhereInPanel::CalculateWait, Action::Power},
+    {"kill_in_calculation", WhereInPanel::CalculateWait, Action::Kill},
+    {"delete_in_calculation", WhereInPanel::CalculateWait, Action::Delete},
 };
 
 }  // namespace
@@ -335,7 +335,7 @@ TEST_P(Inside, NothingInUseIsDestroyed)
     world.install(*panel);
     panel->Init_Control(1, 0, 0, QString(), true);
     ASSERT_TRUE((panel->cmdPower_Click(), panel->started()));
-    const bool custom = c.where == Where::PauseAfterCustomMix;
+    const bool custom = c.where == WhereInPanel::PauseAfterCustomMix;
     panel->setFormulabyXML(formulaXml(custom ? 9 : 3, 5, 100, custom ? kTwoSteps : QString()));
     std::weak_ptr<clsVelmoran> model = panel->device();
 
@@ -352,33 +352,33 @@ TEST_P(Inside, NothingInUseIsDestroyed)
         }
     };
     switch (c.where) {
-    case Where::MixDoneHandler: QObject::connect(panel, &ctlVelmoran::mixDone, act); break;
-    case Where::PauseAfterCustomMix:
+    case WhereInPanel::MixDoneHandler: QObject::connect(panel, &ctlVelmoran::mixDone, act); break;
+    case WhereInPanel::PauseAfterCustomMix:
         QObject::connect(panel, &ctlVelmoran::mixDone, [&] { world.pump.onPump = act; });
         break;
-    case Where::ResetWait:
+    case WhereInPanel::ResetWait:
         world.pump.onPump = act;
         panel->cmdReset_Click();
         break;
-    case Where::StartMixWait:
+    case WhereInPanel::StartMixWait:
         world.pump.onPump = [&] {
             if (!world.sim.commands().empty() && world.sim.commands().back() == cOperateMix)
                 act();
         };
         break;
-    case Where::MainMix:
-    case Where::CalculateWait: break;
+    case WhereInPanel::MainMix:
+    case WhereInPanel::CalculateWait: break;
     }
-    if (c.where != Where::ResetWait) {
+    if (c.where != WhereInPanel::ResetWait) {
         panel->pressOK();
         if (panel && !acted) {
             // While the 2-second timer runs.
-            if (c.where == Where::MainMix)
+            if (c.where == WhereInPanel::MainMix)
                 world.pump.onPump = [&] {
                     if (panel && panel->timerActive())
                         act();
                 };
-            if (c.where == Where::CalculateWait)
+            if (c.where == WhereInPanel::CalculateWait)
                 world.pump.onPump = [&] {
                     if (panel && panel->state().m_intCurrScreen == sCalculate)
                         act();
@@ -392,7 +392,7 @@ TEST_P(Inside, NothingInUseIsDestroyed)
     world.runUntil([] { return false; }, 40.0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    if (c.action == Action::Reset || (c.action == Action::Power && c.where == Where::ResetWait)) {
+    if (c.action == Action::Reset || (c.action == Action::Power && c.where == WhereInPanel::ResetWait)) {
         EXPECT_TRUE(panel && panel->started());
     } else {
         EXPECT_TRUE(model.expired());

@@ -22,8 +22,8 @@ using namespace vlm::test;
 namespace {
 
 // A chemical of unit "GMS" and form "PWD" at 2.50, AWP 4.00, from Acme.
-qint64 seed(AppContext& c, const QString& name, const QString& ndc = QStringLiteral(""),
-            const QString& lot = QStringLiteral(""))
+qint64 seedChemical(AppContext& c, const QString& name, const QString& ndc = QStringLiteral(""),
+                    const QString& lot = QStringLiteral(""))
 {
     return insertedKey(execSql(c.openDB(),
                                QStringLiteral("INSERT INTO Chemical (chm_Name, chm_NDC, chm_Lot, chm_Units, chm_Form, "
@@ -32,7 +32,7 @@ qint64 seed(AppContext& c, const QString& name, const QString& ndc = QStringLite
                                {name, ndc, lot, QStringLiteral("G-") + name}));
 }
 
-QVariant stored(AppContext& c, const char* column, const QString& name)
+QVariant storedChemical(AppContext& c, const char* column, const QString& name)
 {
     QSqlQuery q =
         execSql(c.openDB(), QStringLiteral("SELECT %1 FROM Chemical WHERE chm_Name = ?").arg(QLatin1String(column)),
@@ -47,14 +47,14 @@ struct ChemicalsView : RecordFixture {
     {
         ctx.gOptions->setDefCurrency(currency);
         for (const QString& n : names)
-            seed(ctx, n);
+            seedChemical(ctx, n);
         view = std::make_unique<frmChemical>(ctx, host);
         view->Form_Load();
         host.select(*view, QStringLiteral("cmdChemicals"));
     }
     void cmd(const char* name) { host.press(QLatin1String(name)); }
     qint64 count() { return RecordFixture::count(QStringLiteral("Chemical")); }
-    QVariant stored(const char* column, const QString& name) { return ::stored(ctx, column, name); }
+    QVariant stored(const char* column, const QString& name) { return storedChemical(ctx, column, name); }
     bool offered(const char* name) { return host.enabled(QLatin1String(name)); }
 
     ViewTestHost host;

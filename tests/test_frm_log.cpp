@@ -21,9 +21,9 @@ using namespace vlm::test;
 
 namespace {
 
-const char* const kTwoSteps = "<CustomMix PreGrind=\"1\" FreeSpin=\"2\">"
-                              "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
-                              "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
+const char* const kAloeGelMix = "<CustomMix PreGrind=\"1\" FreeSpin=\"2\">"
+                                "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
+                                "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
 
 // One log, "Aloe gel" by AB, verified by CD, without notes; the formula
 // "Zinc salve", whose mix the tests log.
@@ -34,7 +34,7 @@ struct LogsView : RecordFixture {
                                       "VALUES ('Zinc salve', 100, 'Z')"));
         aloe = insert(QStringLiteral("INSERT INTO Log (log_Name, log_Initials, log_Verified, log_Notes, log_Date, "
                                      "log_Mix) VALUES ('Aloe gel', 'AB', 'CD', '', '2024-03-01 10:15:30', ?)"),
-                      {QLatin1String(kTwoSteps)});
+                      {QLatin1String(kAloeGelMix)});
         host.dialogs.newInitials = [this](AppContext&) { return std::make_unique<FakeInitials>(initials); };
         view = std::make_unique<frmLog>(ctx, host);
         view->Form_Load();
@@ -177,12 +177,9 @@ struct DuringAnEdit {
     bool goneLog;      // the edited log was deleted meanwhile, so Yes cannot save it
     bool cancelled;    // the initials dialog is cancelled
     bool keepsEdits;   // the view stays in the edit state with what was typed
+    // The case's name in the test's messages.
+    friend void PrintTo(const DuringAnEdit& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const DuringAnEdit& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class MixDuringAnEdit : public LogsView, public ::testing::WithParamInterface<DuringAnEdit> {};
 
@@ -259,7 +256,7 @@ TEST_F(LogsView, AMixingProgramMissingAnAttributeIsReportedWithAnEmptyList)
         const char* missing;
         const char* mix;
     } cases[] = {
-        {"", kTwoSteps},
+        {"", kAloeGelMix},
         {"LiftRPM", "<CustomMix PreGrind=\"1\" FreeSpin=\"2\"><Mix LiftRPM=\"1200\" MixRPM=\"1200\" "
                     "MixTime=\"00:01:00\" Cycles=\"0\"/><Mix MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/>"
                     "</CustomMix>"},

@@ -507,7 +507,7 @@ namespace {
 const QByteArray kStepAlreadyApplied = "<DatabaseUpdate><Step Version='1'>"
                                        "<Sql>UPDATE Chemical SET chm_Name = chm_Name || ' (again)'</Sql>"
                                        "</Step></DatabaseUpdate>";
-const QByteArray kSupplierBack =
+const QByteArray kStepBringingSupplierBack =
     "<DatabaseUpdate><Step Version='2'>"
     "<Sql>ALTER TABLE Chemical ADD COLUMN chm_Supplier VARCHAR(50) NOT NULL DEFAULT ''</Sql>"
     "</Step></DatabaseUpdate>";
@@ -593,7 +593,7 @@ const UnusableDatabase kUnusable[] = {
          holdWith(path, "ALTER TABLE Chemical DROP COLUMN chm_Supplier");
          return {};
      },
-     kSupplierBack.constData(), QString(), QString(), MsgResult::OK, true},
+     kStepBringingSupplierBack.constData(), QString(), QString(), MsgResult::OK, true},
     {"HeldByAnotherProgramWithAStepItHas",
      [](ShellFixture&, const QString& path) { return holdWith(path, "BEGIN EXCLUSIVE"); },
      kStepAlreadyApplied.constData(),
@@ -608,9 +608,9 @@ const UnusableDatabase kUnusable[] = {
      QStringLiteral("The database could not be brought up to date:"),
      QStringLiteral("dbupdate.xml cannot be read: Start-end tags mismatch (at byte "), MsgResult::OK, true},
     {"WrittenByAnotherProgramWithAStepToRun",
-     [](ShellFixture&, const QString& path) { return holdWith(path, "BEGIN IMMEDIATE"); }, kSupplierBack.constData(),
-     QStringLiteral("The database could not be brought up to date:"), QStringLiteral("database is locked"),
-     MsgResult::OK, true},
+     [](ShellFixture&, const QString& path) { return holdWith(path, "BEGIN IMMEDIATE"); },
+     kStepBringingSupplierBack.constData(), QStringLiteral("The database could not be brought up to date:"),
+     QStringLiteral("database is locked"), MsgResult::OK, true},
 };
 
 }  // namespace
@@ -748,7 +748,8 @@ TEST_P(StartUpHeld, TheViewsWorkOnceTheDatabaseIsFree)
 
 INSTANTIATE_TEST_SUITE_P(Each, StartUpHeld,
                          ::testing::Values(HeldAtStartUp{"WithAStepItHas", false, kStepAlreadyApplied.constData()},
-                                           HeldAtStartUp{"OlderWithAStepToRun", true, kSupplierBack.constData()}),
+                                           HeldAtStartUp{"OlderWithAStepToRun", true,
+                                                         kStepBringingSupplierBack.constData()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A second workstation started on an empty database: the mixes another

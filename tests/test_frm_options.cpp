@@ -364,13 +364,14 @@ std::shared_ptr<void> olderCopy(const QString& good, const QString& path)
     return {};
 }
 
-const char kSupplierBack[] = "<DatabaseUpdate><Step Version='2'>"
-                             "<Sql>ALTER TABLE Chemical ADD COLUMN chm_Supplier VARCHAR(50) NOT NULL DEFAULT ''</Sql>"
-                             "</Step></DatabaseUpdate>";
+const char kUpdateBringingSupplierBack[] =
+    "<DatabaseUpdate><Step Version='2'>"
+    "<Sql>ALTER TABLE Chemical ADD COLUMN chm_Supplier VARCHAR(50) NOT NULL DEFAULT ''</Sql>"
+    "</Step></DatabaseUpdate>";
 
 const ChosenDatabase kChosen[] = {
     {"OneOfOurs", copied, "", "", ""},
-    {"OlderThatTheUpdateBringsUpToDate", olderCopy, kSupplierBack, "", ""},
+    {"OlderThatTheUpdateBringsUpToDate", olderCopy, kUpdateBringingSupplierBack, "", ""},
     {"NotADatabase",
      [](const QString&, const QString& path) -> std::shared_ptr<void> {
          writeAll(path, "Formula;Cream A;MLS\r\n");

@@ -31,7 +31,7 @@ using namespace vlm::test;
 
 namespace {
 
-const DateRangeAnswer kMay = DateRangeAnswer::ok({2025, 5, 1}, {2025, 5, 31});
+const DateRangeAnswer kMayAnswer = DateRangeAnswer::ok({2025, 5, 1}, {2025, 5, 31});
 const QuantityAnswer kMakeFifty{50, false};
 const QByteArray kEarlierExport = QByteArrayLiteral("an earlier export, kept\n");
 
@@ -179,12 +179,12 @@ TEST_F(HeldDatabaseActions, EachActionIsToldOnceKeepsTheEarlierExportAndWorksOnc
          [](auto& f) { f.host.labels->answers = {labelsAt(1, 1)}; }},
         {"log labels export: the log shown, nothing read", ViewLogs, "mnuLabelx", "LogAvery8160.xls", nullptr,
          [](auto& f) { f.host.labels->answers = {labelsAt(1, 1)}; }},
-        {"log report", ViewLogs, "mnuReport", "", report, [](auto& f) { f.host.dateRanges.answers = {kMay}; }},
+        {"log report", ViewLogs, "mnuReport", "", report, [](auto& f) { f.host.dateRanges.answers = {kMayAnswer}; }},
         {"log report export", ViewLogs, "mnuReportx", "LogReport.xls", report,
-         [](auto& f) { f.host.dateRanges.answers = {kMay}; }},
-        {"jar report", ViewLogs, "mnuJarReport", "", report, [](auto& f) { f.host.dateRanges.answers = {kMay}; }},
+         [](auto& f) { f.host.dateRanges.answers = {kMayAnswer}; }},
+        {"jar report", ViewLogs, "mnuJarReport", "", report, [](auto& f) { f.host.dateRanges.answers = {kMayAnswer}; }},
         {"jar report export", ViewLogs, "mnuJarReportx", "JarUsage.xls", report,
-         [](auto& f) { f.host.dateRanges.answers = {kMay}; }},
+         [](auto& f) { f.host.dateRanges.answers = {kMayAnswer}; }},
         {"prescription labels", ViewPatients, "mnuLabel", "", report,
          [](auto& f) {
              f.selectPrescription();
@@ -196,9 +196,9 @@ TEST_F(HeldDatabaseActions, EachActionIsToldOnceKeepsTheEarlierExportAndWorksOnc
              f.host.labels->answers = {labelsAt(1, 1)};
          }},
         {"prescription report", ViewPatients, "mnuReport", "", report,
-         [](auto& f) { f.host.dateRanges.answers = {kMay}; }},
+         [](auto& f) { f.host.dateRanges.answers = {kMayAnswer}; }},
         {"prescription report export", ViewPatients, "mnuReportx", "RXReport.xls", report,
-         [](auto& f) { f.host.dateRanges.answers = {kMay}; }},
+         [](auto& f) { f.host.dateRanges.answers = {kMayAnswer}; }},
         {"Make of the Patients view", ViewPatients, "cmdMake", "", unread,
          [](auto& f) {
              f.selectPrescription();

@@ -39,9 +39,10 @@ using namespace vlm::test;
 
 namespace {
 
-const char* const kTwoSteps = "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
-                              "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
-                              "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
+const char* const kHydroCreamMix =
+    "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
+    "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
+    "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
 
 QString valueAt(const QString& xml, const char* path)
 {
@@ -93,7 +94,7 @@ struct MakeRoad : ShellFixture {
                         return key;
                     };
                     preset = formula("Zinc salve", 3, "<CustomMix PreGrind=\"0\" FreeSpin=\"1\"/>");
-                    custom = formula("Hydro cream", 9, kTwoSteps);
+                    custom = formula("Hydro cream", 9, kHydroCreamMix);
                     bare = insertedKey(execSql(db, QStringLiteral("INSERT INTO Formula (frm_Name, frm_Quantity, "
                                                                   "frm_FormType, frm_JarSize, frm_Mix, frm_GUID) "
                                                                   "VALUES ('Bare cream', 100, 3, 5, '', 'B')")));

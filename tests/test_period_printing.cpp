@@ -26,8 +26,8 @@ using namespace vlm::test;
 
 namespace {
 
-const DateRangeAnswer kMarch = DateRangeAnswer::ok({2024, 3, 1}, {2024, 3, 31});
-const DateRangeAnswer kMay = DateRangeAnswer::ok({2024, 5, 1}, {2024, 5, 31});
+const DateRangeAnswer kMarchPeriod = DateRangeAnswer::ok({2024, 3, 1}, {2024, 3, 31});
+const DateRangeAnswer kMayPeriod = DateRangeAnswer::ok({2024, 5, 1}, {2024, 5, 31});
 
 struct PeriodPrinting : RecordFixture {
     void SetUp() override
@@ -100,7 +100,7 @@ struct PeriodPrinting : RecordFixture {
 TEST_F(PeriodPrinting, TheLogsViewPreviewsAndExportsTheLogReportOfItsFormula)
 {
     show<frmLog>("cmdLogs");
-    dateRanges.answers = {kMarch, kMarch};
+    dateRanges.answers = {kMarchPeriod, kMarchPeriod};
     press("mnuReport");
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.printerName, QStringLiteral("Office Laser"));
@@ -127,7 +127,7 @@ TEST_F(PeriodPrinting, TheLogsViewPreviewsAndExportsTheLogReportOfItsFormula)
 TEST_F(PeriodPrinting, TheJarReportCountsTheJarSizesOfThePeriod)
 {
     show<frmLog>("cmdLogs");
-    dateRanges.answers = {kMarch, kMarch};
+    dateRanges.answers = {kMarchPeriod, kMarchPeriod};
     press("mnuJarReport");
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.caption, QStringLiteral("Jar Usage Report"));
@@ -149,7 +149,7 @@ TEST_F(PeriodPrinting, TheJarReportCountsTheJarSizesOfThePeriod)
 TEST_F(PeriodPrinting, CancelAndAnEmptyPeriodShowAndWriteNothing)
 {
     show<frmLog>("cmdLogs");
-    dateRanges.answers = {DateRangeAnswer::cancelled(), DateRangeAnswer::cancelled(), kMay, kMay};
+    dateRanges.answers = {DateRangeAnswer::cancelled(), DateRangeAnswer::cancelled(), kMayPeriod, kMayPeriod};
     press("mnuReport");
     press("mnuJarReportx");
     EXPECT_TRUE(prompter.shown.empty());
@@ -162,7 +162,7 @@ TEST_F(PeriodPrinting, CancelAndAnEmptyPeriodShowAndWriteNothing)
     EXPECT_FALSE(exported("JarUsage.xls"));
     // The answer of the last one, an empty period, is that there is nothing
     // to print.
-    dateRanges.answers = {kMay};
+    dateRanges.answers = {kMayPeriod};
     EXPECT_EQ(printJarUsageReport(ctx, host.reportServices(), true), reports::PrintOutcome::Cancelled);
     EXPECT_FALSE(exported("JarUsage.xls"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
@@ -196,7 +196,7 @@ TEST_F(PeriodPrinting, TheChemicalsViewPreviewsAndExportsTheListByName)
 TEST_F(PeriodPrinting, ThePrescriptionReportListsEveryPrescriptionOfThePeriod)
 {
     using reports::PrintOutcome;
-    dateRanges.answers = {kMarch, kMarch, DateRangeAnswer::cancelled(), kMay};
+    dateRanges.answers = {kMarchPeriod, kMarchPeriod, DateRangeAnswer::cancelled(), kMayPeriod};
     EXPECT_EQ(printPatientReport(ctx, host.reportServices(), patient, false), PrintOutcome::Previewed);
     ASSERT_EQ(presenter->previews.size(), 1u);
     EXPECT_EQ(presenter->previews[0].settings.caption, QStringLiteral("Prescription Report"));
@@ -260,7 +260,7 @@ TEST_F(PeriodPrinting, EveryPrintToolOfAViewRunsTheProcedureOfTheCommandTable)
             ASSERT_NE(command, nullptr) << "the command table has no row for this tool";
             presenter->previews.clear();
             presenter->exported.clear();
-            dateRanges.answers = {kMarch};
+            dateRanges.answers = {kMarchPeriod};
             host.labels->answers = {labelsAt(1, 1)};
             press(t.tool);
             if (bExport) {

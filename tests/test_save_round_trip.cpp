@@ -23,9 +23,10 @@ using namespace vlm::test;
 
 namespace {
 
-const char* const kMix = "<CustomMix PreGrind=\"1\" FreeSpin=\"2\">"
-                         "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
-                         "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
+const char* const kHydroCreamMix =
+    "<CustomMix PreGrind=\"1\" FreeSpin=\"2\">"
+    "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:01:00\" Cycles=\"0\"/>"
+    "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/></CustomMix>";
 
 const char* const kTables[] = {"Formula", "Chemical", "FormChem", "Log", "LogChem", "Patient", "RXs"};
 
@@ -83,12 +84,9 @@ struct Case {
     QStringList changed;
     // Changes the rows first, as an older file may hold them.
     const char* before = nullptr;
+    // The case's name in the test's messages.
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 // Chemicals Menthol (1) and Zinc oxide (2); the formula Hydro cream (1) with
 // a line of each (1, 2); its log (1) with the snapshot of Menthol (1); the
@@ -110,7 +108,7 @@ struct Pharmacy : RecordViewsFixture {
         run("INSERT INTO Formula (frm_Name, frm_Desc, frm_Strength, frm_Units, frm_Instructions, "
             "frm_Quantity, frm_JarSize, frm_FormType, frm_NDC, frm_GUID, frm_Mix) VALUES ('Hydro cream', "
             "'for dry skin', '2%', 'GMS', 'Mix well', 100, 3, 9, '0099-01', 'F-1', ?)",
-            {QLatin1String(kMix)});
+            {QLatin1String(kHydroCreamMix)});
         run("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (1, 1, 0.125, "
             "0, 1)");
         run("INSERT INTO FormChem (FormulaID, ChemicalID, fch_Qty, fch_QS, fch_Active) VALUES (1, 2, 12.345, "
@@ -120,7 +118,7 @@ struct Pharmacy : RecordViewsFixture {
             "log_Results, log_Version, log_AWP, log_Cost, log_Notes, log_Mix) VALUES (1, 'Hydro cream', "
             "'2%', 'for dry skin', 'GMS', 9, 100, 3, '0099-01', '2025-04-30 14:05:00', 'B-12', 'AB', 'CD', "
             "'<Results Value=\"03050000A\"/>', '2.1', 123457, 98765, 'first batch', ?)",
-            {QLatin1String(kMix)});
+            {QLatin1String(kHydroCreamMix)});
         run("INSERT INTO LogChem (LogID, ChemicalID, lch_Name, lch_Units, lch_Lot, lch_NDC, lch_Cost, "
             "lch_AWP, lch_Supplier, lch_Form, lch_GUID, lch_QTY) VALUES (1, 1, 'Menthol', 'GMS', 'L-7', "
             "'0042-11', 12575, 450, 'Acme', 'PWD', 'G-1', 0.125)");
@@ -357,12 +355,9 @@ struct Meanwhile {
     std::map<QString, QString> cells;
     // What the view shows after the save (the record as stored).
     std::function<void(Pharmacy&)> shows;
+    // The case's name in the test's messages.
+    friend void PrintTo(const Meanwhile& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const Meanwhile& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 struct AnotherProgram : Pharmacy, ::testing::WithParamInterface<Meanwhile> {};
 

@@ -10,7 +10,7 @@ using namespace vlm::test;
 
 namespace {
 
-enum class Where {
+enum class WhereInModel {
     IntroWait,            // Escape on sMount: the wait before sStartUp
     PregrindWait,         // OK on sMount with a pregrind
     StartPositionWait,    // OK on sPreGrindReady: the mixer moves to its start position
@@ -24,7 +24,7 @@ enum class Where {
 
 struct PowerOffCase {
     const char* name;
-    Where where;
+    WhereInModel where;
 };
 
 void PrintTo(const PowerOffCase& c, std::ostream* os)
@@ -36,43 +36,43 @@ class PanelLifetime : public PanelFixture {
 protected:
     // Gets the panel to where the case starts: the formula loaded, the
     // model on, and the mix as far as the case needs it.
-    void prepare(Where where)
+    void prepare(WhereInModel where)
     {
-        const bool pregrind = where == Where::PregrindWait || where == Where::ScreenChangeHandler
-                              || where == Where::StartPositionWait || where == Where::StoppedWaitHandler;
+        const bool pregrind = where == WhereInModel::PregrindWait || where == WhereInModel::ScreenChangeHandler
+                              || where == WhereInModel::StartPositionWait || where == WhereInModel::StoppedWaitHandler;
         loadFormula(pregrind ? 5 : 3, pregrind ? 2 : 5);
         ASSERT_TRUE(powerOn());
-        if (where == Where::StartMixWait || where == Where::ClearBufferWait)
+        if (where == WhereInModel::StartMixWait || where == WhereInModel::ClearBufferWait)
             return;
         model->startMix(state.g_Formula);
         ASSERT_EQ(screen(), sMount);
-        if (where == Where::StartPositionWait || where == Where::StoppedWaitHandler) {
+        if (where == WhereInModel::StartPositionWait || where == WhereInModel::StoppedWaitHandler) {
             ASSERT_TRUE(model->sendCommand(cOK));
             ASSERT_EQ(screen(), sPreGrindReady);
         }
-        if (where == Where::CalculateWait || where == Where::MixDoneHandler) {
+        if (where == WhereInModel::CalculateWait || where == WhereInModel::MixDoneHandler) {
             ASSERT_TRUE(model->sendCommand(cOK));
         }
     }
 
     // What starts the wait or the event of the case.
-    void trigger(Where where)
+    void trigger(WhereInModel where)
     {
         switch (where) {
-        case Where::IntroWait: model->sendCommand(cEsc); break;
-        case Where::PregrindWait:
-        case Where::ScreenChangeHandler:
-        case Where::StartPositionWait:
-        case Where::StoppedWaitHandler: model->sendCommand(cOK); break;
-        case Where::StartMixWait: model->startMix(state.g_Formula); break;
-        case Where::ClearBufferWait: model->clearBuffer(30); break;
-        case Where::CalculateWait:
-        case Where::MixDoneHandler: runUntil([this] { return acted; }, 600.0); break;
+        case WhereInModel::IntroWait: model->sendCommand(cEsc); break;
+        case WhereInModel::PregrindWait:
+        case WhereInModel::ScreenChangeHandler:
+        case WhereInModel::StartPositionWait:
+        case WhereInModel::StoppedWaitHandler: model->sendCommand(cOK); break;
+        case WhereInModel::StartMixWait: model->startMix(state.g_Formula); break;
+        case WhereInModel::ClearBufferWait: model->clearBuffer(30); break;
+        case WhereInModel::CalculateWait:
+        case WhereInModel::MixDoneHandler: runUntil([this] { return acted; }, 600.0); break;
         }
     }
 
     // Runs `action` once, inside the wait or handler of the case.
-    void inside(Where where, std::function<void()> action)
+    void inside(WhereInModel where, std::function<void()> action)
     {
         auto once = [this, action] {
             if (!acted) {
@@ -87,24 +87,24 @@ protected:
             };
         };
         switch (where) {
-        case Where::IntroWait: inWait([this] { return screen() == sIntro; }); break;
-        case Where::PregrindWait:
+        case WhereInModel::IntroWait: inWait([this] { return screen() == sIntro; }); break;
+        case WhereInModel::PregrindWait:
             // After the entry of sPreGrindRunning has raised its screenChange.
             inWait([this] { return !listener.screens.empty() && listener.screens.back() == sPreGrindRunning; });
             break;
-        case Where::StartPositionWait: inWait([this] { return screen() == sStartPosition; }); break;
-        case Where::StartMixWait:
+        case WhereInModel::StartPositionWait: inWait([this] { return screen() == sStartPosition; }); break;
+        case WhereInModel::StartMixWait:
             inWait([this] { return !sim.commands().empty() && sim.commands().back() == cOperateMix; });
             break;
-        case Where::CalculateWait: inWait([this] { return screen() == sCalculate; }); break;
-        case Where::ClearBufferWait: inWait([] { return true; }); break;
-        case Where::ScreenChangeHandler:
+        case WhereInModel::CalculateWait: inWait([this] { return screen() == sCalculate; }); break;
+        case WhereInModel::ClearBufferWait: inWait([] { return true; }); break;
+        case WhereInModel::ScreenChangeHandler:
             listener.onScreen = [once](int shown) {
                 if (shown == sPreGrindRunning)
                     once();
             };
             break;
-        case Where::StoppedWaitHandler:
+        case WhereInModel::StoppedWaitHandler:
             // The user's Escape while the mixer moves to its start position.
             pump.onPump = [this] {
                 if (screen() == sStartPosition && model && state.g_StopWait == 0 && listener.stoppedWaits.empty())
@@ -112,7 +112,7 @@ protected:
             };
             listener.onStoppedWait = [once](int) { once(); };
             break;
-        case Where::MixDoneHandler: listener.onMixDone = [once](const XmlDoc&) { once(); }; break;
+        case WhereInModel::MixDoneHandler: listener.onMixDone = [once](const XmlDoc&) { once(); }; break;
         }
     }
 
@@ -122,15 +122,15 @@ protected:
 class PowerOff : public PanelLifetime, public ::testing::WithParamInterface<PowerOffCase> {};
 
 const PowerOffCase kPowerOffs[] = {
-    {"in the intro wait", Where::IntroWait},
-    {"in the pregrind wait", Where::PregrindWait},
-    {"in the start position wait", Where::StartPositionWait},
-    {"in the wait after operate", Where::StartMixWait},
-    {"in the calculation wait", Where::CalculateWait},
-    {"in the pause after a custom mix", Where::ClearBufferWait},
-    {"in the screenChange handler", Where::ScreenChangeHandler},
-    {"in the StoppedWait handler", Where::StoppedWaitHandler},
-    {"in the mixDone handler", Where::MixDoneHandler},
+    {"in the intro wait", WhereInModel::IntroWait},
+    {"in the pregrind wait", WhereInModel::PregrindWait},
+    {"in the start position wait", WhereInModel::StartPositionWait},
+    {"in the wait after operate", WhereInModel::StartMixWait},
+    {"in the calculation wait", WhereInModel::CalculateWait},
+    {"in the pause after a custom mix", WhereInModel::ClearBufferWait},
+    {"in the screenChange handler", WhereInModel::ScreenChangeHandler},
+    {"in the StoppedWait handler", WhereInModel::StoppedWaitHandler},
+    {"in the mixDone handler", WhereInModel::MixDoneHandler},
 };
 
 }  // namespace
@@ -196,7 +196,7 @@ const DeferCase kDeferred[] = {
 TEST_P(Deferred, EscapeOnTheWayToTheStartPosition)
 {
     const DeferCase& c = GetParam();
-    prepare(Where::StartPositionWait);
+    prepare(WhereInModel::StartPositionWait);
     ASSERT_FALSE(HasFatalFailure());
     mark();
     const int togglesBefore = sim.ctsToggles();
@@ -250,11 +250,11 @@ TEST_F(PanelLifetime, EscapeOnTheStartPositionScreenWithoutAWaitIsSent)
 // for the pregrind ends on the break screen.
 TEST_F(PanelLifetime, EscapeInThePregrindWaitBreaksThePregrind)
 {
-    prepare(Where::PregrindWait);
+    prepare(WhereInModel::PregrindWait);
     ASSERT_FALSE(HasFatalFailure());
     mark();
-    inside(Where::PregrindWait, [this] { model->pressEscape(); });
-    trigger(Where::PregrindWait);
+    inside(WhereInModel::PregrindWait, [this] { model->pressEscape(); });
+    trigger(WhereInModel::PregrindWait);
     pump.onPump = nullptr;
 
     ASSERT_TRUE(acted);

@@ -14,10 +14,10 @@ namespace {
 
 // Two steps: 1200 RPM lift and mix for three minutes (time code 120), then
 // 480 / 600 RPM for 6 cycles.
-const char* const kTwoSteps = "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
-                              "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:03:00\" Cycles=\"0\"/>"
-                              "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/>"
-                              "</CustomMix>";
+const char* const kTwoStepsMix = "<CustomMix PreGrind=\"0\" FreeSpin=\"2\">"
+                                 "<Mix LiftRPM=\"1200\" MixRPM=\"1200\" MixTime=\"00:03:00\" Cycles=\"0\"/>"
+                                 "<Mix LiftRPM=\"480\" MixRPM=\"600\" MixTime=\"00:00:00\" Cycles=\"6\"/>"
+                                 "</CustomMix>";
 const Bytes kTwoStepsProgram = encodeProgram(0, 2, {{50, 100, 120, 0}, {20, 50, 0, 6}});
 
 struct StartCase {
@@ -43,8 +43,8 @@ const std::vector<int> kCustomStart{cSelectPreSet, cSetProgram, cGetCurrMix, cGe
 
 const StartCase kStarts[] = {
     {"preset", 3, 5, nullptr, {}, kPresetStart, {3, 5, 0}, nullptr, true, std::nullopt},
-    {"manual", 9, 4, kTwoSteps, {}, kCustomStart, {0, 4, 15}, nullptr, true, kTwoStepsProgram},
-    {"steps make any type custom", 2, 6, kTwoSteps, {}, kCustomStart, {0, 6, 15}, nullptr, true, kTwoStepsProgram},
+    {"manual", 9, 4, kTwoStepsMix, {}, kCustomStart, {0, 4, 15}, nullptr, true, kTwoStepsProgram},
+    {"steps make any type custom", 2, 6, kTwoStepsMix, {}, kCustomStart, {0, 6, 15}, nullptr, true, kTwoStepsProgram},
     {"manual without steps", 9, 3, nullptr, {}, kCustomStart, {0, 3, 15}, nullptr, true, encodeProgram(0, 0, {})},
     {"operate refused",
      3,
@@ -79,7 +79,7 @@ const StartCase kStarts[] = {
     {"custom selection not answered",
      9,
      4,
-     kTwoSteps,
+     kTwoStepsMix,
      {{Fault::Silent, cSelectPreSet}},
      {cSelectPreSet},
      {0, 4, 15},
@@ -89,7 +89,7 @@ const StartCase kStarts[] = {
     {"upload not answered",
      9,
      4,
-     kTwoSteps,
+     kTwoStepsMix,
      {{Fault::Silent, cSetProgram}},
      {cSelectPreSet, cSetProgram},
      {0, 4, 15},
@@ -99,7 +99,7 @@ const StartCase kStarts[] = {
     {"program read back not answered",
      9,
      4,
-     kTwoSteps,
+     kTwoStepsMix,
      {{Fault::Silent, cGetProgram}},
      {cSelectPreSet, cSetProgram, cGetCurrMix, cGetProgram},
      {0, 4, 15},
@@ -182,7 +182,7 @@ TEST_F(StartMix, AProgramReadBackOtherThanTheUploadStopsTheStart)
 {
     // The mixer keeps only the first step.
     sim.scriptData(cGetProgram, encodeProgram(0, 2, {{50, 100, 120, 0}}));
-    start(9, 4, kTwoSteps);
+    start(9, 4, kTwoStepsMix);
     EXPECT_EQ(sentSinceMark(), (std::vector<int>{cSelectPreSet, cSetProgram, cGetCurrMix, cGetProgram}));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text,
@@ -227,7 +227,7 @@ TEST_F(StartMix, WholeMixesEndWithTheResultsAndTheFormula)
     const Case cases[] = {
         {"preset", 3, 5, nullptr, "03050000A", "3", "5"},
         {"preset with a pregrind", 5, 2, nullptr, "05020000A", "5", "2"},
-        {"custom", 9, 4, kTwoSteps, "09041500A", "9", "4"},
+        {"custom", 9, 4, kTwoStepsMix, "09041500A", "9", "4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
