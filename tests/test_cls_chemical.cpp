@@ -8,7 +8,7 @@ using namespace vlm::app;
 
 namespace {
 
-const QString kInUse = QStringLiteral("is currently used in a formula,\rit can not be deleted.");
+const QString kChemicalInUse = QStringLiteral("is currently used in a formula,\rit can not be deleted.");
 
 struct ChemicalTest : test::RecordFixture {
     clsChemical entry{ctx};
@@ -138,7 +138,7 @@ TEST_F(ChemicalTest, DeleteAsksAndIsRefusedWhileAFormulaUsesTheChemical)
     prompter.shown.clear();
     EXPECT_FALSE(entry.deleteChemical(*zinc, true));
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Zinc\r\n") + kInUse);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Zinc\r\n") + kChemicalInUse);
     EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::OK);
     EXPECT_EQ(prompter.shown[0].icon, MsgIcon::None);
     EXPECT_EQ(count(QStringLiteral("Chemical")), 1);

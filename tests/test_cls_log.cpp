@@ -6,7 +6,7 @@ using namespace vlm::app;
 
 namespace {
 
-const QString kInUse = QStringLiteral("is currently used in a prescription,\rit can not be deleted.");
+const QString kLogInUse = QStringLiteral("is currently used in a prescription,\rit can not be deleted.");
 
 struct LogTest : test::RecordFixture {
     qint64 snapshot(qint64 log, const QString& name, qint64 chemical = 0)
@@ -178,7 +178,7 @@ TEST_F(LogTest, DeleteAsksAndIsRefusedWhileAPrescriptionUsesTheLog)
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Delete Cold cream 2% ?"));
     EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(prompter.shown[0].defaultButton, MsgResult::No);
-    EXPECT_EQ(prompter.shown[3].text, QStringLiteral("Cold cream 2%\r\n") + kInUse);
+    EXPECT_EQ(prompter.shown[3].text, QStringLiteral("Cold cream 2%\r\n") + kLogInUse);
     EXPECT_EQ(prompter.shown[3].buttons, MsgButtons::OK);
     EXPECT_EQ(prompter.shown[3].icon, MsgIcon::None);
     EXPECT_EQ(count(QStringLiteral("Log")), 1);

@@ -25,7 +25,7 @@ using namespace vlm::reports;
 
 namespace {
 
-const ReportPeriod kMarch{{2024, 3, 1}, {2024, 3, 31}};
+const ReportPeriod kExportedPeriod{{2024, 3, 1}, {2024, 3, 31}};
 
 // A cell as the reader gives it: row, column, its value as text (numbers in
 // their shortest form), its kind ("text", "number"; a number in a format the
@@ -70,7 +70,7 @@ std::set<int> columnsOf(const std::vector<Cell>& cells, const QString& text)
 RenderedReport jarUsage()
 {
     rptJarUsage r(test::reportTestContext());
-    r.setRows(kMarch, {{4, 12}, {6, 3}});
+    r.setRows(kExportedPeriod, {{4, 12}, {6, 3}});
     return ReportEngine::run(r);
 }
 
@@ -99,7 +99,7 @@ RenderedReport logReport(const Change<app::LogRow>& change = {},
             change(r);
     }
     rptLogReport r(context);
-    r.setRows(kMarch, std::move(rows), {2, 100, app::Money::fromDouble(2469)});
+    r.setRows(kExportedPeriod, std::move(rows), {2, 100, app::Money::fromDouble(2469)});
     return ReportEngine::run(r);
 }
 
@@ -125,7 +125,7 @@ RenderedReport prescriptionReport(const Change<app::RXReportRow>& change = {},
     ann.pat_FName = QStringLiteral("Ann");
     ann.pat_LName = QStringLiteral("Lee");
     rptPatient r(context);
-    r.setRows(kMarch, ann, std::move(rows), {2, app::Money::fromDouble(24)});
+    r.setRows(kExportedPeriod, ann, std::move(rows), {2, app::Money::fromDouble(24)});
     return ReportEngine::run(r);
 }
 

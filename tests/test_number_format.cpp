@@ -8,8 +8,8 @@ using namespace vlm::app;
 
 namespace {
 
-const QLocale kUS(QLocale::English, QLocale::UnitedStates);
-const QLocale kDE(QLocale::German, QLocale::Germany);
+const QLocale kUSFormat(QLocale::English, QLocale::UnitedStates);
+const QLocale kGermanFormat(QLocale::German, QLocale::Germany);
 
 Money money(const char* text)
 {
@@ -51,15 +51,16 @@ TEST(NumberFormat, MoneyIsTheFormattedNumberWithTheSymbolBeforeIt)
         {"999.995", "$", MoneyPattern::Grouped, "$1,000.00"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(formatMoney(money(c.amount), QString::fromUtf8(c.symbol), c.pattern, kUS), QString::fromUtf8(c.shown))
+        EXPECT_EQ(formatMoney(money(c.amount), QString::fromUtf8(c.symbol), c.pattern, kUSFormat),
+                  QString::fromUtf8(c.shown))
             << c.amount << " " << c.symbol;
     }
     // The separators are the locale's.
-    EXPECT_EQ(formatMoney(money("1234.5"), QStringLiteral("€"), MoneyPattern::Grouped, kDE),
+    EXPECT_EQ(formatMoney(money("1234.5"), QStringLiteral("€"), MoneyPattern::Grouped, kGermanFormat),
               QStringLiteral("€1.234,50"));
     // The views' form is the one Money::format gives.
-    EXPECT_EQ(money("98765.4321").format(QStringLiteral("$"), kUS),
-              formatMoney(money("98765.4321"), QStringLiteral("$"), MoneyPattern::Views, kUS));
+    EXPECT_EQ(money("98765.4321").format(QStringLiteral("$"), kUSFormat),
+              formatMoney(money("98765.4321"), QStringLiteral("$"), MoneyPattern::Views, kUSFormat));
 }
 
 TEST(NumberFormat, NumberPatterns)
@@ -80,21 +81,23 @@ TEST(NumberFormat, NumberPatterns)
         {-0.001, NumberPattern::Plain2, "0.00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatNumber(c.value, c.pattern, kUS), QString::fromLatin1(c.shown)) << c.value;
-    EXPECT_EQ(formatNumber(1234.5, NumberPattern::Grouped2, kDE), QStringLiteral("1.234,50"));
-    EXPECT_EQ(formatNumber(money("0.125"), NumberPattern::Plain2, kUS), QStringLiteral("0.13"));
+        EXPECT_EQ(formatNumber(c.value, c.pattern, kUSFormat), QString::fromLatin1(c.shown)) << c.value;
+    EXPECT_EQ(formatNumber(1234.5, NumberPattern::Grouped2, kGermanFormat), QStringLiteral("1.234,50"));
+    EXPECT_EQ(formatNumber(money("0.125"), NumberPattern::Plain2, kUSFormat), QStringLiteral("0.13"));
 }
 
 TEST(NumberFormat, SystemCurrencyAndDates)
 {
-    EXPECT_EQ(formatSystemCurrency(money("1234.5"), kUS), QStringLiteral("$1,234.50"));
-    EXPECT_EQ(formatSystemCurrency(money("0.125"), kUS, 2), QStringLiteral("$0.13"));
-    EXPECT_EQ(formatSystemCurrency(money("1234.5"), kDE), QStringLiteral("1.234,50\u00a0€"));
+    EXPECT_EQ(formatSystemCurrency(money("1234.5"), kUSFormat), QStringLiteral("$1,234.50"));
+    EXPECT_EQ(formatSystemCurrency(money("0.125"), kUSFormat, 2), QStringLiteral("$0.13"));
+    EXPECT_EQ(formatSystemCurrency(money("1234.5"), kGermanFormat), QStringLiteral("1.234,50\u00a0€"));
 
-    EXPECT_EQ(formatShortDate(QDate(2024, 3, 7), kUS), QStringLiteral("3/7/24"));
-    EXPECT_EQ(formatShortDate(QDate(2024, 3, 7), kDE), QStringLiteral("07.03.24"));
-    EXPECT_EQ(formatShortDate(zeroDate(), kUS), QString());
-    EXPECT_EQ(formatDateTime(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)), kUS), QStringLiteral("3/7/24 2:05:09 PM"));
-    EXPECT_EQ(formatDateTime(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)), kDE), QStringLiteral("07.03.24 14:05:09"));
-    EXPECT_EQ(formatDateTime(zeroDate(), kUS), QString());
+    EXPECT_EQ(formatShortDate(QDate(2024, 3, 7), kUSFormat), QStringLiteral("3/7/24"));
+    EXPECT_EQ(formatShortDate(QDate(2024, 3, 7), kGermanFormat), QStringLiteral("07.03.24"));
+    EXPECT_EQ(formatShortDate(zeroDate(), kUSFormat), QString());
+    EXPECT_EQ(formatDateTime(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)), kUSFormat),
+              QStringLiteral("3/7/24 2:05:09 PM"));
+    EXPECT_EQ(formatDateTime(QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)), kGermanFormat),
+              QStringLiteral("07.03.24 14:05:09"));
+    EXPECT_EQ(formatDateTime(zeroDate(), kUSFormat), QString());
 }

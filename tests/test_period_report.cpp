@@ -20,7 +20,7 @@ namespace {
 
 enum class Kind { JarUsage, LogReport, Prescriptions };
 
-const DateRangeAnswer kMarch = DateRangeAnswer::ok({2024, 3, 1}, {2024, 3, 31});
+const DateRangeAnswer kMarchAnswer = DateRangeAnswer::ok({2024, 3, 1}, {2024, 3, 31});
 const DateRangeAnswer kYear2023 = DateRangeAnswer::ok({2023, 1, 1}, {2023, 12, 31});
 
 struct PeriodEntry : test::RecordFixture {
@@ -110,9 +110,9 @@ TEST_F(PeriodEntry, CancelEmptyPeriodAndRowsAsATable)
         QStringList messages;
         const char* printed;  // a text of the pages
     } cases[] = {
-        {"jar usage", Kind::JarUsage, false, kMarch, false, {}, "50 ml"},
-        {"log report", Kind::LogReport, true, kMarch, false, {}, "LOT-A"},
-        {"prescriptions", Kind::Prescriptions, true, kMarch, false, {}, "Ann Lee"},
+        {"jar usage", Kind::JarUsage, false, kMarchAnswer, false, {}, "50 ml"},
+        {"log report", Kind::LogReport, true, kMarchAnswer, false, {}, "LOT-A"},
+        {"prescriptions", Kind::Prescriptions, true, kMarchAnswer, false, {}, "Ann Lee"},
         {"jar usage cancelled", Kind::JarUsage, false, DateRangeAnswer::cancelled(), true, {}, nullptr},
         {"log report cancelled", Kind::LogReport, false, DateRangeAnswer::cancelled(), true, {}, nullptr},
         {"prescriptions cancelled", Kind::Prescriptions, false, DateRangeAnswer::cancelled(), true, {}, nullptr},

@@ -19,7 +19,7 @@ namespace {
 
 // The text of a page with every run of white space made one blank, as
 // pdftotext does not keep runs of blanks.
-QString text(const QString& pdf, int page)
+QString pdfPageText(const QString& pdf, int page)
 {
     return QString::fromUtf8(
                test::runTool(QStringLiteral("pdftotext"),
@@ -43,8 +43,8 @@ TEST(ReportPdf, WorksheetPagesTextsAndFonts)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts \\(letter\\)"))))
         << info.toStdString();
 
-    const QString first = text(pdf, 1);
-    const QString second = text(pdf, 2);
+    const QString first = pdfPageText(pdf, 1);
+    const QString second = pdfPageText(pdf, 2);
     for (const char* expected :
          {"Formula Worksheet -- Velmoran", "03-07-24", "Formula Name:  Zinc Oxide Cream 20% Normal", "Quantity to Make",
           "250.00", "$1,234.50", "Chemical 1 ", "12.500", "$3.13", "Corner Pharmacy", "Springfield, IL     62701",

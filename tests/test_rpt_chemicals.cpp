@@ -28,7 +28,7 @@ std::vector<app::ChemicalRow> chemicals(int count)
     return rows;
 }
 
-RenderedReport render(int count, ReportContext context = test::reportTestContext())
+RenderedReport renderChemicals(int count, ReportContext context = test::reportTestContext())
 {
     rptChemicals report(std::move(context));
     report.setChemicals(chemicals(count));
@@ -40,7 +40,7 @@ RenderedReport render(int count, ReportContext context = test::reportTestContext
 
 TEST(ChemicalList, FieldsOfALine)
 {
-    const RenderedPage page = render(1).pages[0];
+    const RenderedPage page = renderChemicals(1).pages[0];
     const int ph = 720 + 1005;
     const int row = ph + 375 + 90;
     const struct {
@@ -85,13 +85,13 @@ TEST(ChemicalList, FieldsOfALine)
 
     ReportContext euro = test::reportTestContext();
     euro.DefCurrency = QStringLiteral("€");
-    EXPECT_NE(findText(render(1, euro).pages[0], QStringLiteral("€ 1,234.50")), nullptr);
+    EXPECT_NE(findText(renderChemicals(1, euro).pages[0], QStringLiteral("€ 1,234.50")), nullptr);
 }
 
 TEST(ChemicalList, HeadsOnEveryPageTitleOnTheFirst)
 {
     const int perFirstPage = (15840 - 720 - 240 - 720 - 1005 - 375) / 465;
-    const RenderedReport r = render(perFirstPage + 1);
+    const RenderedReport r = renderChemicals(perFirstPage + 1);
     ASSERT_EQ(r.pages.size(), 2u);
     EXPECT_NE(findText(r.pages[0], QStringLiteral("Chemical %1").arg(perFirstPage)), nullptr);
     EXPECT_NE(findText(r.pages[1], QStringLiteral("Chemical %1").arg(perFirstPage + 1)), nullptr);
@@ -102,7 +102,7 @@ TEST(ChemicalList, HeadsOnEveryPageTitleOnTheFirst)
 
 TEST(ChemicalList, NoChemicalsStillPrintTheReport)
 {
-    const RenderedReport r = render(0);
+    const RenderedReport r = renderChemicals(0);
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_NE(findText(r.pages[0], QStringLiteral("Chemical List - Velmoran")), nullptr);
     EXPECT_NE(findText(r.pages[0], QStringLiteral("Page 1")), nullptr);
@@ -190,5 +190,5 @@ TEST(ChemicalList, NeighbouringValuesKeepAGapAndMoneyItsSize)
 // build/report-chemicals.png
 TEST(ChemicalList, PictureOfTheFirstPage)
 {
-    test::savePicture(render(12), QStringLiteral(REPORT_PICTURE_DIR "/report-chemicals"));
+    test::savePicture(renderChemicals(12), QStringLiteral(REPORT_PICTURE_DIR "/report-chemicals"));
 }

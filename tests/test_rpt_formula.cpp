@@ -17,7 +17,7 @@ namespace {
 
 using test::sampleWorksheet;
 
-RenderedReport render(const WorksheetData& data, ReportContext context = test::reportTestContext())
+RenderedReport renderWorksheet(const WorksheetData& data, ReportContext context = test::reportTestContext())
 {
     rptFormula report(std::move(context));
     report.setFormula(data);
@@ -47,7 +47,7 @@ TEST(Worksheet, PagesBreakBetweenIngredientRows)
         {40, {36, 4}, 1},
     };
     for (const auto& c : cases) {
-        const RenderedReport r = render(sampleWorksheet(c.lines));
+        const RenderedReport r = renderWorksheet(sampleWorksheet(c.lines));
         ASSERT_EQ(r.pages.size(), c.rowsPerPage.size()) << c.lines;
         for (std::size_t p = 0; p < r.pages.size(); ++p) {
             const RenderedPage& page = r.pages[p];
@@ -75,14 +75,14 @@ TEST(Worksheet, PagesBreakBetweenIngredientRows)
         }
     }
     // The first page's rows start under the two headers, 270 apart.
-    const RenderedPage page = render(sampleWorksheet(2)).pages[0];
+    const RenderedPage page = renderWorksheet(sampleWorksheet(2)).pages[0];
     EXPECT_EQ(findText(page, QStringLiteral("Chemical 1"))->rect.top, 360 + 915 + 1605);
     EXPECT_EQ(findText(page, QStringLiteral("Chemical 2"))->rect.top, 360 + 915 + 1605 + 270);
 }
 
 TEST(Worksheet, FieldsShowTheScaledFormula)
 {
-    const RenderedPage page = render(sampleWorksheet(1)).pages[0];
+    const RenderedPage page = renderWorksheet(sampleWorksheet(1)).pages[0];
 
     const TextItem* qty = findText(page, QStringLiteral("250.00"));
     ASSERT_NE(qty, nullptr);
@@ -156,7 +156,7 @@ TEST(Worksheet, MoneyIsInThePharmacysCurrency)
         context.DefCurrency = QString::fromUtf8(c.symbol);
         const QString pdf = dir.filePath(QStringLiteral("worksheet.pdf"));
         QString error;
-        ASSERT_TRUE(writePdfFile(render(sampleWorksheet(1), context), pdf, &error)) << error.toStdString();
+        ASSERT_TRUE(writePdfFile(renderWorksheet(sampleWorksheet(1), context), pdf, &error)) << error.toStdString();
         const QString text = QString::fromUtf8(test::runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
         for (const QString& money : c.shown)
             EXPECT_TRUE(text.contains(money)) << c.name << ": " << money.toStdString() << "\n" << text.toStdString();
@@ -175,13 +175,14 @@ TEST(Worksheet, CaptionsComeFromTheCatalogueAndUnknownTypesPrintEmpty)
     };
     WorksheetData data = sampleWorksheet(0);
     data.frm_FormType = 12;  // outside the list of types
-    const RenderedPage page = render(data, context).pages[0];
+    const RenderedPage page = renderWorksheet(data, context).pages[0];
     EXPECT_NE(findText(page, QStringLiteral("Zu machende Menge")), nullptr);
     EXPECT_NE(findText(page, QStringLiteral("Consult the references.")), nullptr);
     EXPECT_NE(findText(page, QStringLiteral("Formula Name:  Zinc Oxide Cream 20% ")), nullptr);
 
     data.frm_FormType = -1;
-    EXPECT_NE(findText(render(data).pages[0], QStringLiteral("Formula Name:  Zinc Oxide Cream 20% ")), nullptr);
+    EXPECT_NE(findText(renderWorksheet(data).pages[0], QStringLiteral("Formula Name:  Zinc Oxide Cream 20% ")),
+              nullptr);
 }
 
 TEST(Worksheet, RenderingTwiceGivesIdenticalPages)
@@ -192,8 +193,8 @@ TEST(Worksheet, RenderingTwiceGivesIdenticalPages)
     EXPECT_TRUE(report.window.sized);
     EXPECT_EQ(report.window.top, 50);
     EXPECT_EQ(report.caption, QStringLiteral("Formula Worksheet"));
-    const RenderedReport first = render(sampleWorksheet(40));
-    EXPECT_EQ(first, render(sampleWorksheet(40)));
+    const RenderedReport first = renderWorksheet(sampleWorksheet(40));
+    EXPECT_EQ(first, renderWorksheet(sampleWorksheet(40)));
     EXPECT_EQ(first.pages.size(), 2u);
 }
 
@@ -226,7 +227,7 @@ TEST_F(StoredWorksheet, TheExportedLineCostsAreWhole)
     ASSERT_TRUE(read.isFound());
     const std::shared_ptr<app::clsFormula> f = read.value();
     f->setMakeQuantity(100);
-    const RenderedReport pages = render(worksheetData(*f));
+    const RenderedReport pages = renderWorksheet(worksheetData(*f));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Worksheet.xls"));

@@ -14,7 +14,7 @@ using test::pageTexts;
 
 namespace {
 
-RenderedReport render(std::vector<app::JarUsageRow> rows)
+RenderedReport renderJarUsage(std::vector<app::JarUsageRow> rows)
 {
     rptJarUsage report(test::reportTestContext());
     report.setRows({{2024, 3, 1}, {2024, 3, 31}}, std::move(rows));
@@ -25,7 +25,7 @@ RenderedReport render(std::vector<app::JarUsageRow> rows)
 
 TEST(JarUsage, OneLinePerJarSizeUnderTheTitleBox)
 {
-    const RenderedReport r = render({{1, 1}, {4, 2}, {6, 1234}, {12, 3}});
+    const RenderedReport r = renderJarUsage({{1, 1}, {4, 2}, {6, 1234}, {12, 3}});
     ASSERT_EQ(r.pages.size(), 1u);
     const RenderedPage& page = r.pages[0];
     const int rows = 720 + 2040;
@@ -72,7 +72,7 @@ TEST(JarUsage, TheTitleRepeatsOnEveryPage)
     std::vector<app::JarUsageRow> rows;
     for (int i = 0; i < perPage + 1; ++i)
         rows.push_back({i % 10, i});
-    const RenderedReport r = render(rows);
+    const RenderedReport r = renderJarUsage(rows);
     ASSERT_EQ(r.pages.size(), 2u);
     for (const RenderedPage& page : r.pages) {
         EXPECT_NE(findText(page, QStringLiteral("Jar Usage Report - Velmoran")), nullptr);
@@ -84,6 +84,6 @@ TEST(JarUsage, TheTitleRepeatsOnEveryPage)
 // build/report-jarusage.png
 TEST(JarUsage, PictureOfTheFirstPage)
 {
-    test::savePicture(render({{1, 3}, {3, 12}, {4, 40}, {5, 7}, {9, 1}}),
+    test::savePicture(renderJarUsage({{1, 3}, {3, 12}, {4, 40}, {5, 7}, {9, 1}}),
                       QStringLiteral(REPORT_PICTURE_DIR "/report-jarusage"));
 }

@@ -13,7 +13,8 @@ using vlm::test::findText;
 
 namespace {
 
-RenderedReport render(const LogSheetData& log, LabelPosition answer, ReportContext context = test::reportTestContext())
+RenderedReport renderLogLabels(const LogSheetData& log, LabelPosition answer,
+                               ReportContext context = test::reportTestContext())
 {
     return test::renderedLabels<rptLogAvery8160>(log, answer, std::move(context));
 }
@@ -25,7 +26,7 @@ TEST(LogLabels, FieldsOfALabelInItsCell)
     // Position 5: column 2, row 2.
     EXPECT_EQ(rptLogAvery8160(test::reportTestContext()).caption, QStringLiteral("Avery 8160 Log Label"));
 
-    const RenderedReport report = render(test::sampleLogSheet(3), test::labelsAt(5, 1));
+    const RenderedReport report = renderLogLabels(test::sampleLogSheet(3), test::labelsAt(5, 1));
     ASSERT_EQ(report.pages.size(), 1u);
     const RenderedPage& page = report.pages[0];
     const int x = 4085;
@@ -80,7 +81,7 @@ TEST(LogLabels, CaptionsThroughTheCatalogueAndMoneyInTheSettingsCurrency)
     context.locale = QLocale(QLocale::German, QLocale::Germany);
     LogSheetData log = test::sampleLogSheet(0);
     log.log_FormType = 42;  // no such type: no name
-    const RenderedPage page = render(log, test::labelsAt(1, 1), context).pages[0];
+    const RenderedPage page = renderLogLabels(log, test::labelsAt(1, 1), context).pages[0];
     for (const char* text : {"[Cost]", "[AWP]", "Lot #", "Fr.1.234,50", "Fr.2.469,00"})
         EXPECT_NE(findText(page, QString::fromUtf8(text)), nullptr) << text;
     EXPECT_EQ(findText(page, QStringLiteral("Gel")), nullptr);

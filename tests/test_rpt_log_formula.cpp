@@ -14,7 +14,7 @@ namespace {
 
 using test::sampleLogSheet;
 
-RenderedReport render(const LogSheetData& data, ReportContext context = test::reportTestContext())
+RenderedReport renderLogSheet(const LogSheetData& data, ReportContext context = test::reportTestContext())
 {
     rptLogFormula report(std::move(context));
     report.setLog(data);
@@ -26,7 +26,7 @@ RenderedReport render(const LogSheetData& data, ReportContext context = test::re
 
 TEST(LogSheet, FieldsShowTheLogAndItsSnapshot)
 {
-    const RenderedPage page = render(sampleLogSheet(1)).pages[0];
+    const RenderedPage page = renderLogSheet(sampleLogSheet(1)).pages[0];
     const int groupTop = 360 + 1050;
     const struct {
         const char* text;
@@ -85,7 +85,7 @@ TEST(LogSheet, MoneyIsTheSymbolBeforeTheFormattedNumber)
     for (const auto& c : cases) {
         ReportContext context = test::reportTestContext();
         context.DefCurrency = QString::fromUtf8(c.symbol);
-        const RenderedPage page = render(sampleLogSheet(1), context).pages[0];
+        const RenderedPage page = renderLogSheet(sampleLogSheet(1), context).pages[0];
         EXPECT_NE(findText(page, QString::fromUtf8(c.cost)), nullptr) << c.symbol;
         EXPECT_NE(findText(page, QString::fromUtf8(c.symbol) + QStringLiteral("1.50")), nullptr) << c.symbol;
     }
@@ -95,7 +95,7 @@ TEST(LogSheet, PaginatesLikeTheWorksheetAndRendersTheSameTwice)
 {
     // 1050 + 1605 under the top margin; rows of 285 down to the footer of 2535.
     const int perFirstPage = (15840 - 720 - 2535 - 360 - 1050 - 1605) / 285;
-    const RenderedReport r = render(sampleLogSheet(40));
+    const RenderedReport r = renderLogSheet(sampleLogSheet(40));
     ASSERT_EQ(r.pages.size(), 2u);
     const auto rows = [](const RenderedPage& p) {
         return pageTexts(p).filter(QRegularExpression(QStringLiteral("^Chemical \\d+$"))).size();
@@ -104,9 +104,9 @@ TEST(LogSheet, PaginatesLikeTheWorksheetAndRendersTheSameTwice)
     EXPECT_EQ(rows(r.pages[1]), 40 - perFirstPage);
     EXPECT_NE(findText(r.pages[1], QStringLiteral("Formula Type:   Gel")), nullptr);
     EXPECT_NE(findText(r.pages[1], QStringLiteral("V1-00042")), nullptr);
-    EXPECT_EQ(r, render(sampleLogSheet(40)));
+    EXPECT_EQ(r, renderLogSheet(sampleLogSheet(40)));
 
     LogSheetData unknownType = sampleLogSheet(0);
     unknownType.log_FormType = 10;
-    EXPECT_NE(findText(render(unknownType).pages[0], QStringLiteral("Formula Type:   ")), nullptr);
+    EXPECT_NE(findText(renderLogSheet(unknownType).pages[0], QStringLiteral("Formula Type:   ")), nullptr);
 }

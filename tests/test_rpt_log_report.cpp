@@ -21,7 +21,7 @@ using test::pageTexts;
 
 namespace {
 
-const ReportPeriod kMarch{{2024, 3, 1}, {2024, 3, 31}};
+const ReportPeriod kMarchPeriod{{2024, 3, 1}, {2024, 3, 31}};
 
 std::vector<app::LogRow> logRows(int count)
 {
@@ -52,10 +52,10 @@ app::LogTotals totalsOf(int count)
     return {count, qint64(count) * 50, app::Money::fromDouble(1234.5 * count)};
 }
 
-RenderedReport render(int count, app::LogTotals totals)
+RenderedReport renderLogReport(int count, app::LogTotals totals)
 {
     rptLogReport report(test::reportTestContext());
-    report.setRows(kMarch, logRows(count), totals);
+    report.setRows(kMarchPeriod, logRows(count), totals);
     return ReportEngine::run(report);
 }
 
@@ -65,7 +65,7 @@ constexpr int kRows = 720 + 1515 + 1275;  // the first detail band on page 1
 
 TEST(LogReport, FieldsAndMoneyForms)
 {
-    const RenderedReport r = render(2, totalsOf(2));
+    const RenderedReport r = renderLogReport(2, totalsOf(2));
     ASSERT_EQ(r.pages.size(), 1u);
     const RenderedPage& page = r.pages[0];
     const struct {
@@ -99,13 +99,13 @@ TEST(LogReport, FieldsAndMoneyForms)
     EXPECT_EQ(findText(page, QStringLiteral("50"))->number, 50.0);
     for (const char* head : {"Date", "Lot", "QTY", "Initials", "Verified", "Cost"})
         EXPECT_NE(findText(page, QLatin1String(head)), nullptr) << head;
-    EXPECT_EQ(r, render(2, totalsOf(2)));
+    EXPECT_EQ(r, renderLogReport(2, totalsOf(2)));
 }
 
 // Totals carry their units and symbol, also over nothing to sum.
 TEST(LogReport, TotalsCarryUnitsAndSymbol)
 {
-    const RenderedPage page = render(1, {1, std::nullopt, std::nullopt}).pages[0];
+    const RenderedPage page = renderLogReport(1, {1, std::nullopt, std::nullopt}).pages[0];
     EXPECT_NE(findText(page, QStringLiteral("1 Logs")), nullptr);
     EXPECT_NE(findText(page, QStringLiteral("0 GMS")), nullptr);
     EXPECT_NE(findText(page, QStringLiteral("$0.00")), nullptr);
@@ -117,7 +117,7 @@ TEST(LogReport, TotalsCarryUnitsAndSymbol)
     }());
     std::vector<app::LogRow> rows = logRows(1);
     rows[0].log_Units.clear();
-    euro.setRows(kMarch, std::move(rows), {1, 50, std::nullopt});
+    euro.setRows(kMarchPeriod, std::move(rows), {1, 50, std::nullopt});
     const RenderedPage none = ReportEngine::run(euro).pages[0];
     EXPECT_NE(findText(none, QStringLiteral("50")), nullptr) << "no units recorded: the number alone";
     EXPECT_NE(findText(none, QString(QChar(0x20AC)) + QStringLiteral("0.00")), nullptr);
@@ -127,7 +127,7 @@ TEST(LogReport, TotalsCarryUnitsAndSymbol)
 // of its first log; a page holding only the totals repeats the page before.
 TEST(LogReport, EveryPageNamesItsFirstLogAndIsNumbered)
 {
-    const RenderedReport r = render(30, totalsOf(30));
+    const RenderedReport r = renderLogReport(30, totalsOf(30));
     ASSERT_EQ(r.pages.size(), 2u);
     EXPECT_NE(findText(r.pages[0], QStringLiteral("Zinc cream 0 20%\tGel\tN-1")), nullptr);
     EXPECT_NE(findText(r.pages[0], QStringLiteral("LOT-23")), nullptr);
@@ -139,7 +139,7 @@ TEST(LogReport, EveryPageNamesItsFirstLogAndIsNumbered)
     // The period line is on the first page only.
     EXPECT_EQ(findText(r.pages[1], QStringLiteral("Report Dates: 3/1/24 -- 3/31/24")), nullptr);
 
-    const RenderedReport spill = render(24, totalsOf(24));
+    const RenderedReport spill = renderLogReport(24, totalsOf(24));
     ASSERT_EQ(spill.pages.size(), 2u);
     EXPECT_NE(findText(spill.pages[1], QStringLiteral("Zinc cream 0 20%\tGel\tN-1")), nullptr);
     EXPECT_NE(findText(spill.pages[1], QStringLiteral("Barrier cream")), nullptr);
@@ -152,7 +152,7 @@ TEST(LogReport, TheNameLineShowsItsTabbedParts)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("logreport.pdf"));
     QString error;
-    ASSERT_TRUE(writePdfFile(render(1, totalsOf(1)), pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(writePdfFile(renderLogReport(1, totalsOf(1)), pdf, &error)) << error.toStdString();
     const QString text = QString::fromUtf8(
         test::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
     const QRegularExpression nameLine(QStringLiteral("Zinc cream 0 20% +Gel +N-1\\n"));
@@ -180,7 +180,7 @@ TEST(LogReport, ThePartsOfTheNameLineKeepAGap)
             rows[0].log_Name = longName.left(n).trimmed();
             rows[0].log_Strength = strength;
             rptLogReport report(test::reportTestContext());
-            report.setRows(kMarch, rows, totalsOf(1));
+            report.setRows(kMarchPeriod, rows, totalsOf(1));
             pages.pages.push_back(ReportEngine::run(report).pages.at(0));
             const QString first = rows[0].log_Name + QLatin1Char(' ') + strength;
             const TextItem* t = findText(pages.pages.back(), first + QStringLiteral("\tGel\tN-1"));
@@ -221,5 +221,5 @@ TEST(LogReport, ThePartsOfTheNameLineKeepAGap)
 // build/report-logreport.png
 TEST(LogReport, PictureOfTheFirstPage)
 {
-    test::savePicture(render(30, totalsOf(30)), QStringLiteral(REPORT_PICTURE_DIR "/report-logreport"));
+    test::savePicture(renderLogReport(30, totalsOf(30)), QStringLiteral(REPORT_PICTURE_DIR "/report-logreport"));
 }

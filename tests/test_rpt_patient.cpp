@@ -51,7 +51,7 @@ std::vector<app::RXReportRow> prescriptions(int count)
     return rows;
 }
 
-RenderedReport render(int count, std::optional<app::PatientRow> patient = annLee())
+RenderedReport renderPatientReport(int count, std::optional<app::PatientRow> patient = annLee())
 {
     rptPatient report(test::reportTestContext());
     report.setRows({{2024, 3, 1}, {2024, 3, 31}}, std::move(patient), prescriptions(count),
@@ -63,7 +63,7 @@ RenderedReport render(int count, std::optional<app::PatientRow> patient = annLee
 
 TEST(PatientReport, FieldsAndMoneyForms)
 {
-    const RenderedReport r = render(2);
+    const RenderedReport r = renderPatientReport(2);
     ASSERT_EQ(r.pages.size(), 1u);
     const RenderedPage& page = r.pages[0];
     const int ph = 720 + 1515;
@@ -129,7 +129,7 @@ TEST(PatientReport, AddressAndBirthDateLines)
     app::PatientRow p = annLee();
     p.pat_Address2 = QStringLiteral("Apt 3");
     p.pat_BDay = app::zeroDate();
-    const RenderedPage page = render(1, p).pages[0];
+    const RenderedPage page = renderPatientReport(1, p).pages[0];
     EXPECT_NE(findText(page, QStringLiteral("1 Elm St\nApt 3\nSpringfield, IL 62701\nUSA")), nullptr);
     EXPECT_NE(findText(page, QStringLiteral("Birthdate: ")), nullptr);
 }
@@ -138,7 +138,7 @@ TEST(PatientReport, EveryPageHasThePatientAndThePharmacy)
 {
     // The body between header and footer holds (15840 - 720 - 2475 - 720 -
     // 1755 - 1515) / 795 lines on page 1.
-    const RenderedReport r = render(14);
+    const RenderedReport r = renderPatientReport(14);
     ASSERT_EQ(r.pages.size(), 2u);
     for (const RenderedPage& page : r.pages) {
         EXPECT_NE(findText(page, QStringLiteral("Ann Lee")), nullptr);
@@ -153,5 +153,5 @@ TEST(PatientReport, PictureOfTheFirstPage)
 {
     app::PatientRow p = annLee();
     p.pat_Address2 = QStringLiteral("Apt 3");
-    test::savePicture(render(5, p), QStringLiteral(REPORT_PICTURE_DIR "/report-prescriptions"));
+    test::savePicture(renderPatientReport(5, p), QStringLiteral(REPORT_PICTURE_DIR "/report-prescriptions"));
 }

@@ -30,8 +30,8 @@ app::RXLabelRow sampleRX()
     return d;
 }
 
-RenderedReport render(const app::RXLabelRow& rx, LabelPosition answer,
-                      ReportContext context = test::reportTestContext())
+RenderedReport renderRXLabels(const app::RXLabelRow& rx, LabelPosition answer,
+                              ReportContext context = test::reportTestContext())
 {
     return test::renderedLabels<rptRX8160>(rx, answer, std::move(context));
 }
@@ -41,7 +41,7 @@ RenderedReport render(const app::RXLabelRow& rx, LabelPosition answer,
 TEST(RXLabels, FieldsOfALabelInItsCell)
 {
     // Position 9: column 3, row 3.
-    const RenderedReport report = render(sampleRX(), test::labelsAt(9, 1));
+    const RenderedReport report = renderRXLabels(sampleRX(), test::labelsAt(9, 1));
     ASSERT_EQ(report.pages.size(), 1u);
     const RenderedPage& page = report.pages[0];
     const int x = 2 * 4020;
@@ -89,7 +89,7 @@ TEST(RXLabels, EmptyValuesPrintEmptyFields)
     rx.log_Lot.clear();
     rx.rxs_Consult.clear();
     rx.rxs_QTY.reset();
-    const RenderedPage page = render(rx, test::labelsAt(1, 1)).pages[0];
+    const RenderedPage page = renderRXLabels(rx, test::labelsAt(1, 1)).pages[0];
     QStringList texts = test::pageTexts(page);
     EXPECT_EQ(texts,
               (QStringList{QStringLiteral("Corner Pharmacy"), QStringLiteral("Lot#"),
@@ -104,11 +104,11 @@ TEST(RXLabels, QuantityAsPlainNumberAndCaptionsThroughTheCatalogue)
     context.locale = QLocale(QLocale::German, QLocale::Germany);
     app::RXLabelRow rx = sampleRX();
     rx.rxs_QTY = 1250;
-    const RenderedPage page = render(rx, test::labelsAt(1, 1), context).pages[0];
+    const RenderedPage page = renderRXLabels(rx, test::labelsAt(1, 1), context).pages[0];
     for (const char* text : {"[Lot]#", "[DR]", "1250", "04.03.24"})
         EXPECT_NE(findText(page, QString::fromUtf8(text)), nullptr) << text;
     rx.rxs_QTY = 2.25;
-    EXPECT_NE(findText(render(rx, test::labelsAt(1, 1), context).pages[0], QStringLiteral("2,25")), nullptr);
+    EXPECT_NE(findText(renderRXLabels(rx, test::labelsAt(1, 1), context).pages[0], QStringLiteral("2,25")), nullptr);
 }
 
 // The pharmacy's name uses the free room up to "Lot#" before it is drawn
@@ -135,7 +135,7 @@ TEST(RXLabels, ThePharmacyNameUsesTheRoomBesideItBeforeItShrinks)
         context.pharmacy.StoreName = QString::fromUtf8(c.name);
         app::RXLabelRow rx = sampleRX();
         rx.log_Lot = QString::fromUtf8(c.lot);
-        const RenderedReport report = render(rx, test::labelsAt(1, 1), context);
+        const RenderedReport report = renderRXLabels(rx, test::labelsAt(1, 1), context);
         const TextItem* name = findText(report.pages[0], context.pharmacy.StoreName);
         ASSERT_NE(name, nullptr) << c.name;
         const FittedText fit = fitText(*name);
@@ -501,7 +501,7 @@ TEST(RXLabels, PictureLongNames)
         ReportContext context = test::reportTestContext();
         app::RXLabelRow rx = sampleRX();
         makes[i](context, rx);
-        const RenderedReport one = render(rx, test::labelsAt(int(i) + 1, 1), context);
+        const RenderedReport one = renderRXLabels(rx, test::labelsAt(int(i) + 1, 1), context);
         ASSERT_FALSE(one.pages.empty());
         for (const PageItem& item : one.pages[0].items)
             sheet.pages[0].items.push_back(item);

@@ -36,7 +36,7 @@ QStringList othersIn(const QString& folder, const QString& name)
     return names;
 }
 
-struct Case {
+struct FullDiskCase {
     const char* what;
     FullDisk::Fault fault;
     long long bytesLeft;
@@ -44,7 +44,7 @@ struct Case {
     const char* reason;
 };
 
-const Case kCases[] = {
+const FullDiskCase kFullDiskCases[] = {
     {"a small file, no room at all", FullDisk::Fault::Write, 0, 600, "No space left on device"},
     {"a file inside the write buffer", FullDisk::Fault::Write, 0, 5000, "No space left on device"},
     {"a file larger than the write buffer", FullDisk::Fault::Write, 0, 20000, "No space left on device"},
@@ -58,7 +58,7 @@ const Case kCases[] = {
 
 TEST(SaveFile, AFailingDiskIsToldAndTheEarlierFileStaysWhole)
 {
-    for (const Case& c : kCases) {
+    for (const FullDiskCase& c : kFullDiskCases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("options.xml"));

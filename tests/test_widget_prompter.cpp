@@ -13,13 +13,13 @@ using test::onModal;
 
 namespace {
 
-struct Case {
+struct LineBreakCase {
     const char* what;
     QString given;
     QString shown;
 };
 
-const Case kCases[] = {
+const LineBreakCase kLineBreakCases[] = {
     {"a name joined by CR LF to a text broken by CR",
      QStringLiteral("Ketoprofen\r\nis currently used in a formula,\rit can not be deleted."),
      QStringLiteral("Ketoprofen\nis currently used in a formula,\nit can not be deleted.")},
@@ -41,7 +41,7 @@ TEST(WidgetPrompter, ABoxBreaksItsLinesOneWay)
 {
     WidgetPrompter widgets;
     Prompter& prompter = widgets;
-    for (const Case& c : kCases) {
+    for (const LineBreakCase& c : kLineBreakCases) {
         SCOPED_TRACE(c.what);
         for (const bool named : {false, true}) {
             SCOPED_TRACE(named ? "a default button named" : "the first button the default");

@@ -95,6 +95,8 @@ VLM_STANDS_IN int fdatasync(int fd)
 
 }  // extern "C"
 
+#undef VLM_STANDS_IN
+
 namespace vlm::test {
 
 FullDisk::FullDisk(const QString& folder, Fault fault, long long bytesLeft)
