@@ -54,9 +54,11 @@ QString oneLine(QString text)
 }
 
 // Appends `line` (ending in a line break) to the log at `path`.  The log is
-// only ever added to, so what it held stays whatever becomes of the new line.  A line cut short (a full disk) is taken
-// back, and a line an earlier write left cut (the program ended in the middle of it) is ended first, so each entry
-// stands on a line of its own.  False, with the reason in `error`, when the line could not be written whole.
+// only ever added to, so what it held stays whatever becomes of the new
+// line.  A line cut short (a full disk) is taken back, and a line an earlier
+// write left cut (the program ended in the middle of it) is ended first, so
+// each entry stands on a line of its own.  False, with the reason in
+// `error`, when the line could not be written whole.
 bool appendLine(const QString& path, QByteArray line, QString* error)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
