@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,24 +54,85 @@ QString oneLine(QString text)
     return text;
 }
 
-// Appends `line` (ending in a line break) to the log at `path`.  The log is
-// only ever added to, so what it held stays whatever becomes of the new
-// line.  A line cut short (a full disk) is taken back, and a line an earlier
-// write left cut (the program ended in the middle of it) is ended first, so
-// each entry stands on a line of its own.  False, with the reason in
-// `error`, when the line could not be written whole.
-bool appendLine(const QString& path, QByteArray line, QString* error)
+// The end of the last whole entry of the log open on `fd`, `size` bytes
+// long: the byte after its last line break, or 0 when it holds none; -1 when
+// the log could not be read.
+off_t endOfLastWholeEntry(int fd, off_t size)
+{
+    char chunk[4096];
+    off_t end = size;
+    while (end > 0) {
+        const off_t from = end > off_t(sizeof chunk) ? end - off_t(sizeof chunk) : 0;
+        const ssize_t n = ::pread(fd, chunk, size_t(end - from), from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != end - from)
+            return -1;
+        for (ssize_t i = n; i > 0; --i) {
+            if (chunk[i - 1] == '\n')
+                return from + i;
+        }
+        end = from;
+    }
+    return 0;
+}
+
+// The log's lock, held while one entry is appended, so that no writer takes
+// back a line that another is still writing.  Busy when another writer has
+// held it for a second (stopped in the middle of its entry): the entry is
+// then appended without it, and nothing is taken back.  Where the file
+// system has no locks, the writer goes on as the log's only one.
+class EntryLock {
+public:
+    explicit EntryLock(int fd) : m_fd(fd)
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                m_held = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            ::usleep(10'000);
+        }
+        m_busy = true;
+    }
+    ~EntryLock()
+    {
+        if (m_held)
+            (void)::flock(m_fd, LOCK_UN);
+    }
+    EntryLock(const EntryLock&) = delete;
+    EntryLock& operator=(const EntryLock&) = delete;
+    bool busy() const { return m_busy; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+    bool m_busy = false;
+};
+
+// Appends `line` (ending in a line break) to the log at `path`.  The log
+// holds whole entries only: a line an earlier writer left cut (it ended in
+// the middle of it, or between a short write and its take-back) is taken
+// back to the end of the last whole entry first, and a line this write cuts
+// short (a full disk) is taken back at once; the entries before stay byte
+// for byte.  False, with the reason in `error`, when the line could not be
+// written whole.
+bool appendLine(const QString& path, const QByteArray& line, QString* error)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    const EntryLock lock(fd);
     struct stat before {};
-    char last = '\n';
-    if (::fstat(fd, &before) == 0 && before.st_size > 0 && ::pread(fd, &last, 1, before.st_size - 1) == 1
-        && last != '\n')
-        line.prepend('\n');
+    if (!lock.busy() && ::fstat(fd, &before) == 0 && before.st_size > 0) {
+        const off_t whole = endOfLastWholeEntry(fd, before.st_size);
+        if (whole >= 0 && whole < before.st_size)
+            (void)::ftruncate(fd, whole);
+    }
     qsizetype done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
@@ -82,7 +144,7 @@ bool appendLine(const QString& path, QByteArray line, QString* error)
         }
         done += n;
     }
-    if (done > 0 && done < line.size()) {
+    if (done > 0 && done < line.size() && !lock.busy()) {
         // Take back what was written, unless someone else has added to the
         // file since.
         const off_t end = ::lseek(fd, 0, SEEK_CUR);

@@ -22,10 +22,12 @@ struct ErrorReport {
 };
 
 // Receives every trapped error of a deliverable and appends one line per error
-// to "<program name>-errors.log" in the program folder.  The log is only added
-// to: a line that cannot be written whole (a full disk) is lost alone, told
-// as a warning, and the entries before it stay.  The program folder, program
-// name, version and company data are given once at start-up.
+// to "<program name>-errors.log" in the program folder.  The log holds whole
+// entries only: a line that cannot be written whole (a full disk) is lost
+// alone, told as a warning, and a line a writer left cut (it ended in the
+// middle of it) is taken back by the next; the entries before stay byte for
+// byte.  The program folder, program name, version and company data are
+// given once at start-up.
 class ErrorReporter {
 public:
     ErrorReporter() = default;

@@ -3,7 +3,13 @@
 #include "full_disk.h"
 #include "qt_messages.h"
 
+#include <QFile>
+
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -90,21 +96,76 @@ TEST(ErrorReporter, AFullDiskLosesOnlyTheEntryThatDidNotFit)
     }
 }
 
-// A line left cut in the log (the program ended in the middle of writing
-// it) does not swallow the next entry.
-TEST(ErrorReporter, TheNextEntryStartsOnALineOfItsOwn)
+// A writer that ended in the middle of an entry (killed while it appended,
+// or between a short write on a full disk and its take-back) leaves a cut
+// line; the next writer takes it back to the end of the last whole entry
+// before it appends, and the entries before stay byte for byte.
+TEST(ErrorReporter, AnEntryLeftCutIsTakenBackByTheNextWriter)
+{
+    struct Case {
+        const char* name;
+        int earlier;  // whole entries before the cut one
+        qsizetype descriptionSize;
+        qsizetype cutAt;  // bytes of the cut entry in the log; -1: all but its line break
+    };
+    const Case cases[] = {
+        {"no byte of it", 2, 10, 0},
+        {"its first byte", 2, 10, 1},
+        {"inside a field", 2, 10, 40},
+        {"all but its line break", 2, 10, -1},
+        {"a long entry cut after 5,000 bytes", 2, 9000, 5000},
+        {"the log's first entry", 0, 10, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempHome home;
+        const QString description(c.descriptionSize, QLatin1Char('x'));
+        QByteArray earlier;
+        QByteArray cutEntry;
+        {
+            ErrorReporter first;
+            first.setProgram(home.path(), QStringLiteral("VlmCtl"), QStringLiteral("1.0.38"));
+            for (int i = 0; i < c.earlier; ++i)
+                first.report(QStringLiteral("clsComm:parseID"), QStringLiteral("earlier %1").arg(i));
+            earlier = test::readAll(first.logPath());
+            first.report(QStringLiteral("clsComm:SendCommand"), description);
+            cutEntry = test::readAll(first.logPath()).mid(earlier.size());
+        }
+        const qsizetype cutAt = c.cutAt < 0 ? cutEntry.size() - 1 : c.cutAt;
+        ASSERT_LT(cutAt, cutEntry.size());
+        const QString path = home.path() + QStringLiteral("/VlmCtl-errors.log");
+        test::writeAll(path, earlier + cutEntry.left(cutAt));
+
+        ErrorReporter next;
+        next.setProgram(home.path(), QStringLiteral("VlmCtl"), QStringLiteral("1.0.38"));
+        next.report(QStringLiteral("clsComm:logonProgrammer"), QStringLiteral("after"));
+        const QByteArray now = test::readAll(path);
+        EXPECT_TRUE(now.startsWith(earlier));
+        const QList<QByteArray> entries = entriesOf(now);
+        ASSERT_EQ(entries.size(), c.earlier + 1);
+        EXPECT_TRUE(entries.last().contains("\tVlmCtl\t1.0.38\tclsComm:logonProgrammer\t0\tafter\t"));
+    }
+}
+
+// A line another writer is still writing (it holds the log) is not taken
+// back: after a second the entry is appended without the lock, and what the
+// other writer wrote stays.
+TEST(ErrorReporter, ALineAnotherWriterIsWritingIsNotTakenBack)
 {
     test::TempHome home;
     ErrorReporter err;
-    err.setProgram(home.path(), QStringLiteral("VlmCtl"), QStringLiteral("1.0.38"));
-    err.report(QStringLiteral("clsComm:parseID"), QStringLiteral("earlier"));
-    const QByteArray cut = test::readAll(err.logPath()) + "2024-03-01T10:00:00.000\tVlmCtl\t1.0";
-    test::writeAll(err.logPath(), cut);
+    err.setProgram(home.path(), QStringLiteral("velmoran"), QStringLiteral("1.0.38"));
+    err.report(QStringLiteral("clsLog:addLog"), QStringLiteral("earlier"));
+    const QByteArray partial = "2024-03-01T10:00:00.000\tvelmoran\t1.0";
+    const QByteArray before = test::readAll(err.logPath()) + partial;
+    test::writeAll(err.logPath(), before);
 
-    err.report(QStringLiteral("clsComm:SendCommand"), QStringLiteral("after"));
-    const QList<QByteArray> lines = test::readAll(err.logPath()).split('\n');
-    ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[1], "2024-03-01T10:00:00.000\tVlmCtl\t1.0");
-    EXPECT_TRUE(lines[2].contains("\tVlmCtl\t1.0.38\tclsComm:SendCommand\t0\tafter\t"));
-    EXPECT_TRUE(lines[3].isEmpty());
+    const int other = ::open(QFile::encodeName(err.logPath()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    err.report(QStringLiteral("clsFormula:saveFormula"), QStringLiteral("after"));
+    ::close(other);
+    const QByteArray now = test::readAll(err.logPath());
+    EXPECT_TRUE(now.startsWith(before));
+    EXPECT_TRUE(now.endsWith("\tclsFormula:saveFormula\t0\tafter\tclsFormula\t0\t\tTFTT\n")) << now.toStdString();
 }
