@@ -54,7 +54,9 @@ PrintOutcome runPrintProcedure(app::AppContext& ctx, ReportServices& services, c
         input(*design);
 
         auto pages = std::make_shared<RenderedReport>(ReportEngine::run(*design));
-        if (const QString why = design->cannotPrint(*pages); !why.isEmpty()) {
+        if (const QString why =
+                design->cannotPrint(*pages, bExport ? ReportDesign::Output::Export : ReportDesign::Output::Print);
+            !why.isEmpty()) {
             ctx.message(why, MsgButtons::OK, MsgIcon::Warning, ctx.title);
             return PrintOutcome::Cancelled;
         }

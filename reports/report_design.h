@@ -189,10 +189,14 @@ public:
     virtual void reportFooterFormat() {}
     virtual void terminate() {}
 
+    // Where the laid-out pages go: previewed (and printed from there) or
+    // exported as a spreadsheet.
+    enum class Output { Print, Export };
     // Why the laid-out pages cannot be printed as they are (a design that
     // prints nothing cut, with a text too long for its place), told to the
-    // user before anything is previewed or exported; empty when they can.
-    virtual QString cannotPrint(const RenderedReport& /*pages*/) const { return {}; }
+    // user before anything is previewed or exported, in the words of
+    // `output`; empty when they can.
+    virtual QString cannotPrint(const RenderedReport& /*pages*/, Output /*output*/) const { return {}; }
 
 private:
     friend class ReportEngine;

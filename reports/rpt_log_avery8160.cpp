@@ -79,7 +79,7 @@ void rptLogAvery8160::terminate()
     m_log = {};
 }
 
-QString rptLogAvery8160::cannotPrint(const RenderedReport& /*pages*/) const
+QString rptLogAvery8160::cannotPrint(const RenderedReport& /*pages*/, Output output) const
 {
     if (!position().chosen())
         return {};  // no labels
@@ -101,8 +101,11 @@ QString rptLogAvery8160::cannotPrint(const RenderedReport& /*pages*/) const
                                "keyboard, not %1."))
                   .arg(character);
     }
-    return T(QStringLiteral("The label is not printed: its lot cannot be printed as a barcode that scans."))
-           + QLatin1Char('\n') + T(QStringLiteral("Lot")) + QStringLiteral(": ") + shownLot(m_log.log_Lot)
+    const QString notMade =
+        output == Output::Export
+            ? T(QStringLiteral("The labels are not exported: their lot cannot be printed as a barcode that scans."))
+            : T(QStringLiteral("The label is not printed: its lot cannot be printed as a barcode that scans."));
+    return notMade + QLatin1Char('\n') + T(QStringLiteral("Lot")) + QStringLiteral(": ") + shownLot(m_log.log_Lot)
            + QLatin1Char('\n') + why;
 }
 

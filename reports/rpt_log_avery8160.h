@@ -24,7 +24,7 @@ public:
     void terminate() override;
 
     // The lot, when the bar code cannot carry it, with the reason.
-    QString cannotPrint(const RenderedReport& pages) const override;
+    QString cannotPrint(const RenderedReport& pages, Output output) const override;
 
 protected:
     void fillLabel() override;

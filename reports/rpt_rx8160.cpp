@@ -295,7 +295,7 @@ void rptRX8160::fillLabel()
         dt[QStringLiteral("txtQTY")].setText({});
 }
 
-QString rptRX8160::cannotPrint(const RenderedReport& pages) const
+QString rptRX8160::cannotPrint(const RenderedReport& pages, Output /*output*/) const
 {
     if (pages.pages.empty())
         return {};

@@ -38,7 +38,7 @@ public:
     void setRX(app::RXLabelRow rsRXs, const LabelPosition& position);
 
     // The fields whose text does not fit the label, each with its text.
-    QString cannotPrint(const RenderedReport& pages) const override;
+    QString cannotPrint(const RenderedReport& pages, Output output) const override;
 
 protected:
     void fillLabel() override;

@@ -141,12 +141,20 @@ TEST_F(LogLabels, ALotTheBarCodeCannotCarryIsToldBeforeAnythingIsPrinted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lot.toStdString());
         showLot(c.lot);
-        for (auto command : {&LogLabels::print, &LogLabels::exportLabels}) {
+        const std::pair<void (LogLabels::*)(), QString> commands[] = {
+            {&LogLabels::print,
+             QStringLiteral("The label is not printed: its lot cannot be printed as a barcode that scans.")},
+            {&LogLabels::exportLabels,
+             QStringLiteral("The labels are not exported: their lot cannot be printed as a barcode that scans.")},
+        };
+        for (const auto& [command, notMade] : commands) {
             prompter.shown.clear();
             spoilCaption();
             labels->answers.push_back(labelsAt(1, 1));
             (this->*command)();
             ASSERT_EQ(prompter.shown.size(), 1u);
+            EXPECT_TRUE(prompter.shown[0].text.startsWith(notMade + QLatin1Char('\n')))
+                << prompter.shown[0].text.toStdString();
             EXPECT_TRUE(prompter.shown[0].text.contains(c.named)) << prompter.shown[0].text.toStdString();
             EXPECT_EQ(prompter.shown[0].buttons, MsgButtons::OK);
             EXPECT_TRUE(refreshed());

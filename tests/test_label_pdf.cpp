@@ -217,7 +217,7 @@ TEST_F(LabelPdf, EachLabelsBarsScanAsItsLot)
         rptLogAvery8160 design(test::reportTestContext());
         design.setLog(logWithLot(c.lot), labelsAt(2, 4));
         reports.push_back(ReportEngine::run(design));
-        told.push_back(design.cannotPrint(reports.back()));
+        told.push_back(design.cannotPrint(reports.back(), ReportDesign::Output::Print));
         const QString name = QStringLiteral("scan%1").arg(reports.size());
         cells << labelCells(pdf(reports.back(), name), dir.filePath(name));
     }

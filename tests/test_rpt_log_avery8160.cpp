@@ -121,12 +121,20 @@ TEST(LogLabels, ALotTheBarCodeCannotCarryIsNamed)
         log.log_Lot = c.lot;
         rptLogAvery8160 design(test::reportTestContext());
         design.setLog(log, test::labelsAt(1, 2));
-        const QString told = design.cannotPrint(ReportEngine::run(design));
+        const RenderedReport pages = ReportEngine::run(design);
+        const QString told = design.cannotPrint(pages, ReportDesign::Output::Print);
         EXPECT_EQ(told.isEmpty() ? QStringList() : told.split(QLatin1Char('\n')), c.told);
+        // Exported, the same but for what is not made.
+        QStringList exportTold = c.told;
+        if (!exportTold.isEmpty())
+            exportTold[0] =
+                QStringLiteral("The labels are not exported: their lot cannot be printed as a barcode that scans.");
+        const QString toldExporting = design.cannotPrint(pages, ReportDesign::Output::Export);
+        EXPECT_EQ(toldExporting.isEmpty() ? QStringList() : toldExporting.split(QLatin1Char('\n')), exportTold);
 
         rptLogAvery8160 closed(test::reportTestContext());
         closed.setLog(log, test::labelsClosed());
-        EXPECT_EQ(closed.cannotPrint(ReportEngine::run(closed)), QString());
+        EXPECT_EQ(closed.cannotPrint(ReportEngine::run(closed), ReportDesign::Output::Print), QString());
     }
 
     ReportContext context = test::reportTestContext();
@@ -135,7 +143,7 @@ TEST(LogLabels, ALotTheBarCodeCannotCarryIsNamed)
     log.log_Lot = QStringLiteral("A\tB");
     rptLogAvery8160 design(context);
     design.setLog(log, test::labelsAt(1, 1));
-    EXPECT_EQ(design.cannotPrint(ReportEngine::run(design)),
+    EXPECT_EQ(design.cannotPrint(ReportEngine::run(design), ReportDesign::Output::Print),
               QStringLiteral("[The label is not printed: its lot cannot be printed as a barcode that scans.]\n"
                              "[Lot]: A\u21e5B\n"
                              "[The barcode carries letters without accents, digits, blanks and the signs of the "

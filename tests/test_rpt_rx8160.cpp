@@ -250,7 +250,7 @@ PrintedLabel printWhole(const ReportContext& context, const app::RXLabelRow& rx,
     EXPECT_EQ(out.report.pages.size(), 1u) << what;
     if (out.report.pages.empty())
         return out;
-    EXPECT_EQ(design.cannotPrint(out.report), QString()) << what;
+    EXPECT_EQ(design.cannotPrint(out.report, ReportDesign::Output::Print), QString()) << what;
 
     QString error;
     EXPECT_TRUE(writePdfFile(out.report, pdf, &error)) << error.toStdString();
@@ -572,7 +572,7 @@ TEST(RXLabels, ATextThatCannotFitNamesItsField)
         c.make(context, rx);
         rptRX8160 design(context);
         design.setRX(rx, test::labelsAt(1, 2));
-        const QString told = design.cannotPrint(ReportEngine::run(design));
+        const QString told = design.cannotPrint(ReportEngine::run(design), ReportDesign::Output::Print);
         if (c.named.isEmpty()) {
             EXPECT_EQ(told, QString()) << c.what;
             continue;
