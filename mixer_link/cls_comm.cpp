@@ -74,7 +74,6 @@ clsComm::clsComm(Private, std::shared_ptr<ControlState> state, CommListener* lis
     try {
         m_state.g_MixType = 3;
         m_state.g_JarSize = 3;
-        m_state.m_intCurrScreen = 0;
         try {
             m_AccessCode = accessCodeSetting(m_state);
         } catch (...) {

@@ -47,6 +47,8 @@ struct ControlState {
     std::array<QString, kStatusCount> g_StatusNames;
 
     // Device and panel state.
+    // The panel screen shown; written only by the device model
+    // (clsVelmoran::setCurrScreen), which tells the panel's buttons.
     std::int16_t m_intCurrScreen = 0;
     std::int16_t g_MixType = 0;
     std::int16_t g_JarSize = 0;

@@ -43,6 +43,8 @@ clsVelmoran::clsVelmoran(Private, std::shared_ptr<ControlState> state, VelmoranL
 {
     try {
         m_comm = clsComm::create(m_sharedState, this);
+        // A new link: the mixer is greeted from its intro.
+        setCurrScreen(sIntro);
     } catch (const std::exception& e) {
         report("Class_Initialize", e);
     }
@@ -266,11 +268,11 @@ bool clsVelmoran::takesKey(std::int32_t nCommand) const
     return false;
 }
 
-void clsVelmoran::setScreen(std::int16_t s)
+void clsVelmoran::setCurrScreen(std::int16_t screen)
 {
-    if (m_state.m_intCurrScreen == s)
+    if (m_state.m_intCurrScreen == screen)
         return;
-    m_state.m_intCurrScreen = s;
+    m_state.m_intCurrScreen = screen;
     keysMayHaveChanged();
 }
 
@@ -322,7 +324,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
             if (!m_blnPreGrindDone && hasPreGrind()) {
                 setStatus(enPregrind);
                 paint().showPregrindRunning();
-                setScreen(sPreGrindRunning);
+                setCurrScreen(sPreGrindRunning);
             } else {
                 setStatus(enMixing);
                 setMainMixStarted(true);
@@ -335,14 +337,14 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
         if (nCommand == cPlus) {
             m_blnPreGrindDone = false;
             setStatus(enPregrind);
-            setScreen(sStartPosition);
+            setCurrScreen(sStartPosition);
         } else if (nCommand == cEsc) {
             m_blnPreGrindDone = true;
             setStatus(enPreProgram);
-            setScreen(sIntro);
+            setCurrScreen(sIntro);
         } else if (nCommand == cOK) {
             m_blnPreGrindDone = true;
-            setScreen(sStartPosition);
+            setCurrScreen(sStartPosition);
             setStatus(enMount);
         }
         break;
@@ -359,7 +361,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
         if (pregrindRunning()) {
             // The mixer breaks its pregrind: the pregrind's own entry
             // takes the break once the Escape is sent.
-            setScreen(sPreGrindRunning);
+            setCurrScreen(sPreGrindRunning);
         } else if (screenBefore == sFreeSpin && s == enFreespin) {
             setStatus(enBreak);
         }
@@ -377,7 +379,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
         } else if (nCommand == cOK && s == enBreakPregrind && !m_blnPreGrindDone && hasPreGrind()) {
             setStatus(enPregrind);
             paint().showPregrindRunning();
-            setScreen(sPreGrindRunning);
+            setCurrScreen(sPreGrindRunning);
         }
         break;
     default: break;
@@ -394,7 +396,7 @@ bool clsVelmoran::sendUnchecked(std::int32_t nCommand, bool bDebug)
     // the user can try again (or start a mix again from sStartUp).
     const bool movedScreen = screen() != screenBefore;
     setStatus(statusBefore);
-    setScreen(screenBefore);
+    setCurrScreen(screenBefore);
     m_blnPreGrindDone = preGrindBefore;
     setMainMixStarted(mainMixBefore);
     m_state.g_MixType = mixTypeBefore;
@@ -432,7 +434,7 @@ void clsVelmoran::changeScreen(std::int32_t nCommand, std::int32_t nScreen)
     try {
         checkAlive();
         if (nScreen > 0)
-            setScreen(static_cast<std::int16_t>(nScreen == sIntro2 ? sIntro : nScreen));
+            setCurrScreen(static_cast<std::int16_t>(nScreen == sIntro2 ? sIntro : nScreen));
         bool bKeepSelection = false;
         for (;;) {
             const Pass pass = runPass(nCommand, bKeepSelection);
@@ -466,7 +468,7 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
         if (!m_blnLinkStarted)
             return Pass::Exit;
         waitCTS(2, 5);
-        setScreen(sStartUp);
+        setCurrScreen(sStartUp);
         if (!bKeepSelection) {
             m_state.g_MixType = 3;
             m_state.g_JarSize = 3;
@@ -483,7 +485,7 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
 
     case sStartPosition: {
         if (key == cEsc) {
-            setScreen(sBreakMotor);
+            setCurrScreen(sBreakMotor);
             return Pass::Exit;
         }
         if (key == cOK)
@@ -502,18 +504,18 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
             return Pass::End;
         }
         checkAlive();
-        setScreen(sMount);
+        setCurrScreen(sMount);
         setStatus(enMount);
         return Pass::Again;
     }
 
     case sBreakMotor:
         if (key == cOK) {
-            setScreen(sStartPosition);
+            setCurrScreen(sStartPosition);
             return Pass::Again;
         }
         if (key == cEsc) {
-            setScreen(sIntro);
+            setCurrScreen(sIntro);
             setStatus(enPreProgram);
         }
         return Pass::Exit;
@@ -523,17 +525,17 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
             const LinkStatus s = status();
             if (s == enMount || s == enBreak) {
                 setStatus(enPreProgram);
-                setScreen(sIntro);
+                setCurrScreen(sIntro);
                 bKeepSelection = true;
             } else if (s == enMixing) {
                 m_blnBreakPastMainMix = false;
                 setStatus(enBreak);
-                setScreen(sBreakMix);
+                setCurrScreen(sBreakMix);
             }
         } else if (key == cOK) {
             if (!m_blnPreGrindDone && hasPreGrind()) {
                 paint().showPregrindRunning();
-                setScreen(sPreGrindRunning);
+                setCurrScreen(sPreGrindRunning);
                 setStatus(enPregrind);
             }
         } else {
@@ -543,7 +545,7 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
 
     case sMainMix:
         if (m_state.g_VlmCommand == cEsc) {
-            setScreen(sBreakMix);
+            setCurrScreen(sBreakMix);
             setStatus(enBreak);
         } else {
             paint().showMainMixRunning();
@@ -564,7 +566,7 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
         paint().showMixingData(m_Results);
         if (key == cEsc || key == cOK) {
             setStatus(enPreProgram);
-            setScreen(sIntro);
+            setCurrScreen(sIntro);
             if (key == cOK)
                 bKeepSelection = false;
         }
@@ -574,18 +576,18 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
         m_blnPreGrindDone = true;
         paint().showPregrindReady();
         if (key == cEsc)
-            setScreen(sIntro);
+            setCurrScreen(sIntro);
         else if (key == cPlus)
-            setScreen(sPreGrindRunning);
+            setCurrScreen(sPreGrindRunning);
         else if (key == cOK)
-            setScreen(sStartPosition);
+            setCurrScreen(sStartPosition);
         return Pass::Exit;
 
     case sPreGrindRunning:
         raiseScreenChange();
         if (m_state.g_VlmCommand == cEsc) {
             paint().showPregrindBreak();
-            setScreen(sBreakPregrind);
+            setCurrScreen(sBreakPregrind);
             setStatus(enBreakPregrind);
             return Pass::Exit;
         }
@@ -594,23 +596,23 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
         // a report during the wait may have broken it, run it again, or
         // ended the mix.
         if (m_state.g_VlmCommand != cEsc && screen() == sPreGrindRunning && status() != enBreakPregrind) {
-            setScreen(sPrepareFreeSpin);
+            setCurrScreen(sPrepareFreeSpin);
             setStatus(enFreespin);
             waitCTS(2, 5);
             // An Escape during the free spin has broken the pregrind.
             if (screen() == sPrepareFreeSpin)
                 waitCTS(1, 9);
             if (screen() == sPrepareFreeSpin || screen() == sFreeSpin)
-                setScreen(sPreGrindReady);
+                setCurrScreen(sPreGrindReady);
         }
         return Pass::Exit;
 
     case sBreakPregrind:
         if (key == cOK) {
             paint().showPregrindRunning();
-            setScreen(sPreGrindRunning);
+            setCurrScreen(sPreGrindRunning);
         } else if (key == cEsc && status() == enBreakPregrind2) {
-            setScreen(sIntro);
+            setCurrScreen(sIntro);
             setStatus(enPreProgram);
             nCommand = 0;
             return Pass::Again;
@@ -620,7 +622,7 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
     case sPrepareFreeSpin:
         waitCTS(1, 1);
         if (status() == enFreespin) {
-            setScreen(sFreeSpin);
+            setCurrScreen(sFreeSpin);
             waitCTS(1, 1);
         }
         return Pass::Exit;
@@ -631,13 +633,13 @@ clsVelmoran::Pass clsVelmoran::runPass(std::int32_t& nCommand, bool& bKeepSelect
             const LinkStatus s = status();
             if (s == enBreak2) {
                 setStatus(enPreProgram);
-                setScreen(sStartUp);
+                setCurrScreen(sStartUp);
             } else if (s == enBreak) {
                 paint().showMainMixBreak();
             }
         } else if (m_state.g_VlmCommand == cOK) {
             setStatus(enMixing);
-            setScreen(sMainMix);
+            setCurrScreen(sMainMix);
         } else {
             setStatus(enBreak);
         }

@@ -40,7 +40,7 @@ public:
 };
 
 // The device model: mirrors the mixer's panel.  It knows which screen the
-// mixer shows (ControlState::m_intCurrScreen), turns the panel's keys into
+// mixer shows (ControlState::m_intCurrScreen, which only it writes), turns the panel's keys into
 // link status moves and commands, follows the mixer through its screens as
 // the link reports its state, paints the display and starts mixes.
 //
@@ -116,7 +116,11 @@ public:
     std::int16_t JarSize() const { return m_state.g_JarSize; }
     void setJarSize(std::int16_t size) { m_state.g_JarSize = size; }
     std::int16_t CurrScreen() const { return m_state.m_intCurrScreen; }
-    void setCurrScreen(std::int16_t screen) { m_state.m_intCurrScreen = screen; }
+    // The one writer of the screen shown (ControlState::m_intCurrScreen):
+    // a move tells the listener that the keys may have changed
+    // (keysChanged).  The screen machine moves it; the panel puts it back on
+    // the start-up screen (Clear Formula, Get last ID).
+    void setCurrScreen(std::int16_t screen);
     // The link status; enPreProgram once the link is closed.
     LinkStatus CommStatus() const { return m_comm ? m_comm->Status() : enPreProgram; }
     bool preGrindDone() const { return m_blnPreGrindDone; }
@@ -174,7 +178,6 @@ private:
     LinkStatus status() { return comm().Status(); }
     void setStatus(LinkStatus s) { comm().setStatus(s); }
     std::int16_t screen() const { return m_state.m_intCurrScreen; }
-    void setScreen(std::int16_t s);
     void setMainMixStarted(bool started);
     void setStarting(bool starting);
     void keysMayHaveChanged() const;

@@ -99,7 +99,6 @@ void ctlVelmoran::cmdExecute_Click()
         if (call.gone())
             return;
         cmdClear->setEnabled(false);
-        enableKeys();
         // A start that did not go ahead leaves the mixer on its start-up
         // screen: the panel is as it was before.
         if (panelOn() && Velmoran == model && model->CurrScreen() == sStartUp)
@@ -133,9 +132,12 @@ void ctlVelmoran::cmdPlus_Click()
     sendKey("cmdPlus_Click", cPlus, false);
 }
 
+// The service tab's Minus is the technician's: it goes to the mixer on any
+// screen, as the tab's other commands do.  The user's "-" key is a panel
+// key like the others.
 void ctlVelmoran::cmdMinus_Click()
 {
-    sendKey("cmdMinus_Click", cMinus, false);
+    sendKey("cmdMinus_Click", cMinus, true);
 }
 
 void ctlVelmoran::cmdEsc_Click()
@@ -184,8 +186,7 @@ void ctlVelmoran::cmdGetID_Click()
             return;
         if (m_Started)
             paint("cmdGetID_Click", [](clsDisplay& d) { d.showSelectPrompt(); });
-        m_core->state.m_intCurrScreen = sStartUp;
-        Velmoran_screenChange(sStartUp);
+        backToStartUp();
         if (formulaChosen())
             cmdClear->setEnabled(true);
         tabFormula->setCurrentIndex(TabGeneral);
@@ -204,11 +205,17 @@ void ctlVelmoran::cmdClear_Click()
         setCustomTabEnabled(false);
         if (m_Started)
             paint("cmdClear_Click", [](clsDisplay& d) { d.showSelectPrompt(); });
-        m_core->state.m_intCurrScreen = sStartUp;
-        Velmoran_screenChange(sStartUp);
+        backToStartUp();
     } catch (const std::exception& e) {
         report("cmdClear_Click", e);
     }
+}
+
+void ctlVelmoran::backToStartUp()
+{
+    if (const std::shared_ptr<clsVelmoran> model = Velmoran)
+        model->setCurrScreen(sStartUp);
+    Velmoran_screenChange(sStartUp);
 }
 
 void ctlVelmoran::Velmoran_screenChange(std::int16_t nScreen)
@@ -241,7 +248,6 @@ void ctlVelmoran::enableKeys()
     cmdPlus->setEnabled(applies(cPlus));
     cmdGetID->setEnabled(applies(cReadLastID));
     cmdEsc->setEnabled(applies(cEsc));
-    cmdMinus->setEnabled(applies(cMinus));
 }
 
 void ctlVelmoran::Velmoran_timerStatus(bool Active)

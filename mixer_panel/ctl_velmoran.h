@@ -193,10 +193,15 @@ private:
     // Buttons and keys.
     void sendKey(const char* procedure, std::int32_t command, bool debug);
     // The buttons of the panel's keys (OK, Plus, Get last ID, and the
-    // service tab's Escape and Minus) are on exactly where their key applies
+    // service tab's Escape) are on exactly where their key applies
     // (clsVelmoran::takesKey); all are off while the panel is off.  OK on the
-    // start-up screen also needs a formula with a type and a jar size.
+    // start-up screen also needs a formula with a type and a jar size.  The
+    // service tab's Minus is the technician's, like its single commands: not
+    // governed by the screen.
     void enableKeys();
+    // Clear Formula and Get last ID: the device model (when there is one)
+    // back on the start-up screen, then that screen's enabling.
+    void backToStartUp();
     void setCustomTabEnabled(bool enabled);
 
     // Events of the device model.

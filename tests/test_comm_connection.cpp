@@ -31,7 +31,7 @@ TEST_F(Connection, CreatingALinkResetsTheSharedState)
     auto link = clsComm::create(sharedState);
     EXPECT_EQ(state.g_MixType, 3);
     EXPECT_EQ(state.g_JarSize, 3);
-    EXPECT_EQ(state.m_intCurrScreen, 0);
+    EXPECT_EQ(state.m_intCurrScreen, 15);  // the device model's to move
     EXPECT_EQ(link->Status(), enPreProgram);
     EXPECT_FALSE(link->portOpen());
 }

@@ -69,9 +69,9 @@ TEST_P(ScreenEnabling, SetsWhatItsRowNamesAndKeepsTheRest)
 
         panel.Velmoran_screenChange(c.screen);
 
-        for (QWidget* key :
-             std::initializer_list<QWidget*>{panel.cmdOK, panel.cmdPlus, panel.cmdGetID, panel.cmdEsc, panel.cmdMinus})
+        for (QWidget* key : std::initializer_list<QWidget*>{panel.cmdOK, panel.cmdPlus, panel.cmdGetID, panel.cmdEsc})
             EXPECT_FALSE(key->isEnabled()) << key->objectName().toStdString();
+        EXPECT_EQ(panel.cmdMinus->isEnabled(), before);  // the technician's: no screen sets it
         EXPECT_EQ(panel.cmdClear->isEnabled(), c.set.clear.value_or(before));
         EXPECT_EQ(panel.cboFormType->isEnabled(), c.set.combos.value_or(before));
         EXPECT_EQ(panel.cboJarSize->isEnabled(), c.set.combos.value_or(before));
@@ -635,8 +635,9 @@ const KeyRow& keyRow(Row row)
 
 // How a key is pressed: from the keyboard ("+", "-", Escape; OK and Get last
 // ID by the space bar on their buttons), by a click on its button (the
-// service tab's for Escape and Minus), or by calling its handler as the
-// program calls OK (pressOK) whether the button is on or not.
+// service tab's for Escape), or by calling its handler as the program calls
+// OK (pressOK) whether the button is on or not.  The user's Minus is the "-"
+// key alone: the service tab's Minus is the technician's, on every screen.
 enum class Way { Keyboard, Click, Call };
 
 struct KeyTableCase {
@@ -668,15 +669,16 @@ protected:
         const Way way = GetParam().way;
         QPushButton* button = key == kOK       ? panel.cmdOK
                               : key == kPlus   ? panel.cmdPlus
-                              : key == kMinus  ? panel.cmdMinus
                               : key == kEscape ? panel.cmdEsc
                                                : panel.cmdGetID;
-        if (way == Way::Click) {
+        if (key == kMinus && way == Way::Call) {
+            panel.UserControl_KeyPress(45);
+        } else if (key == kMinus) {
+            QTest::keyClick(panel.tabFormula, Qt::Key_Minus);
+        } else if (way == Way::Click) {
             QTest::mouseClick(button, Qt::LeftButton);
         } else if (way == Way::Keyboard && key == kPlus) {
             QTest::keyClick(panel.tabFormula, Qt::Key_Plus);
-        } else if (way == Way::Keyboard && key == kMinus) {
-            QTest::keyClick(panel.tabFormula, Qt::Key_Minus);
         } else if (way == Way::Keyboard && key == kEscape) {
             QTest::keyClick(panel.tabFormula, Qt::Key_Escape);
         } else if (way == Way::Keyboard) {
@@ -685,8 +687,6 @@ protected:
             panel.pressOK();
         } else if (key == kPlus) {
             panel.cmdPlus_Click();
-        } else if (key == kMinus) {
-            panel.cmdMinus_Click();
         } else if (key == kEscape) {
             panel.cmdEsc_Click();
         } else {
@@ -752,15 +752,12 @@ protected:
         const struct {
             QPushButton* button;
             unsigned key;
-        } buttons[] = {{panel.cmdOK, kOK},
-                       {panel.cmdPlus, kPlus},
-                       {panel.cmdMinus, kMinus},
-                       {panel.cmdEsc, kEscape},
-                       {panel.cmdGetID, kLastID}};
+        } buttons[] = {{panel.cmdOK, kOK}, {panel.cmdPlus, kPlus}, {panel.cmdEsc, kEscape}, {panel.cmdGetID, kLastID}};
         for (const auto& b : buttons) {
             const bool on = (r.applies & b.key) != 0 && (b.key != kOK || row != Row::StartUp || chosen);
             EXPECT_EQ(b.button->isEnabled(), on) << keyName(b.key) << " on " << r.name;
         }
+        EXPECT_TRUE(panel.cmdMinus->isEnabled()) << "the technician's Minus on " << r.name;
         if (std::find(visited.begin(), visited.end(), row) != visited.end())
             return;
         visited.push_back(row);

@@ -29,7 +29,8 @@ TEST_F(ControlFixture, TheDebugButtonsSendOneCommandEach)
         const char* button;
         const char* caption;
         int command;
-    } cases[] = {{"cmdBreak", "Escape", cEsc},
+    } cases[] = {{"cmdMinus", "Minus", cMinus},
+                 {"cmdBreak", "Escape", cEsc},
                  {"cmdInterrupt", "Interrupt Mix", cInteruptMix},
                  {"cmdCurrentMix", "Current Mix", cGetCurrMix},
                  {"cmdDataSet1", "Data Set 1", cGetDataSet1},
@@ -61,6 +62,55 @@ TEST_F(ControlFixture, TheDebugButtonsSendOneCommandEach)
     const pugi::xml_document& run = panel.device()->link()->dialogueLog().runDoc();
     const pugi::xpath_node_set records = run.select_nodes("//Status1/*[@Debug='True']");
     EXPECT_EQ(records.size(), 1u);
+}
+
+// The tab's Minus is the technician's: on every screen a mix passes (the
+// key table keeps the user's "-" off on each) it sends Minus, past the key
+// table as the tab's other commands go, and the panel stays where the mixer
+// is; the mix goes on to its end,
+// reported once.
+TEST_F(ControlFixture, TheTabsMinusSendsMinusWhereTheUsersKeyDoesNot)
+{
+    init();
+    ASSERT_TRUE(powerOn());
+    QPushButton* minus = debugButton(panel, "cmdMinus");
+    ASSERT_NE(minus, nullptr);
+    std::vector<int> pressedOn;
+    auto pressBoth = [&] {
+        const std::int16_t shown = screen();
+        SCOPED_TRACE(testing::Message() << "screen " << shown);
+        EXPECT_TRUE(minus->isEnabled());
+        mark();
+        QTest::keyClick(panel.tabFormula, Qt::Key_Minus);
+        EXPECT_TRUE(sentSinceMark().empty());
+        QTest::mouseClick(minus, Qt::LeftButton);
+        const std::vector<int> sent = sentSinceMark();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), cMinus);
+        EXPECT_EQ(screen(), shown);
+        pressedOn.push_back(shown);
+    };
+    int mixes = 0;
+    QObject::connect(&panel, &ctlVelmoran::mixDone, [&] {
+        ++mixes;
+        pressBoth();
+        panel.pressOK();  // the log-initials dialog's OK
+    });
+
+    pressBoth();
+    panel.setFormulabyXML(formulaXml(3, 5, 100));
+    panel.pressOK();
+    ASSERT_EQ(screen(), sMount);
+    pressBoth();
+    panel.pressOK();
+    world.runUntil([this] { return screen() == sMainMix; }, 120.0);
+    pressBoth();
+    world.runUntil([&] { return mixes > 0 && screen() == sStartUp; }, 1200.0);
+    world.runUntil([] { return false; }, 10.0);
+    EXPECT_EQ(mixes, 1);
+    EXPECT_EQ(pressedOn, (std::vector<int>{sStartUp, sMount, sMainMix, sMixingData}));
+    EXPECT_EQ(world.sim.phase(), MixerSim::Phase::Idle);
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(ControlFixture, SaveWritesTheRunLogAndNewEmptiesIt)

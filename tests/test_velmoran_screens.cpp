@@ -308,6 +308,22 @@ TEST_F(Roads, PowerOnShowsTheIntroThenTheStartUpPrompt)
     EXPECT_EQ(screen(), sStartUp);
 }
 
+// The device model is the one writer of the screen shown: a new model
+// greets the mixer from the intro, whatever an earlier one left, and every
+// move of the screen tells the panel's keys.
+TEST_F(Roads, EveryMoveOfTheScreenTellsTheKeys)
+{
+    state.m_intCurrScreen = sBreakMix;  // where an earlier model was released
+    ASSERT_TRUE(powerOn());
+    EXPECT_EQ(listener.keysTold, (std::vector<int>{sIntro, sStartUp}));
+    listener.keysTold.clear();
+    model->setCurrScreen(sStartUp);
+    EXPECT_TRUE(listener.keysTold.empty());  // no move
+    model->setCurrScreen(sMixingData);
+    model->setCurrScreen(sStartUp);
+    EXPECT_EQ(listener.keysTold, (std::vector<int>{sMixingData, sStartUp}));
+}
+
 TEST_F(Roads, PowerOnWithoutAMixerStaysOnTheIntro)
 {
     sim.addFault(Fault::Silent);

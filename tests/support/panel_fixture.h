@@ -170,6 +170,7 @@ protected:
                 timer = 0;
             }
         }
+        void keysChanged() override { keysTold.push_back(fixture.state.m_intCurrScreen); }
         void mixDone(const ctl::XmlDoc& results) override
         {
             mixDones.push_back(results);
@@ -183,6 +184,7 @@ protected:
         PanelFixture& fixture;
         std::vector<int> screens;
         std::vector<int> stoppedWaits;
+        std::vector<int> keysTold;  // the screen at each keysChanged
         std::vector<ctl::XmlDoc> mixDones;
         std::vector<ctl::XmlDoc> newLogs;
         std::pair<bool, bool> stateAtMixDone{};  // g_CustomMix, g_ClearOnOK
