@@ -427,6 +427,15 @@ void clsVelmoran::pressEscape()
     sendCommand(cEsc, false);
 }
 
+void clsVelmoran::leaveMixingData()
+{
+    try {
+        if (!m_released && screen() == sMixingData && status() == enPostProgram)
+            setStatus(enPreProgram);
+    } catch (const Released&) {
+    }
+}
+
 void clsVelmoran::changeScreen(std::int32_t nCommand, std::int32_t nScreen)
 {
     auto self = keepAlive();

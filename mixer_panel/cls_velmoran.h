@@ -92,6 +92,11 @@ public:
     // there, the Escape is deferred (g_StopWait 3: the wait ends and
     // StoppedWait asks for the Escape); otherwise it is sent at once.
     void pressEscape();
+    // The mixing data shown are left without the OK that acknowledges them,
+    // as when the program does not log the data that Get last ID read: the
+    // link is idle again (enPreProgram), so that OK on the start-up screen
+    // starts the next formula.  Anywhere else nothing changes.
+    void leaveMixingData();
     // The screen machine: nScreen > 0 moves to that screen first (29 shows
     // sIntro); then the screen's rules run with key nCommand (0: its entry).
     void changeScreen(std::int32_t nCommand, std::int32_t nScreen);

@@ -184,6 +184,11 @@ void ctlVelmoran::cmdGetID_Click()
             call.model->sendCommand(cReadLastID, false);
         if (call.gone())
             return;
+        // The mixer gave the data and stays idle: data the program did not
+        // acknowledge (it did not log them) do not keep the panel from the
+        // next formula.
+        if (panelOn())
+            call.model->leaveMixingData();
         if (m_Started)
             paint("cmdGetID_Click", [](clsDisplay& d) { d.showSelectPrompt(); });
         backToStartUp();

@@ -264,8 +264,15 @@ TEST_F(ControlFixture, EscapeOnTheMountScreenTellsTheMixerMustBeReset)
     EXPECT_EQ(screen(), sStartUp);
 }
 
-TEST_F(ControlFixture, GetLastIDReportsTheLastMixWithAnEmptyFormula)
+// Get last ID reports the mixer's last mix with the emptied formula; the
+// program acknowledges it with OK when it logs it, and leaves it when the
+// user does not log it.  Either way the mixer is idle, and so is the panel:
+// OK starts the next formula.
+class GetLastID : public ControlFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GetLastID, ReportsTheLastMixWithAnEmptyFormula)
 {
+    const bool acknowledged = GetParam();
     init();
     ASSERT_TRUE(powerOn());
     panel.setFormulabyXML(formulaXml(9, 3, 30, kTwoSteps));
@@ -274,7 +281,8 @@ TEST_F(ControlFixture, GetLastIDReportsTheLastMixWithAnEmptyFormula)
     QObject::connect(&panel, &ctlVelmoran::mixDone, [&](const QString& n, const QString& r) {
         newLog = n;
         results = r;
-        panel.cmdOK_Click();
+        if (acknowledged)
+            panel.cmdOK_Click();
     });
     mark();
     QTest::mouseClick(panel.cmdGetID, Qt::LeftButton);
@@ -288,7 +296,15 @@ TEST_F(ControlFixture, GetLastIDReportsTheLastMixWithAnEmptyFormula)
     EXPECT_EQ(panel.tabFormula->currentIndex(), 0);
     EXPECT_TRUE(panel.lblInstructions->text().startsWith(QStringLiteral("Please make selections")));
     EXPECT_TRUE(reports().isEmpty()) << reports().join(QLatin1Char(' ')).toStdString();
+
+    ASSERT_TRUE(panel.setFormulabyXML(formulaXml(3, 5, 100)));
+    EXPECT_TRUE(panel.cmdOK->isEnabled());
+    panel.pressOK();
+    EXPECT_EQ(screen(), sMount) << messages().join(QLatin1Char('|')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Panel, GetLastID, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "acknowledged" : "left_unlogged"); });
 
 // The program's road at the end of a mix, over the termios port with the
 // mixer in real time: the mixer's last CTS changes lead to mixDone, whose
