@@ -221,6 +221,32 @@ ReadOf<qint64> clsLog::formulaOf(qint64 LogID)
     }
 }
 
+ReadOf<std::vector<LogRow>> clsLog::logsOfLot(const QString& lot)
+{
+    using Logs = ReadOf<std::vector<LogRow>>;
+    try {
+        if (lot.isEmpty())
+            return Logs::none({});
+        // The first comparison (the column's, without case) finds the rows
+        // by the lot's index; the second keeps those of this very lot.
+        QSqlQuery rs = selectForward(m_ctx->openDB(),
+                                     QStringLiteral("SELECT ") + LogRowReader::columns()
+                                         + QStringLiteral(" FROM Log WHERE log_Lot = ? AND log_Lot = ? COLLATE BINARY")
+                                         + logsNewestFirst(),
+                                     {lot, lot});
+        const LogRowReader reader(rs);
+        std::vector<LogRow> logs;
+        while (rs.next())
+            reader.read(rs, logs.emplace_back());
+        if (logs.empty())
+            return Logs::none({});
+        return Logs::found(std::move(logs));
+    } catch (const std::exception& e) {
+        m_ctx->gErr->report(kLogTag + QStringLiteral("logsOfLot"), e);
+        return Logs::failed(*m_ctx, e);
+    }
+}
+
 bool clsLog::saveLog(const clsLog& log, QString* why, const LogRow* shown)
 {
     try {

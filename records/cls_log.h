@@ -159,6 +159,12 @@ public:
     // has that key.  Failed: reported ("clsLog:formulaOf"), with the reason.
     ReadOf<qint64> formulaOf(qint64 LogID);
 
+    // The logs that hold the lot `lot` exactly (its letters as they are),
+    // the newest first: what a mix read again from the mixer was logged as.
+    // Found with one row or more; none when no log holds it (an empty lot
+    // included).  Failed: reported ("clsLog:logsOfLot"), with the reason.
+    ReadOf<std::vector<LogRow>> logsOfLot(const QString& lot);
+
     // The chemical snapshot, in the order the rows were written.
     const std::vector<LogChemLine>& Chemical() const { return m_chemical; }
 

@@ -207,18 +207,6 @@ TEST_F(AddLogTest, AFormulaWithoutLinesGivesALogWithoutSnapshot)
     EXPECT_EQ(count(QStringLiteral("LogChem")), 0);
 }
 
-// Runs `then` as each box is shown, before the test's answer is given.
-struct AtQuestion : Prompter {
-    AtQuestion(Prompter& inner, std::function<void()> then) : inner(inner), then(std::move(then)) {}
-    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
-    {
-        then();
-        return inner.message(text, buttons, icon, title);
-    }
-    Prompter& inner;
-    std::function<void()> then;
-};
-
 // The Current Formula view as it holds the copy it handed to the panel.
 struct HeldCopy : app::FormulaMaker {
     void makeFormula(const std::shared_ptr<clsFormula>&) override {}
@@ -482,7 +470,7 @@ TEST_F(AddLogTest, AHeldDatabaseAtTheInitialsOKCanBeRetriedBeforeThePanelIsTold)
             closed = ctx.now();
         };
         int acknowledgedAtQuestion = -1;
-        AtQuestion at(prompter, [&] {
+        test::AtQuestion at(prompter, [&] {
             acknowledgedAtQuestion = host.panel.oks;
             clock.advance(600);
             held.reset();
@@ -545,7 +533,7 @@ TEST_F(AddLogTest, AFormulaThatCannotBeReadAtTheEndOfAMixIsRetriedNeverAskedByNa
         std::optional<test::HoldingProgram> other;
         other.emplace(QStringLiteral(HOLDING_WRITER_PATH), ctx.gOptions->DBLocation(), ctx.openDB());
         int acknowledgedAtQuestion = -1;
-        AtQuestion at(prompter, [&] {
+        test::AtQuestion at(prompter, [&] {
             acknowledgedAtQuestion = host.panel.oks;
             other.reset();
         });

@@ -206,3 +206,34 @@ TEST_F(LogTest, TheFormulaOfALogIsItsStoredKeyAlsoWhenTheFormulaIsGone)
     EXPECT_EQ(entry.formulaOf(withFormula).value(), made);
     EXPECT_TRUE(prompter.shown.empty());
 }
+
+// The logs of a lot are those of that very lot, its letters as they are
+// (not a prefix, not another case), the newest first; an empty lot is no
+// lot.
+TEST_F(LogTest, TheLogsOfALotAreThoseOfThatVeryLotNewestFirst)
+{
+    const qint64 first =
+        log(QStringLiteral("Cream"), {}, QStringLiteral("00041500A267"), QStringLiteral("2024-03-01 10:00:00"));
+    const qint64 again =
+        log(QStringLiteral("Ketoprofen"), {}, QStringLiteral("00041500A267"), QStringLiteral("2024-03-02 09:00:00"));
+    log(QStringLiteral("Gel"), {}, QStringLiteral("00041500A2670"));
+    log(QStringLiteral("Paste"), {}, QStringLiteral("lot a"));
+    log(QStringLiteral("Unlotted"));
+    clsLog logs(ctx);
+    auto keys = [&logs](const QString& lot) {
+        std::vector<qint64> found;
+        const ReadOf<std::vector<LogRow>> read = logs.logsOfLot(lot);
+        EXPECT_FALSE(read.isFailed());
+        if (read.isFound()) {
+            for (const LogRow& row : read.value())
+                found.push_back(row.LogID);
+        }
+        return found;
+    };
+    EXPECT_EQ(keys(QStringLiteral("00041500A267")), (std::vector<qint64>{again, first}));
+    EXPECT_TRUE(keys(QStringLiteral("00041500A26")).empty());
+    EXPECT_TRUE(keys(QStringLiteral("LOT A")).empty());
+    EXPECT_EQ(keys(QStringLiteral("lot a")).size(), 1u);
+    EXPECT_TRUE(logs.logsOfLot(QString()).isNone());
+    EXPECT_TRUE(err.reports().empty());
+}

@@ -11,6 +11,7 @@
 #include "frm_log.h"
 #include "frm_make.h"
 #include "frm_velmoran.h"
+#include "held_database.h"
 #include "modal.h"
 #include "panel_host.h"
 #include "program_make_dialogs.h"
@@ -598,6 +599,113 @@ TEST_F(MakeRoad, GetLastIDThenATypedNameLogsTheFormulasOwnProgram)
     EXPECT_EQ(mix.select_nodes("/CustomMix/Mix").size(), 2u);
     EXPECT_EQ(QString::fromUtf8(mix.child("CustomMix").attribute("FreeSpin").value()), QStringLiteral("2"));
     EXPECT_TRUE(err.reports().empty()) << err.tags().join(QLatin1Char(',')).toStdString();
+}
+
+// "Get last ID" right after a mix is logged reads that mix back from the
+// mixer: its lot is looked up among the logs first.  A lot no log holds asks
+// "Log Formula", Yes by default; a lot a log holds names that log and asks
+// whether to log it again, No by default (Yes logs it again, under the
+// formula named); a lookup that meets a database held by another program is
+// told with Retry, never taken for a lot no log holds.  A mix left unlogged
+// keeps nothing from the next one (the first row's No, then a whole mix).
+TEST_F(MakeRoad, GetLastIDNamesTheLogThatHoldsItsMixAlready)
+{
+    enum class Asked { LogFormula, Named, NamedTwice };
+    const struct {
+        const char* what;
+        bool held;  // another program holds the database until the first box
+        std::deque<MsgResult> answers;
+        std::optional<Asked> asked;  // the question, after the held database's box
+        int logs;                    // logs of the lot afterwards
+    } cases[] = {
+        {"before any mix: a lot no log holds", false, {MsgResult::No}, Asked::LogFormula, 0},
+        {"the mix logged: named, No", false, {MsgResult::No}, Asked::Named, 1},
+        {"the database held: Retry once free", true, {MsgResult::Retry, MsgResult::No}, Asked::Named, 1},
+        {"the database held: Cancel", true, {MsgResult::Cancel}, std::nullopt, 1},
+        {"named, Yes: logged again", false, {MsgResult::Yes}, Asked::Named, 2},
+        {"two logs hold it", false, {MsgResult::No}, Asked::NamedTwice, 2},
+    };
+    auto* getId = panel->findChild<QPushButton*>(QStringLiteral("cmdGetID"));
+    ASSERT_NE(getId, nullptr);
+    QString lot;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (lot.isEmpty() && c.asked != Asked::LogFormula) {
+            pressTool(*main, QStringLiteral("FormBar"), QStringLiteral("cmdCurrent"));
+            make(QStringLiteral("Zinc"), QStringLiteral("50"));
+            runMix();
+            lot = one(QStringLiteral("SELECT log_Lot FROM Log")).toString();
+            ASSERT_FALSE(lot.isEmpty());
+        }
+        prompter.shown.clear();
+        prompter.answers = c.answers;
+        const qsizetype reported = err.tags().size();
+        std::optional<HoldingProgram> other;
+        if (c.held)
+            other.emplace(QStringLiteral(HOLDING_WRITER_PATH), ctx.gOptions->DBLocation(), ctx.openDB());
+        AtQuestion at(prompter, [&] { other.reset(); });
+        ctx.prompter = &at;
+        int dialogs = 0;
+        {
+            auto quantity = onModal<frmMake>([](frmMake& d) { d.OKButton->click(); });
+            auto initials = onModal<frmInitials>([&dialogs](frmInitials& d) {
+                ++dialogs;
+                QTest::keyClicks(d.txtfrm_Name, QStringLiteral("Zinc"));
+                QTest::keyClick(d.txtfrm_Name, Qt::Key_Return);
+                QTest::keyClicks(d.txtInitials, QStringLiteral("AB"));
+                QTest::keyClicks(d.txtVerified, QStringLiteral("CD"));
+                d.cmdOK->click();
+            });
+            ASSERT_TRUE(getId->isEnabled());
+            const size_t before = seen->size();
+            getId->click();
+            world->runUntil([&] { return seen->size() > before; }, 60.0);
+            ASSERT_EQ(seen->size(), before + 1);
+        }
+        ctx.prompter = &prompter;
+        EXPECT_EQ(valueAt(seen->back().first, "/Formula/ID"), QStringLiteral("0"));
+
+        std::vector<ScriptedPrompter::Shown> boxes = prompter.shown;
+        if (c.held) {
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("This mix could not be logged.\r\n")))
+                << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.contains(QLatin1String("database is locked"))) << boxes[0].text.toStdString();
+            EXPECT_EQ(boxes[0].buttons, MsgButtons::RetryCancel);
+            boxes.erase(boxes.begin());
+            EXPECT_EQ(err.tags().mid(reported), QStringList{QStringLiteral("clsLog:logsOfLot")});
+        } else {
+            EXPECT_EQ(err.tags().size(), reported) << err.tags().join(QLatin1Char(',')).toStdString();
+        }
+        ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            const ScriptedPrompter::Shown& asked = boxes[0];
+            EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(asked.title, QStringLiteral("Logs"));
+            if (*c.asked == Asked::LogFormula) {
+                EXPECT_EQ(asked.text, QStringLiteral("Log Formula"));
+                EXPECT_EQ(asked.defaultButton, MsgResult::Yes);
+            } else {
+                const QString date =
+                    one(QStringLiteral("SELECT strftime('%m/%d/%Y %H:%M', log_Date) FROM Log WHERE log_Lot = ? "
+                                       "ORDER BY log_Date DESC, LogID DESC LIMIT 1"),
+                        {lot})
+                        .toString();
+                QString text = QStringLiteral("This mix is logged already:\r\nFormula: Zinc salve\r\nDate: ") + date
+                               + QStringLiteral("\r\nLot: ") + lot + QStringLiteral("\r\n");
+                if (*c.asked == Asked::NamedTwice)
+                    text += QStringLiteral("Logs of this lot: 2\r\n");
+                EXPECT_EQ(asked.text, text + QStringLiteral("Log it again?"));
+                EXPECT_EQ(asked.defaultButton, MsgResult::No);
+            }
+        }
+        // Only Yes shows the log-initials dialog, which logs the mix again.
+        const bool logged = c.answers.back() == MsgResult::Yes;
+        EXPECT_EQ(dialogs, logged ? 1 : 0);
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log WHERE log_Lot = ?"), {lot}).toInt(), c.logs);
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Log")).toInt(), c.logs);
+        EXPECT_EQ(world->sim.phase(), MixerSim::Phase::Idle);
+    }
 }
 
 // A formula changed or deleted while it is being mixed: the log records what

@@ -499,12 +499,8 @@ void frmLog::addLog(const QString& newLog, const QString& xmlResults)
         results.load_string(xmlResults.toUtf8().constData());
 
         const MixDocument mix = MixDocument::read(formula);
-        if (mix.formulaID <= 0) {
-            const MsgResult answer = m_ctx.ask(T(QStringLiteral("Log Formula")), MsgButtons::YesNo, MsgIcon::Warning,
-                                               T(QStringLiteral("Logs")), MsgResult::Yes);
-            if (answer != MsgResult::Yes)
-                return;
-        }
+        if (mix.formulaID <= 0 && !askToLogUnknownFormula(m_ctx, &results))
+            return;
         // A log being edited is not replaced silently: the user saves the
         // edits (Yes) or gives them up (No) for the new log.  Edits that
         // could not be saved are kept, on screen and editable, and so are

@@ -94,6 +94,35 @@ std::optional<InitialsDialog::Choice> formulaNamed(AppContext& ctx, ViewHost& ho
 
 }  // namespace
 
+bool askToLogUnknownFormula(AppContext& ctx, const pugi::xml_document* xmlResults)
+{
+    const QString lot = clsLog::lotOf(xmlResults);
+    ReadOf<std::vector<LogRow>> logged = clsLog(ctx).logsOfLot(lot);
+    while (logged.isFailed()) {
+        if (!retryLogging(ctx, logged.why()))
+            return false;
+        logged = clsLog(ctx).logsOfLot(lot);
+    }
+    const QString title = ctx.T(QStringLiteral("Logs"));
+    if (logged.isNone())
+        return ctx.ask(ctx.T(QStringLiteral("Log Formula")), MsgButtons::YesNo, MsgIcon::Warning, title, MsgResult::Yes)
+               == MsgResult::Yes;
+    const std::vector<LogRow>& logs = logged.value();
+    const LogRow& newest = logs.front();
+    const QString crlf = QStringLiteral("\r\n");
+    QString formula = newest.log_Name;
+    if (!newest.log_Strength.isEmpty())
+        formula += QLatin1Char(' ') + newest.log_Strength;
+    QString text = ctx.T(QStringLiteral("This mix is logged already:")) + crlf + ctx.T(QStringLiteral("Formula"))
+                   + QStringLiteral(": ") + formula + crlf + ctx.T(QStringLiteral("Date")) + QStringLiteral(": ")
+                   + newest.log_Date.toString(QStringLiteral("MM/dd/yyyy hh:mm")) + crlf + ctx.T(QStringLiteral("Lot"))
+                   + QStringLiteral(": ") + newest.log_Lot + crlf;
+    if (logs.size() > 1)
+        text += ctx.T(QStringLiteral("Logs of this lot: %1")).arg(logs.size()) + crlf;
+    text += ctx.T(QStringLiteral("Log it again?"));
+    return ctx.ask(text, MsgButtons::YesNo, MsgIcon::Warning, title, MsgResult::No) == MsgResult::Yes;
+}
+
 RecordRead<clsFormula> formulaAsMade(AppContext& ctx, const FormulaMaker* current, const MixDocument& mix)
 {
     if (mix.formulaID < 1)

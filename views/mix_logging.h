@@ -32,6 +32,18 @@ struct MixDocument;
 // cannot be scaled) go to the caller.
 RecordRead<clsFormula> formulaAsMade(AppContext& ctx, const FormulaMaker* current, const MixDocument& mix);
 
+// Whether to log a mix whose formula is not known (as after "Get last ID",
+// which empties the panel before the mixer is asked): the mixer may give
+// back a mix that is logged already.  Its lot (clsLog::lotOf) is looked up
+// among the logs first.  A lot no log holds asks T("Log Formula"), Yes by
+// default.  A lot a log holds says so, naming the newest such log (its
+// formula, date and lot, and how many logs hold it when more than one), and
+// asks whether to log it again, No by default.  A lookup that fails (the
+// database held by another program) is never taken for a lot not logged: it
+// asks "This mix could not be logged." with the reason, Retry looks again,
+// Cancel gives the log up.  True to log the mix.
+bool askToLogUnknownFormula(AppContext& ctx, const pugi::xml_document* xmlResults);
+
 // Shows `dialog` for a finished mix: the formula as made by name, or, when
 // there is none, the name asked (the formula deleted since gives its old
 // name as the hint; "frmInitials:setformula" reports a document that cannot

@@ -147,6 +147,25 @@ struct AppFixture {
     int ended = 0;
 };
 
+// Runs `then` as each box is shown, before the answer of `inner` is given
+// (another program lets the database go while the user reads, say).
+struct AtQuestion : Prompter {
+    AtQuestion(Prompter& inner, std::function<void()> then) : inner(inner), then(std::move(then)) {}
+    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
+    {
+        then();
+        return inner.message(text, buttons, icon, title);
+    }
+    MsgResult ask(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
+                  MsgResult defaultButton) override
+    {
+        then();
+        return inner.ask(text, buttons, icon, title, defaultButton);
+    }
+    Prompter& inner;
+    std::function<void()> then;
+};
+
 // The number of the NumberedError that `f` throws; 0 when it throws none.
 inline long errorNumber(const std::function<void()>& f)
 {
