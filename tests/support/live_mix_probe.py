@@ -11,10 +11,13 @@ send no key the mixer does not take there (the library writes each key it
 sends to standard error), and be logged exactly once.  The program is left
 through File, Exit.
 
-Run it under the accessibility tool, from the project folder:
+Run it under the accessibility tool (tests/support/atspi), from the project
+folder; scripts/deps installs what that needs:
 
+    scripts/deps
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build --target velmoran vlmctl_live
-    ../shared/tools/atspi/run_under_atspi.sh --out /tmp/live-mix --timeout 600 - -- \\
+    tests/support/atspi/run_under_atspi.sh --out /tmp/live-mix --timeout 600 \\
         tests/support/live_mix_probe.py [BUILD_DIR]
 
 The out folder gets velmoran.log (the program's output), summary.json and a
@@ -32,9 +35,10 @@ import sys
 import tempfile
 import time
 
-import probe
-
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "atspi"))
+import probe  # noqa: E402
+
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
 OUT = os.environ.get("ATSPI_OUT") or tempfile.mkdtemp(prefix="live-mix.")
@@ -70,9 +74,9 @@ def holds(fn, timeout):
 def lay_down_home():
     home = tempfile.mkdtemp(prefix="velmoran-live.")
     db = os.path.join(home, "velmoran.db")
-    with open(os.path.join(SOURCE, "records", "schema.sql")) as f:
-        subprocess.run(["sqlite3", db], stdin=f, check=True)
     con = sqlite3.connect(db)
+    with open(os.path.join(SOURCE, "records", "schema.sql")) as f:
+        con.executescript(f.read())
     zinc = con.execute("INSERT INTO Chemical (chm_Name, chm_Lot, chm_Cost, chm_AWP, chm_GUID) "
                        "VALUES ('Zinc oxide', 'Z-17', 10000, 20000, 'live-zinc')").lastrowid
     for name, kind, mix in FORMULAS:
@@ -118,7 +122,7 @@ def is_inside(node, root):
     while node is not None:
         if node.path == root.path:
             return True
-        node = probe._safe(node.get_parent)
+        node = probe.parent(node)
     return False
 
 
@@ -155,7 +159,7 @@ def run(pid, home, output):
     wizard = probe.wait_window(app, re.compile("Language"), timeout=20)
     probe.click(probe.find(wizard, "radio button", "English"))
     frame = probe.wait_window(app, re.compile("Control Panel"), timeout=30)
-    panel = probe._safe(probe.find(frame, "push button", "Get last ID", timeout=10).get_parent)
+    panel = probe.parent(probe.find(frame, "push button", "Get last ID", timeout=10))
     display = [c for c in probe.children(panel) if probe.role(c) == "label"][0]
 
     def shown():
