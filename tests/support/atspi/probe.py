@@ -19,8 +19,11 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
-# A call the program does not answer in 5 s (10 s just after it started) fails.
-Atspi.set_timeout(5000, 10000)
+# The program's own thread may wait on the mixer (two seconds at the end of
+# a mix, a reply) and answers only then: a call it leaves unanswered for 20 s
+# (30 s just after it started) fails, which a loaded machine does not reach.
+ANSWER_MS = 20000
+Atspi.set_timeout(ANSWER_MS, 30000)
 
 
 class ProbeError(Exception):
@@ -82,8 +85,9 @@ def text(obj):
 
 
 def children(obj):
-    return [c for c in (_safe(lambda i=i: obj.get_child_at_index(i)) for i in range(_safe(obj.get_child_count, 0) or 0))
-            if c is not None]
+    count = _safe(obj.get_child_count, 0) or 0
+    found = (_safe(lambda i=i: obj.get_child_at_index(i)) for i in range(count))
+    return [c for c in found if c is not None]
 
 
 def extents(obj):
@@ -188,7 +192,7 @@ def _a11y_bus():
     if _bus is None:
         session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                                     GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+                                     GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, ANSWER_MS, None).unpack()[0]
         _bus = Gio.DBusConnection.new_for_address_sync(
             address,
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
@@ -216,7 +220,7 @@ def do_action(obj, action="Press"):
     try:
         bus.call_sync(dest, obj.path, "org.freedesktop.DBus.Properties", "Get",
                       GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "Name")), None,
-                      Gio.DBusCallFlags.NONE, 5000, None)
+                      Gio.DBusCallFlags.NONE, ANSWER_MS, None)
     except GLib.Error:
         pass  # the object went with its action (a dialog's OK)
 

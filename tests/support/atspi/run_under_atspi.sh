@@ -29,7 +29,10 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 for tool in Xvfb dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher ps xdotool import /usr/bin/python3; do
-    command -v "$tool" >/dev/null || { echo "run_under_atspi: $tool is missing (scripts/deps installs it)" >&2; exit 2; }
+    if ! command -v "$tool" >/dev/null; then
+        echo "run_under_atspi: $tool is missing (scripts/deps installs it)" >&2
+        exit 2
+    fi
 done
 if [ -z "$out" ]; then out=$(mktemp -d /tmp/atspi-out.XXXXXX); else mkdir -p "$out"; fi
 out=$(cd "$out" && pwd)
