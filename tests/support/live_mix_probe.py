@@ -9,12 +9,17 @@ language question, then makes three mixes from the Formulas view: one where
 "-" there, and one with no key.  Each must reach the log-initials dialog,
 send no key the mixer does not take there (the library writes each key it
 sends to standard error), and be logged exactly once.  The program is left
-through File, Exit.
+through File, Exit.  Its waits are generous, for a loaded machine, and a key
+that such a machine delivers only after "Calculation of data" has gone is
+tried again on a new mix of the same formula (three tries at most).
 
-Run it under the accessibility tool, from the project folder:
+Run it under the accessibility tool (tests/support/atspi), from the project
+folder; scripts/deps installs what that needs:
 
+    scripts/deps
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build --target velmoran vlmctl_live
-    ../shared/tools/atspi/run_under_atspi.sh --out /tmp/live-mix --timeout 600 - -- \\
+    tests/support/atspi/run_under_atspi.sh --out /tmp/live-mix --timeout 600 \\
         tests/support/live_mix_probe.py [BUILD_DIR]
 
 The out folder gets velmoran.log (the program's output), summary.json and a
@@ -32,9 +37,10 @@ import sys
 import tempfile
 import time
 
-import probe
-
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "atspi"))
+import probe  # noqa: E402
+
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
 OUT = os.environ.get("ATSPI_OUT") or tempfile.mkdtemp(prefix="live-mix.")
@@ -46,6 +52,14 @@ CUSTOM = ('<CustomMix PreGrind="0" FreeSpin="1">'
 FORMULAS = [("Zinc salve", 9, CUSTOM), ("Lanolin cream", 3, '<CustomMix PreGrind="0" FreeSpin="1"/>')]
 # (formula, key pressed on "Calculation of data": xdotool name, or None)
 MIXES = [("Zinc salve", "plus"), ("Lanolin cream", "minus"), ("Zinc salve", None)]
+# The waits are generous, for a loaded machine: a control's answer to a click
+# (a view, a button, a dialog), and a phase of the mix on the simulated mixer,
+# which runs in real time (the longest, the preset program, takes some 40 s).
+STEP = 30
+PHASE = 180
+# A key meant for "Calculation of data" (some 5 s) that a slow machine
+# delivers after it has gone tests nothing: that mix is made again.
+KEY_TRIES = 3
 
 failures = []
 summary = {"home": None, "mixes": []}
@@ -70,9 +84,9 @@ def holds(fn, timeout):
 def lay_down_home():
     home = tempfile.mkdtemp(prefix="velmoran-live.")
     db = os.path.join(home, "velmoran.db")
-    with open(os.path.join(SOURCE, "records", "schema.sql")) as f:
-        subprocess.run(["sqlite3", db], stdin=f, check=True)
     con = sqlite3.connect(db)
+    with open(os.path.join(SOURCE, "records", "schema.sql")) as f:
+        con.executescript(f.read())
     zinc = con.execute("INSERT INTO Chemical (chm_Name, chm_Lot, chm_Cost, chm_AWP, chm_GUID) "
                        "VALUES ('Zinc oxide', 'Z-17', 10000, 20000, 'live-zinc')").lastrowid
     for name, kind, mix in FORMULAS:
@@ -118,7 +132,7 @@ def is_inside(node, root):
     while node is not None:
         if node.path == root.path:
             return True
-        node = probe._safe(node.get_parent)
+        node = probe.parent(node)
     return False
 
 
@@ -151,86 +165,105 @@ def main():
 
 
 def run(pid, home, output):
-    app = probe.find_app(pid=pid, timeout=30)
-    wizard = probe.wait_window(app, re.compile("Language"), timeout=20)
+    app = probe.find_app(pid=pid, timeout=STEP)
+    wizard = probe.wait_window(app, re.compile("Language"), timeout=STEP)
     probe.click(probe.find(wizard, "radio button", "English"))
-    frame = probe.wait_window(app, re.compile("Control Panel"), timeout=30)
-    panel = probe._safe(probe.find(frame, "push button", "Get last ID", timeout=10).get_parent)
+    # The main window, captioned with its view (the window shown while the
+    # program starts bears the program's name alone).
+    frame = probe.wait_window(app, re.compile("Control Panel: "), timeout=STEP)
+    panel = probe.parent(probe.find(frame, "push button", "Get last ID", timeout=STEP))
     display = [c for c in probe.children(panel) if probe.role(c) == "label"][0]
 
     def shown():
         return probe.name(probe.fresh(display)).replace("\n", " ")
 
-    probe.until(lambda: "Please make selections" in shown(), 30, "the panel to be on")
+    probe.until(lambda: "Please make selections" in shown(), PHASE, "the panel to be on")
     for formula, key in MIXES:
-        mix(app, frame, panel, shown, home, output, formula, key)
+        tries = 1
+        while not mix(app, frame, panel, shown, home, output, formula, key) and tries < KEY_TRIES:
+            tries += 1
+        if key:
+            check(summary["mixes"][-1]["key_on_calculation"],
+                  "%s pressed while the panel shows Calculation of data (%d tries)" % (key, tries))
 
     probe.click(probe.find(frame, "check box", "Logs"))
-    last = probe.find(frame, "push button", "Last Record", timeout=5)
-    probe.until(lambda: probe.enabled(probe.fresh(last)), 10, "Last Record")
+    last = probe.find(frame, "push button", "Last Record", timeout=STEP)
+    probe.until(lambda: probe.enabled(probe.fresh(last)), STEP, "Last Record")
     probe.do_action(last)
     lots = [m["lot"] for m in summary["mixes"]]
-    lot_box = probe.find(frame, "text", "Lot #", timeout=5, only_showing=True)
-    check(holds(lambda: probe.text(probe.fresh(lot_box)) == lots[-1], 5),
+    lot_box = probe.find(frame, "text", "Lot #", timeout=STEP, only_showing=True)
+    check(holds(lambda: probe.text(probe.fresh(lot_box)) == lots[-1], STEP),
           "the Logs view shows the last mix's log, lot %s" % lots[-1])
     probe.screenshot(os.path.join(OUT, "logs-view.png"))
-    check(logs(home) == len(MIXES), "the database holds %d logs, one a mix (holds %d)" % (len(MIXES), logs(home)))
+    made = len(summary["mixes"])
+    check(logs(home) == made, "the database holds %d logs, one a mix (holds %d)" % (made, logs(home)))
 
-    probe.do_action(probe.find_path(frame, "menu item:File/menu item:Exit", timeout=5))
+    probe.do_action(probe.find_path(frame, "menu item:File/menu item:Exit", timeout=STEP))
     return True
 
 
 def mix(app, frame, panel, shown, home, output, formula, key):
+    """One mix, checked; whether its key (if any) came on "Calculation of data"."""
     label = key or "none"
     record = {"formula": formula, "key": label}
     summary["mixes"].append(record)
     print("--- %s, key %s on \"Calculation of data\"" % (formula, label), flush=True)
     before = logs(home)
 
-    # The formula in the Formulas view, made from there.
+    # The formula in the Formulas view (its records in the order of their
+    # names), made from there.  The lower toolbar's moves are on once the
+    # view is shown.
     probe.click(probe.find(frame, "check box", "Formulas"))
-    first = probe.find(frame, "push button", "First Record", timeout=5)
-    probe.until(lambda: probe.enabled(probe.fresh(first)), 10, "First Record")
-    probe.do_action(first)
-    name_box = probe.find(frame, "text", "Formula Name", timeout=5, only_showing=True)
-    for _ in range(len(FORMULAS)):
-        if probe.until(lambda: probe.text(probe.fresh(name_box)), 5, "a formula") == formula:
-            break
-        probe.do_action(probe.find(frame, "push button", "Next Record"))
-        time.sleep(0.5)
+    first = probe.find(frame, "push button", "First Record", timeout=STEP)
+    probe.until(lambda: probe.enabled(probe.fresh(first)), STEP, "First Record")
+    name_box = probe.find(frame, "text", "Formula Name", timeout=STEP, only_showing=True)
+    names = sorted(name for name, _, _ in FORMULAS)
+    move = first
+    for name in names[:names.index(formula) + 1]:
+        probe.do_action(move)
+        probe.until(lambda: probe.text(probe.fresh(name_box)) == name, STEP, "formula %r shown" % name)
+        move = probe.find(frame, "push button", "Next Record")
     make = probe.find(frame, "push button", "Make Formula")
-    probe.until(lambda: probe.enabled(probe.fresh(make)), 10, "Make Formula")
+    probe.until(lambda: probe.enabled(probe.fresh(make)), STEP, "Make Formula")
     probe.do_action(make)
-    quantity = probe.wait_window(app, "Quantity to Make", timeout=10)
+    quantity = probe.wait_window(app, "Quantity to Make", timeout=STEP)
     probe.do_action(probe.find(quantity, "push button", "OK"))
-    probe.wait_gone(quantity)
+    probe.wait_gone(quantity, STEP)
 
     # The panel's OK starts the mix, its OK on "Mount jar" runs it.
     ok = probe.find(panel, "push button", "OK")
-    probe.until(lambda: "Press OK" in shown(), 10, "Press OK to begin the mix")
+    probe.until(lambda: "Press OK" in shown(), STEP, "Press OK to begin the mix")
+    probe.until(lambda: probe.enabled(probe.fresh(ok)), STEP, "OK on Press OK")
     output.mark()
     probe.click(ok)
-    probe.until(lambda: "Mount jar" in shown(), 20, "Mount jar and press OK")
-    probe.until(lambda: probe.enabled(probe.fresh(ok)), 5, "OK on Mount jar")
+    probe.until(lambda: "Mount jar" in shown(), PHASE, "Mount jar and press OK")
+    probe.until(lambda: probe.enabled(probe.fresh(ok)), STEP, "OK on Mount jar")
     probe.click(ok)
     started = time.monotonic()
-    probe.until(lambda: "Calculation of data" in shown(), 120, "Calculation of data")
-    calc = time.monotonic()
-    record["seconds_to_calculation"] = round(calc - started, 1)
-    probe.screenshot(os.path.join(OUT, "calc-%s.png" % label))
 
     if key:
+        # Keys reach the panel only from a widget of its own: one has the
+        # focus once OK is off for the mix, or the probe gives it one.
+        probe.until(lambda: not probe.enabled(probe.fresh(ok)), STEP, "OK off while the mix runs")
         focused = [o for o in probe.walk(panel, only_showing=True) if "focused" in probe.states(o)]
         record["focus"] = ["%s %r" % (probe.role(o), probe.name(o)) for o in focused]
         if not focused:
-            # Keys reach the panel only from a widget of its own.
             probe.focus(probe.find(panel, "page tab list"))
             record["focus"] = ["page tab list (focused by the probe)"]
-        check("Calculation of data" in shown(), "the panel still shows Calculation of data when %s is pressed" % key)
+
+    probe.until(lambda: "Calculation of data" in shown(), PHASE, "Calculation of data")
+    calc = time.monotonic()
+    record["seconds_to_calculation"] = round(calc - started, 1)
+    if key:
         probe.key(key)
         record["key_after_seconds"] = round(time.monotonic() - calc, 1)
+        record["key_on_calculation"] = "Calculation of data" in shown()
+        if not record["key_on_calculation"]:
+            print("     %s came after Calculation of data had gone (a slow machine): the mix is made again" % key,
+                  flush=True)
+    probe.screenshot(os.path.join(OUT, "calc-%s.png" % label))
 
-    dialog = probe.wait_window(app, "Log Initials", timeout=60)
+    dialog = probe.wait_window(app, "Log Initials", timeout=PHASE)
     record["calculation_to_dialog_seconds"] = round(time.monotonic() - calc, 1)
     print("     the log-initials dialog opens %.1f s after Calculation of data"
           % record["calculation_to_dialog_seconds"], flush=True)
@@ -248,8 +281,8 @@ def mix(app, frame, panel, shown, home, output, formula, key):
     probe.type_text(probe.find(dialog, "text", "Logged"), "jm")
     probe.type_text(probe.find(dialog, "text", "Verified"), "ab")
     probe.do_action(probe.find(dialog, "push button", "OK"))
-    probe.wait_gone(dialog)
-    probe.until(lambda: "Please make selections" in shown(), 20, "the panel back on its start-up screen")
+    probe.wait_gone(dialog, STEP)
+    probe.until(lambda: "Please make selections" in shown(), PHASE, "the panel back on its start-up screen")
     time.sleep(3)  # time for a second dialog or log, should one come
     again = [probe.name(w) for w in probe.windows(app) if probe.role(w) in ("dialog", "alert")]
     check(not again, "no dialog after the log (%s)" % again)
@@ -259,6 +292,7 @@ def mix(app, frame, panel, shown, home, output, formula, key):
     rows = logs(home, lot)
     check(rows == [(formula, "JM", "AB")], "one log of lot %s: %s" % (lot, rows))
     check(logs(home) == before + 1, "the mix added one log")
+    return record.get("key_on_calculation", True)
 
 
 if __name__ == "__main__":
