@@ -9,7 +9,12 @@ language question, then makes three mixes from the Formulas view: one where
 "-" there, and one with no key.  Each must reach the log-initials dialog,
 send no key the mixer does not take there (the library writes each key it
 sends to standard error), and be logged exactly once.  The program is left
-through File, Exit.  Its waits are generous, for a loaded machine, and a key
+through File, Exit.  Then it starts again in service mode (the Admin
+setting the access code of service.xml): after a mix logged, Get last ID
+reads that mix back, which the program must name as logged, its question answered by
+Enter (its default) logging nothing, after which a mix still starts and is
+logged; and the Debug tab's Minus sends Minus where the "-" key sends
+nothing.  It is left through File, Exit again.  Its waits are generous, for a loaded machine, and a key
 that such a machine delivers only after "Calculation of data" has gone is
 tried again on a new mix of the same formula (three tries at most).
 
@@ -22,10 +27,12 @@ folder; scripts/deps installs what that needs:
     tests/support/atspi/run_under_atspi.sh --out /tmp/live-mix --timeout 600 \\
         tests/support/live_mix_probe.py [BUILD_DIR]
 
-The out folder gets velmoran.log (the program's output), summary.json and a
-picture of the panel on "Calculation of data" (calc-KEY.png), of the
-log-initials dialog (initials-KEY.png) and of the Logs view at the end
-(or of the screen where a step failed, failed.png).
+The out folder gets velmoran.log (the program's output; velmoran-service.log
+of the second start), summary.json and a picture of the panel on
+"Calculation of data" (calc-KEY.png), of the log-initials dialog
+(initials-KEY.png), of the Logs view at the end (logs-view.png), of the
+question of Get last ID (logged-already.png) and of the Debug tab
+(debug-tab.png), or of the screen where a step failed (failed.png).
 Exit status 0 when every check held.
 """
 import json
@@ -36,6 +43,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "atspi"))
@@ -136,17 +144,18 @@ def is_inside(node, root):
     return False
 
 
-def main():
-    home = lay_down_home()
-    summary["home"] = home
-    log_path = os.path.join(OUT, "velmoran.log")
+def start_and_run(home, log_name, steps):
+    """Starts the program on home, its output to log_name in the out folder,
+    and runs steps(pid, output) against it; true when the program ended after
+    them as it should."""
+    log_path = os.path.join(OUT, log_name)
     env = dict(os.environ, VELMORAN_HOME=home)
     with open(log_path, "w") as out:
         program = subprocess.Popen([os.path.join(BUILD, "bin", "velmoran")], env=env, stdout=out,
                                    stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
     exited = False
     try:
-        exited = run(program.pid, home, Output(log_path))
+        exited = steps(program.pid, Output(log_path))
     except probe.ProbeError as e:
         check(False, str(e))
         probe.screenshot(os.path.join(OUT, "failed.png"))
@@ -158,18 +167,43 @@ def main():
                 check(False, "the program ends after File, Exit")
             program.terminate()
             program.wait(10)
+    return exited
+
+
+def main():
+    home = lay_down_home()
+    summary["home"] = home
+    try:
+        if start_and_run(home, "velmoran.log", lambda pid, output: run(pid, home, output)):
+            set_service_mode(home)
+            start_and_run(home, "velmoran-service.log", lambda pid, output: service(pid, home, output))
+    finally:
         summary["failures"] = failures
         probe.write_json(summary, os.path.join(OUT, "summary.json"))
     print("%d failure(s); out %s" % (len(failures), OUT))
     return 1 if failures else 0
 
 
-def run(pid, home, output):
-    app = probe.find_app(pid=pid, timeout=STEP)
-    wizard = probe.wait_window(app, re.compile("Language"), timeout=STEP)
-    probe.click(probe.find(wizard, "radio button", "English"))
-    # The main window, captioned with its view (the window shown while the
-    # program starts bears the program's name alone).
+def set_service_mode(home):
+    """The Admin setting of options.xml made the access code of service.xml.
+    The simulated mixer numbers its preparations anew with the program, so
+    the logs of the first start are cleared: the lots of the second are new."""
+    code = ElementTree.parse(os.path.join(home, "service.xml")).getroot().get("AccessCode")
+    path = os.path.join(home, "options.xml")
+    options = ElementTree.parse(path)
+    options.getroot().find("Options/Admin").text = code
+    options.write(path, encoding="utf-8", xml_declaration=True)
+    con = sqlite3.connect(os.path.join(home, "velmoran.db"), timeout=10)
+    with con:
+        con.execute("DELETE FROM LogChem")
+        con.execute("DELETE FROM Log")
+    con.close()
+
+
+def main_window(app):
+    """The main window, captioned with its view (the window shown while the
+    program starts bears the program's name alone), and its panel with the
+    text of the panel's display."""
     frame = probe.wait_window(app, re.compile("Control Panel: "), timeout=STEP)
     panel = probe.parent(probe.find(frame, "push button", "Get last ID", timeout=STEP))
     display = [c for c in probe.children(panel) if probe.role(c) == "label"][0]
@@ -178,6 +212,19 @@ def run(pid, home, output):
         return probe.name(probe.fresh(display)).replace("\n", " ")
 
     probe.until(lambda: "Please make selections" in shown(), PHASE, "the panel to be on")
+    return frame, panel, shown
+
+
+def box_text(box):
+    """The texts a message box shows, one a line."""
+    return "\n".join(probe.name(o) for o in probe.walk(box) if probe.role(o) == "label" and probe.name(o))
+
+
+def run(pid, home, output):
+    app = probe.find_app(pid=pid, timeout=STEP)
+    wizard = probe.wait_window(app, re.compile("Language"), timeout=STEP)
+    probe.click(probe.find(wizard, "radio button", "English"))
+    frame, panel, shown = main_window(app)
     for formula, key in MIXES:
         tries = 1
         while not mix(app, frame, panel, shown, home, output, formula, key) and tries < KEY_TRIES:
@@ -202,8 +249,10 @@ def run(pid, home, output):
     return True
 
 
-def mix(app, frame, panel, shown, home, output, formula, key):
-    """One mix, checked; whether its key (if any) came on "Calculation of data"."""
+def mix(app, frame, panel, shown, home, output, formula, key, reads=2):
+    """One mix, checked; whether its key (if any) came on "Calculation of data".
+    The link reads the mix's data at its end until its second read (reads);
+    a read of Get last ID since the last mix counts as the first."""
     label = key or "none"
     record = {"formula": formula, "key": label}
     summary["mixes"].append(record)
@@ -271,8 +320,9 @@ def mix(app, frame, panel, shown, home, output, formula, key):
     # OK on "Mount jar", then the two reads of the mix's data at its end:
     # nothing of the key pressed.
     record["keys_until_dialog"] = output.keys_sent()
-    check(record["keys_until_dialog"] == ["OK", "Get last ID", "Get last ID"],
-          "sent from the start to the dialog: OK, Get last ID twice (sent: %s)" % record["keys_until_dialog"])
+    check(record["keys_until_dialog"] == ["OK"] + ["Get last ID"] * reads,
+          "sent from the start to the dialog: OK, Get last ID %d time(s) (sent: %s)"
+          % (reads, record["keys_until_dialog"]))
     lot = [probe.name(c) for c in probe.children(dialog) if probe.role(c) == "label"][0]
     record["lot"] = lot
     probe.screenshot(os.path.join(OUT, "initials-%s.png" % label))
@@ -293,6 +343,62 @@ def mix(app, frame, panel, shown, home, output, formula, key):
     check(rows == [(formula, "JM", "AB")], "one log of lot %s: %s" % (lot, rows))
     check(logs(home) == before + 1, "the mix added one log")
     return record.get("key_on_calculation", True)
+
+
+def service(pid, home, output):
+    """Service mode: Get last ID on a mix logged already, and the Debug tab's
+    Minus."""
+    print("--- service mode: Get last ID, the Debug tab's Minus", flush=True)
+    app = probe.find_app(pid=pid, timeout=STEP)
+    frame, panel, shown = main_window(app)
+    # The simulated mixer starts anew with the program: a mix of its own,
+    # logged, is its last.
+    mix(app, frame, panel, shown, home, output, "Zinc salve", None)
+    lot = summary["mixes"][-1]["lot"]
+    before = logs(home)
+
+    # The mixer gives its last mix back: the program names the log that
+    # holds its lot, and Enter (No) logs nothing.
+    get_id = probe.find(panel, "push button", "Get last ID")
+    probe.until(lambda: probe.enabled(probe.fresh(get_id)), STEP, "Get last ID on")
+    output.mark()
+    probe.click(get_id)
+    question = probe.wait_window(app, "Logs", timeout=PHASE)
+    said = box_text(question)
+    summary["logged_already"] = said
+    probe.screenshot(os.path.join(OUT, "logged-already.png"))
+    check("This mix is logged already:" in said and "Lot: " + lot in said and "Formula: Zinc salve" in said
+          and "Log it again?" in said, "Get last ID names the log of lot %s (said: %r)" % (lot, said))
+    probe.key("Return")
+    probe.wait_gone(question, STEP)
+    probe.until(lambda: "Please make selections" in shown(), PHASE, "the panel back on its start-up screen")
+    time.sleep(3)  # time for a dialog or a log, should one come
+    others = [probe.name(w) for w in probe.windows(app) if probe.role(w) in ("dialog", "alert")]
+    check(not others, "no dialog after the question's default (%s)" % others)
+    check(logs(home) == before, "the question's default logs nothing (logs: %d, were %d)" % (logs(home), before))
+    check(output.keys_sent() == ["Get last ID"], "sent: Get last ID alone (%s)" % output.keys_sent())
+    # The mix left unlogged keeps nothing from the next.
+    check(mix(app, frame, panel, shown, home, output, "Zinc salve", None, reads=1), "a mix after the mix left unlogged")
+
+    # The Debug tab's Minus is the technician's: it goes to the mixer on the
+    # start-up screen, where the user's "-" key goes nowhere.
+    probe.click(probe.find(panel, "page tab", "Debug", timeout=STEP))
+    minus = probe.find(panel, "push button", "Minus", timeout=STEP, only_showing=True)
+    probe.until(lambda: probe.enabled(probe.fresh(minus)), STEP, "Minus on")
+    probe.screenshot(os.path.join(OUT, "debug-tab.png"))
+    output.mark()
+    probe.click(minus)
+    check(holds(lambda: output.keys_sent() == ["Minus"], STEP),
+          "the Debug tab's Minus sends Minus (sent: %s)" % output.keys_sent())
+    output.mark()
+    probe.focus(probe.find(panel, "page tab list"))
+    probe.key("minus")
+    time.sleep(3)
+    check(output.keys_sent() == [], "the \"-\" key sends nothing (sent: %s)" % output.keys_sent())
+    check("Please make selections" in shown(), "the panel stays on its start-up screen")
+
+    probe.do_action(probe.find_path(frame, "menu item:File/menu item:Exit", timeout=STEP))
+    return True
 
 
 if __name__ == "__main__":
