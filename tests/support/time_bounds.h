@@ -31,6 +31,11 @@ namespace vlm::test {
 // soon after (bytes written, a line changed, a message posted).
 inline constexpr double kEventTimeout = 5.0;
 
+// The time-out, in milliseconds, of a program a test runs to its end (a
+// PDF or bar-code reader): on a loaded machine one may take many times its
+// usual second or two, and one that hangs fails the test after it.
+inline constexpr int kProgramTimeoutMs = 300'000;
+
 // The longest a wait with a time-out of `seconds` may last when it ends on
 // its event.
 inline constexpr double shortOfTimeout(double seconds)
