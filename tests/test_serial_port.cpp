@@ -99,8 +99,7 @@ TEST_F(PtyPort, WaitingForBytesSleeps)
     TermiosSerialPort port;
     port.open(9);
 
-    // Nothing comes: the wait sleeps through most of its length and ends at
-    // its time-out, not at the next whole second.
+    // Nothing comes: the wait sleeps through most of its length.
     const double wait = 0.4;
     QElapsedTimer wall;
     wall.start();
@@ -108,8 +107,13 @@ TEST_F(PtyPort, WaitingForBytesSleeps)
     EXPECT_FALSE(port.waitForReadyRead(wait));
     slept = threadSleepSeconds() - slept;
     EXPECT_GE(wall.nsecsElapsed(), 400'000'000);
-    EXPECT_LT(wall.nsecsElapsed(), 900'000'000);
     EXPECT_GT(slept, wait / 2);
+
+    // A short wait ends at its time-out, not at the next whole second.
+    wall.restart();
+    EXPECT_FALSE(port.waitForReadyRead(0.1));
+    EXPECT_GE(wall.nsecsElapsed(), 100'000'000);
+    EXPECT_LT(wall.nsecsElapsed(), 900'000'000);
 
     // Bytes come after 50 ms: the wait ends then.
     std::thread writer([this] {
