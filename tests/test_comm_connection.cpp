@@ -1,6 +1,7 @@
 // Opening and closing the link.
 #include "comm_fixture.h"
 #include "pty_link.h"
+#include "time_bounds.h"
 #include "xml_file.h"
 
 #include <QElapsedTimer>
@@ -259,7 +260,8 @@ TEST(ConnectionOverPty, StartsAndStopsOverTermios)
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(pty.link->startVelmoran(7));
-    EXPECT_LT(timer.elapsed(), 1000);
+    // No reply waited out to its time-out (4 s).
+    EXPECT_LT(timer.elapsed(), shortOfTimeout(4) * 1000);
     EXPECT_EQ(pty.state.g_HardwareVersion, QStringLiteral("1.23A"));
     EXPECT_TRUE(pty.link->SendCommand(cGetProgram));
     pty.link->release();

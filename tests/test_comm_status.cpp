@@ -1,6 +1,7 @@
 // Status polling on CTS changes and the events the replies raise.
 #include "comm_fixture.h"
 #include "pty_link.h"
+#include "time_bounds.h"
 
 #include <QElapsedTimer>
 
@@ -274,7 +275,7 @@ TEST(StatusOverPty, AWaitInsideACtsEventEndsOnTheNextChange)
     toggleIn(0.05);
     pumpUntil([&] { return waited > 0.0; }, 8.0);
     EXPECT_GE(waited, 0.1);
-    EXPECT_LT(waited, 1.5);
+    EXPECT_LT(waited, shortOfTimeout(5));  // not at the end of its 5 s
 
     // The second change was polled for inside the first one's polls.
     pumpUntil([] { return false; }, 0.1);

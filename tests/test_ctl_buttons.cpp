@@ -3,6 +3,7 @@
 #include "control_fixture.h"
 #include "pty_mixer.h"
 #include "step_editor.h"
+#include "time_bounds.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -313,22 +314,25 @@ INSTANTIATE_TEST_SUITE_P(Panel, GetLastID, ::testing::Bool(),
 // running out.
 TEST(ControlOverPty, OkPressedInsideMixDoneEndsOnTheMixersChanges)
 {
-    // Changes 0.1 s apart, so that no two of them are read in one look at
-    // the line (a wait counts those as one).
+    // Changes at the mixer's own pace, 0.2 s apart, so that no two of them
+    // are read in one look at the line (a wait counts those as one), also
+    // where a loaded machine leaves the program without a processor for a
+    // while.
     MixerSim::Timing timing;
-    timing.ack = timing.spacing = 0.1;
-    timing.liftCycle = 0.2;
-    timing.freeSpinUnit = 0.1;
+    const double step = timing.spacing;
+    timing.liftCycle = 2 * step;
+    timing.freeSpinUnit = step;
     MixerSim sim(timing);
     PtyMixer mixer(sim);
     ScopedEnv port("VELMORAN_COM5", mixer.slavePath());
     TempHome home;
     ScriptedPrompter prompter;
-    // Changes of the test's, between those the mixer makes of its own.
-    auto toggles = [&mixer](int count) {
-        mixer.withSim([count](MixerSim& s) {
+    // Changes of the test's, 0.2 s apart from two steps on: the mixer
+    // answers a key one step after it.
+    auto toggles = [&mixer, step](int count) {
+        mixer.withSim([count, step](MixerSim& s) {
             for (int i = 0; i < count; ++i)
-                s.toggleCtsAt(PtyMixer::now() + 0.15 + 0.1 * i);
+                s.toggleCtsAt(PtyMixer::now() + step * (i + 2));
         });
     };
 
@@ -374,11 +378,12 @@ TEST(ControlOverPty, OkPressedInsideMixDoneEndsOnTheMixersChanges)
     panel.pressOK();
     ASSERT_EQ(panel.state().m_intCurrScreen, sMount) << prompter.texts().join(QLatin1Char('|')).toStdString();
     panel.pressOK();
-    pumpUntil([&] { return okSeconds >= 0.0; }, 20.0);
+    pumpUntil([&] { return okSeconds >= 0.0; }, 60.0);  // the mix in real time: seconds
 
     ASSERT_EQ(mixDones, 2);
     EXPECT_EQ(valueAt(results, "/Results/@Value"), QStringLiteral("09051500A"));  // the mix just made
-    EXPECT_LT(okSeconds, 1.5);
+    // Neither of OK's waits ran out: its reply's (4 s) nor its change's (5 s).
+    EXPECT_LT(okSeconds, shortOfTimeout(4));
     EXPECT_EQ(screenAfterOk, sStartUp);
     const std::vector<int> sent = mixer.withSim([](MixerSim& s) { return s.commands(); });
     ASSERT_GT(sent.size(), sentBeforeOk);

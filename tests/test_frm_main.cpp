@@ -11,6 +11,7 @@
 #include "program_folder.h"
 #include "read_only_folder.h"
 #include "shell_fixture.h"
+#include "time_bounds.h"
 #include "tool_pictures.h"
 #include "view_factory.h"
 
@@ -493,6 +494,8 @@ TEST_F(ShellFixture, TheLanguageFilesFailureComesAfterTheMessageTheUserIsReading
         ctx.T(QStringLiteral("Another text asked for on the full disk"));
     }
     EXPECT_EQ(toldWhileReading, 0);
+    // Told once the box is closed, at the next try; then nothing more comes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.shown.empty(); }, int(kEventTimeout * 1000)));
     QTest::qWait(500);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("The file could not be written:\n") + language
                                             + QStringLiteral("\nNo space left on device")});

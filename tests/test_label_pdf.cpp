@@ -98,7 +98,7 @@ QStringList scanned(const QStringList& pictures)
     zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q"), QStringLiteral("--xml"),
                                                       QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable")}
                                               + pictures);
-    EXPECT_TRUE(zbar.waitForFinished(60000));
+    EXPECT_TRUE(zbar.waitForFinished(test::kProgramTimeoutMs));
     // It ends with 4 when it finds no bar code at all.
     EXPECT_TRUE(zbar.exitCode() == 0 || zbar.exitCode() == 4) << zbar.readAllStandardError().toStdString();
     std::map<QString, QStringList> found;

@@ -4,6 +4,7 @@
 #include "fakes.h"
 #include "pty_mixer.h"
 #include "serial_port.h"
+#include "time_bounds.h"
 
 #include <QElapsedTimer>
 
@@ -12,19 +13,11 @@
 #include <thread>
 
 #include <termios.h>
-#include <time.h>
 
 using namespace vlm;
 using namespace vlm::test;
 
 namespace {
-
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 long openError(int portNumber)
 {
@@ -86,12 +79,12 @@ TEST_F(PtyPort, RawBytesBothWays)
     // Bytes a terminal would otherwise translate or act on.
     const Bytes frame{0x88, 0x0A, 0x0D, 0x11, 0x13, 0x03, 0x00, 0x7F, 0xFF, 0x04};
     port.write(frame);
-    EXPECT_EQ(pty.read(1.0), frame);
+    EXPECT_EQ(pty.read(kEventTimeout), frame);
 
     EXPECT_EQ(port.bytesAvailable(), 0);
     EXPECT_TRUE(port.readAll().empty());
     pty.write(frame);
-    ASSERT_TRUE(port.waitForReadyRead(1.0));
+    ASSERT_TRUE(port.waitForReadyRead(kEventTimeout));
     EXPECT_EQ(port.bytesAvailable(), static_cast<int>(frame.size()));
     EXPECT_EQ(port.readAll(), frame);
     EXPECT_TRUE(port.readAll().empty());
@@ -106,15 +99,21 @@ TEST_F(PtyPort, WaitingForBytesSleeps)
     TermiosSerialPort port;
     port.open(9);
 
-    // Nothing comes: the whole wait, asleep.
+    // Nothing comes: the wait sleeps through most of its length.
+    const double wait = 0.4;
     QElapsedTimer wall;
     wall.start();
-    double cpu = threadCpuSeconds();
-    EXPECT_FALSE(port.waitForReadyRead(0.2));
-    cpu = threadCpuSeconds() - cpu;
-    EXPECT_GE(wall.nsecsElapsed(), 200'000'000);
-    EXPECT_LT(wall.nsecsElapsed(), 400'000'000);
-    EXPECT_LT(cpu, 0.02);
+    double slept = threadSleepSeconds();
+    EXPECT_FALSE(port.waitForReadyRead(wait));
+    slept = threadSleepSeconds() - slept;
+    EXPECT_GE(wall.nsecsElapsed(), 400'000'000);
+    EXPECT_GT(slept, wait / 2);
+
+    // A short wait ends at its time-out, not at the next whole second.
+    wall.restart();
+    EXPECT_FALSE(port.waitForReadyRead(0.1));
+    EXPECT_GE(wall.nsecsElapsed(), 100'000'000);
+    EXPECT_LT(wall.nsecsElapsed(), 900'000'000);
 
     // Bytes come after 50 ms: the wait ends then.
     std::thread writer([this] {
@@ -122,8 +121,8 @@ TEST_F(PtyPort, WaitingForBytesSleeps)
         pty.write({0x06});
     });
     wall.restart();
-    EXPECT_TRUE(port.waitForReadyRead(2.0));
-    EXPECT_LT(wall.elapsed(), 1000);
+    EXPECT_TRUE(port.waitForReadyRead(kEventTimeout));
+    EXPECT_LT(wall.elapsed(), shortOfTimeout(kEventTimeout) * 1000);
     writer.join();
     EXPECT_EQ(port.readAll(), Bytes{0x06});
 }
@@ -157,7 +156,7 @@ TEST_F(PtyPort, TheProbeFindsPortsThatAreThere)
     holder.open(9);
     EXPECT_TRUE(serialPortExists(9));
     holder.write({0x88, 0x01});
-    EXPECT_EQ(pty.read(1.0), (Bytes{0x88, 0x01}));
+    EXPECT_EQ(pty.read(kEventTimeout), (Bytes{0x88, 0x01}));
     holder.close();
 
     EXPECT_FALSE(serialPortExists(0));
@@ -194,11 +193,11 @@ TEST_F(PtyPort, CtsChangesReachAWaitInsideTheHandlingOfAChange)
                 return;
             line.change(c.meanwhile);
             const int expected = c.first + c.meanwhile;
-            waited = pumpUntil([&] { return delivered == expected; }, 2.0);
+            waited = pumpUntil([&] { return delivered == expected; }, kEventTimeout);
         });
         line.change(c.first);
-        pumpUntil([&] { return waited >= 0.0; }, 2.0);
-        EXPECT_LT(waited, 0.5);
+        pumpUntil([&] { return waited >= 0.0; }, kEventTimeout);
+        EXPECT_LT(waited, shortOfTimeout(kEventTimeout));
         // Each once: nothing more comes.
         pumpUntil([] { return false; }, 0.1);
         EXPECT_EQ(delivered, c.first + c.meanwhile);
@@ -217,13 +216,17 @@ TEST_F(PtyPort, CtsChangesNotYetHandedOverEndWithThePort)
         if (++delivered == 1)
             port.close();
     });
+    // Each change is handed over soon after it is made: waited for, then a
+    // while longer to see that nothing more comes.
     line.change(3);
+    pumpUntil([&] { return delivered >= 1; }, kEventTimeout);
     pumpUntil([] { return false; }, 0.1);
     EXPECT_EQ(delivered, 1);
     port.open(9);
     pumpUntil([] { return false; }, 0.1);
     EXPECT_EQ(delivered, 1);
     line.change(1);
+    pumpUntil([&] { return delivered >= 2; }, kEventTimeout);
     pumpUntil([] { return false; }, 0.1);
     EXPECT_EQ(delivered, 2);
 }

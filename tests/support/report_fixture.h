@@ -8,6 +8,7 @@
 #include "report_page.h"
 #include "report_painter.h"
 #include "report_samples.h"
+#include "time_bounds.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -46,8 +47,8 @@ inline const reports::TextItem* findText(const reports::RenderedPage& page, cons
     return nullptr;
 }
 
-// Runs a program to its end (at most a minute) and gives its standard output;
-// a failure to run or a non-zero exit fails the test.
+// Runs a program to its end (at most kProgramTimeoutMs) and gives its
+// standard output; a failure to run or a non-zero exit fails the test.
 inline QByteArray runTool(const QString& program, const QStringList& args)
 {
     QProcess p;
@@ -57,7 +58,7 @@ inline QByteArray runTool(const QString& program, const QStringList& args)
         return {};
     }
     p.closeWriteChannel();
-    p.waitForFinished(60000);
+    p.waitForFinished(kProgramTimeoutMs);
     const QByteArray err = p.readAllStandardError();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << err.toStdString();
