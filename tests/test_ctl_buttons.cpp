@@ -314,8 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Panel, GetLastID, ::testing::Bool(),
 // running out.
 TEST(ControlOverPty, OkPressedInsideMixDoneEndsOnTheMixersChanges)
 {
-    // Changes at the mixer's own pace, 0.2 s apart, so that no two of them
-    // are read in one look at the line (a wait counts those as one), also
+    // Changes at the mixer's own pace, 0.2 s apart; the port takes them one
+    // a look at the line (a wait counts those of one look as one), also
     // where a loaded machine leaves the program without a processor for a
     // while.
     MixerSim::Timing timing;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -154,8 +155,14 @@ PtyMixer::~PtyMixer()
 SerialPortFactory PtyMixer::ctsPortFactory()
 {
     return [this] {
-        return std::unique_ptr<SerialPort>(
-            new PtyCtsPort(PtyCtsPort::CtsSource::Counter, [this] { return ctsToggles(); }));
+        // The first look takes the count as it is; each later one takes one
+        // change more at most.
+        auto looked = std::make_shared<int>(-1);
+        return std::unique_ptr<SerialPort>(new PtyCtsPort(PtyCtsPort::CtsSource::Counter, [this, looked] {
+            const int count = ctsToggles();
+            *looked = *looked < 0 ? count : std::min(count, *looked + 1);
+            return *looked;
+        }));
     };
 }
 

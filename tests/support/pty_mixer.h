@@ -95,7 +95,11 @@ public:
     // Seconds on the time base the mixer runs on.
     static double now();
 
-    // Ports on this pseudo-terminal that read the mixer's CTS changes.
+    // Ports on this pseudo-terminal that read the mixer's CTS changes, one
+    // change a look at the line: the link counts the changes of one look as
+    // one (as it does on a real line), and a loaded machine that leaves the
+    // program without a processor for a while would otherwise let the
+    // mixer's changes pile up into one look.
     SerialPortFactory ctsPortFactory();
     int ctsToggles() const { return m_ctsToggles; }
 
