@@ -40,9 +40,10 @@ public:
 };
 
 // The device model: mirrors the mixer's panel.  It knows which screen the
-// mixer shows (ControlState::m_intCurrScreen, which only it writes), turns the panel's keys into
-// link status moves and commands, follows the mixer through its screens as
-// the link reports its state, paints the display and starts mixes.
+// mixer shows (ControlState::m_intCurrScreen, which only it writes), turns
+// the panel's keys into link status moves and commands, follows the mixer
+// through its screens as the link reports its state, paints the display and
+// starts mixes.
 //
 // Lifetime: make it with create() and keep the shared_ptr.  Its waits pump
 // events, so the owner may let go of it (power off, closing) while one of

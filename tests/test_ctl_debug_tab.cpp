@@ -67,8 +67,7 @@ TEST_F(ControlFixture, TheDebugButtonsSendOneCommandEach)
 // The tab's Minus is the technician's: on every screen a mix passes (the
 // key table keeps the user's "-" off on each) it sends Minus, past the key
 // table as the tab's other commands go, and the panel stays where the mixer
-// is; the mix goes on to its end,
-// reported once.
+// is; the mix goes on to its end, reported once.
 TEST_F(ControlFixture, TheTabsMinusSendsMinusWhereTheUsersKeyDoesNot)
 {
     init();
